@@ -1,0 +1,40 @@
+// SoMfcRenderArea: draws a scene graph through Coin's scene manager into the window of
+// a CGL, passes input events to the graph and runs the scene library's due timer
+// sensors when the view timer asks. It has no window or loop of its own.
+#pragma once
+#include "viewer/GL.h"
+
+class SoSceneManager;
+class SoNode;
+class SoEvent;
+
+class SoMfcRenderArea : public CGL {
+ public:
+  SoMfcRenderArea();
+  ~SoMfcRenderArea() override;
+
+  // Run-time class name ("SoMfcRenderArea", "SoMfcViewer"), compared by the view base.
+  virtual const char* GetRuntimeClassName() const { return "SoMfcRenderArea"; }
+
+  int SizeChanged(int width, int height) override;
+  int InitScene() override;
+  int DrawScene() override;
+  void Activate() override;
+  void Deactivate() override;
+
+  virtual void SetSceneGraph(SoNode* node);
+  virtual SoNode* GetSceneGraph();
+  virtual void RequestRedraw();
+  virtual void Render();
+  virtual void ProcessEvent(const SoEvent* event);
+  // Runs the sensor manager's timer queue when its earliest sensor is due; 1 if it ran.
+  virtual int ProcessTimerQueue(int unused);
+  virtual void UpdateVisibility();
+
+  // The scene manager's redraw request: a repaint of the window, background kept.
+  static void RenderCallback(void* userData, SoSceneManager* manager);
+
+  SoSceneManager* m_pSceneManager = nullptr;  // owned
+  bool m_bFirstEvent = true;
+  int m_nRedrawRequests = 0;  // repaints asked for (for tests)
+};
