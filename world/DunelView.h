@@ -1,0 +1,218 @@
+// The 3D view of one plug-in instance: hosts the navigating viewer, draws it, runs
+// the 10 ms view timer that paces motion, downloads, pending loads and the scene
+// library's sensors, and loads worlds (LoadWorld) with their Info-node settings.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/SbString.h>
+
+#include "viewer/GLView.h"
+#include "world/ViewTick.h"
+#include "world/stubs/Positions.h"
+
+class SoNode;
+class SoGroup;
+class SoWWWInline;
+class SoTexture2;
+class SoMfcViewer;
+class CMainFrame;
+class CDunelDoc;
+class CTipTextWnd;
+class CPositionsDlg;
+class CMciPlayer;
+class CUrlRequest;
+class CTextureRequest;
+class wxBitmap;
+
+// Navigation modes (16-bit in files and options).
+enum NavigationMode : int16_t { MODE_MODEL = 0, MODE_WALK = 1, MODE_FLY = 2 };
+
+// Process-wide re-entry flags, user-interface thread only.
+extern int g_worldLoading;         // a world is being installed: nothing is drawn
+extern int g_timerBusy;            // a timer step that must not be re-entered runs
+extern int g_inDraw;               // a redraw runs
+extern int g_cancellingRequests;   // download queues are being emptied; hooks idle
+extern int g_serverErrorFlag;      // the media server answered with an error: no drawing
+extern int g_decompressing;        // a gunzip runs; a second gz load is deferred
+
+// The view's busy flag. Every modal dialog of the system, and the timer around its
+// download step, raise it; while it is up the view timer does nothing. It counts, so
+// a nested loop lowers only its own raise; once the window is being destroyed it
+// stays raised for good.
+class BusyFlag {
+public:
+    void Raise() { ++m_count; }
+    // Lowers one raise; never below zero.
+    void Lower() { if (m_count > 0) --m_count; }
+    void RaiseForGood() { m_bForGood = true; }
+    explicit operator bool() const { return m_count > 0 || m_bForGood; }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    bool m_bForGood = false;
+};
+
+// Raises a busy flag for its lifetime (Release lowers it early, once).
+class BusyScope {
+public:
+    explicit BusyScope(BusyFlag& flag) : m_flag(&flag) { m_flag->Raise(); }
+    ~BusyScope() { Release(); }
+    void Release() { if (m_flag) { m_flag->Lower(); m_flag = nullptr; } }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    BusyFlag* m_flag;
+};
+
+class CDunelView : public CGLView, private ViewTickSteps {
+public:
+    // Construction steps of the view (frame pointer, mode, fetch hooks, indicators).
+    // The window comes with Create.
+    explicit CDunelView(CDunelDoc* pDoc = nullptr);
+    ~CDunelView() override;
+
+    // Makes the window as a child of parent (OpenGL context, timer 21234, the
+    // document's root in the viewer). 0, or -1 when the context cannot be made.
+    int Create(wxWindow* parent);
+
+    // ---- drawing and the timer -------------------------------------------------
+    // Renders unless a timer step, a draw, a world install or a server error is under
+    // way; then keeps the anchor tip and the pad bar above the picture.
+    void OnDraw() override;
+    // One tick of timer 21234 (see ViewTick.h for the order).
+    void OnTimer(int nIdEvent) override;
+    // 1: the viewer's in-motion draw style, 0: its still style.
+    void SetMotionDrawStyle(int bInMotion);
+
+    // ---- world loading -----------------------------------------------------------
+    // Loads a local VRML 1.0 file as the world. path may be rewritten (a gunzipped
+    // file's name). m_strCurrentUrl must be set before. 1 loaded or deferred, 0 not.
+    int LoadWorld(std::string& path);
+    // Any thread: hands a finished file to the next timer tick. The second form also
+    // sets the current URL on the user-interface thread just before the load.
+    int RequestLoad(const std::string& path);
+    int RequestLoad(const std::string& path, const std::string& url);
+    // Applies the Info-node settings directly under a freshly read world's root.
+    void ApplyInfoOptions(SoNode* root);
+    // True while a load waits in the hand-over slot.
+    bool IsLoadPending() const;
+
+    // ---- mode commands (mouse navigation lives with them) -----------------------
+    void OnModelMode();
+    void OnWalkMode();
+    void OnFlyMode();
+
+    // ---- view commands and operations called by the loader and the frame -------
+    void ResetView();
+    void UpdateGravityIndicator();
+    void UpdateCollisionIndicator();
+    void Navigate(int16_t kind, float dx, float dy, float scale);
+    void OnResetScene();
+    void OnViewingOptions();
+    void OnHud();
+
+    // ---- camera positions ----------------------------------------------------------
+    void ClearPositions();
+    void GoToPosition(const std::string& name);
+    void OnAddView();
+    void OnSelectPositions();
+
+    // ---- downloads -------------------------------------------------------------------
+    static void FetchInlineCallback(const SbString& url, void* userData, SoWWWInline* node);
+    static void FetchTextureCallback(SbString* filename, void* userData, SoTexture2* node);
+    void OnFetchInline(SoWWWInline* node);
+    void OnFetchTexture(SoTexture2* node);
+    // 1 when a delivered file was claimed by a download request (or dropped as
+    // stale), 0 when it is to be opened as a world.
+    int OnUrlDownloaded(const std::string& url, const std::string& localFile);
+    int OnTextureDownloaded(const std::string& url, const std::string& localFile);
+    void PumpInlineRequests();
+    void PumpTextureRequests();
+    // Remove the hook and delete every request of the queue.
+    void CancelInlineRequests();
+    void CancelTextureRequests();
+
+    // ---- background image, multi-user --------------------------------------------
+    wxBitmap* LoadBackgroundImage(const std::string& file);
+    void RemoveAvatarsFromScene();
+    void OnStartMultiuser();
+    void OnEndMultiuser();
+    void OnMultiuserOptions();
+
+    // Members, in the order of the view's data model.
+    SoMfcViewer* m_pViewer = nullptr;
+    CPositionList m_userPositions;
+    CPositionList m_worldPositions;
+    CPositionCursor m_positionCursor;
+    BusyFlag m_bBusy;
+    int m_bViewpointsCollected = 0;
+    std::string m_strCurrentUrl;
+    SoNode* m_pAnchorNode = nullptr;
+    CMciPlayer* m_soundPlayer = nullptr;
+    float m_movementRes = 8.0f;
+    float m_stepScale = 1.0f;
+    CTipTextWnd* m_pAnchorTip = nullptr;
+    wxBitmap* m_pBackgroundBitmap = nullptr;
+    int m_nBackgroundWidth = 0;
+    int m_nBackgroundHeight = 0;
+    int m_bMultiUserStarted = 0;
+    std::string m_strOwnAvatarWorldUrl;
+    CMainFrame* m_pFrame = nullptr;
+    int16_t m_bAnchorHover = 0;
+    NavigationMode m_nNavigationMode = MODE_WALK;
+    int16_t m_bModeTextPending = 0;
+    int16_t m_bPadMoving = 0;
+    int16_t m_nDragKind = 0;
+    float m_dragVector[2] = {0.0f, 0.0f};
+    int16_t m_bDragging = 0;
+    std::string m_szAnchorUrl;
+    std::string m_szAnchorDescription;
+    float m_turnFactor = 10.0f;
+    CPositionsDlg* m_pPositionsDlg = nullptr;
+    int m_clientRect[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    int m_bThrottle = 0;
+    std::string m_strResolvedAnchorUrl;
+    std::string m_strMapSuffix;
+    int16_t m_pressPoint[2] = {0, 0};
+    int16_t m_currentPoint[2] = {0, 0};
+    // The pending start camera: set when an anchor to a world carries a camera; the
+    // viewer applies it to the next scene it takes and clears the flag.
+    SbRotation m_pendingStartOrientation;
+    SbVec3f m_pendingStartPosition{0.0f, 0.0f, 0.0f};
+    int m_bPendingStart = 0;
+    std::vector<CUrlRequest*> m_inlineRequests;
+    std::vector<CTextureRequest*> m_textureRequests;
+    int m_bDecodingTexture = 0;
+
+private:
+    // The hand-over slot of a load from the fetch thread: written under the lock
+    // by RequestLoad, taken by the timer tick.
+    mutable std::mutex m_pendingMutex;
+    int16_t m_bLoadPending = 0;
+    std::string m_szPendingPath;
+    std::string m_strPendingUrl;
+    bool m_bPendingHasUrl = false;
+
+    CDunelDoc* m_pDoc = nullptr;
+
+    // ViewTickSteps: the view's parts of one tick.
+    bool TickBusy() const override;
+    bool TickThrottle() const override;
+    bool TickDragging() const override;
+    void TickMoveForward() override;
+    void TickNavigateDrag() override;
+    void TickPumpDownloads() override;
+    bool TickTakePendingLoad(std::string& path) override;
+    void TickLoadWorld(std::string& path) override;
+    void TickSensors(int nIdEvent) override;
+
+    // Load steps.
+    void CollectViewpoints();
+    int ShowLoadError(const char* text, const char* caption);
+};
