@@ -1,0 +1,155 @@
+// The main frame of one plug-in instance. It makes no window of its own: it adopts the
+// host's window by pushing itself onto that window's event handlers (our form of
+// subclassing) and builds its bars and the 3D view as children of it. Giving the window
+// back is popping the handler; that happens in the destructor, or in wxEVT_DESTROY when
+// the window goes first (never in the frame's own close handler).
+#pragma once
+
+#include "platform/npapi.h"
+
+#include <wx/event.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class wxWindow;
+class wxStatusBar;
+class wxBitmap;
+class CDialogBar;
+class CUrlDialogBar;
+class CPad;
+class CArtificialHorizonPad;
+class CLookupPad;
+class CElevPad;
+class CPrevViewButton;
+class CNextViewButton;
+class CNavBitmapButton;
+class CChatDialogBar;
+class CTravelersBar;
+class CBookmarkList;
+class CSoundStream;
+class CAvatarMessage;
+class CMultiUserSession;
+class CAvatar;
+class CDunelView;
+class CDunelDoc;
+
+// m_nLiveTag while the frame may be used by the entry points.
+constexpr int kFrameLiveTag = 4057;
+
+class CMainFrame : public wxEvtHandler {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Pushes this frame onto the window's handlers (once); false when the window is
+    // null or a window is already adopted.
+    bool AdoptWindow(wxWindow* window);
+    // Builds the bars and loads the bookmarks; 1.
+    int AttachPluginWindow(wxWindow* window);
+    // The creation step: 0 all made, -1 a bar failed, 0 a button failed.
+    int OnCreate();
+    // The hand layout of the bars and the view. Nothing happens without a view.
+    void RecalcBarLayout(int = 0, int = 0);
+    // Loads a local world file as the world at `url`; the loader's result (1 or 0).
+    // On failure the view's current URL is left as it was.
+    int OpenWorld(const char* file, const char* url);
+    // Hooks the view calls on mode and indicator changes; they do nothing.
+    void SetModeText(const char* text);
+    void SetPaneIndicator(int paneId, int state, int flag);
+
+    // Session (multi-user) control.
+    void EndMultiUser();
+
+    // The adopted window (null before adoption and once it is gone).
+    wxWindow* GetWindow() const { return m_pWindow; }
+    // True while the entry points may use this frame (constructed, not torn down).
+    static bool IsLive(const CMainFrame* frame);
+    // True while `frame` points at a frame object that has not been deleted.
+    static bool Exists(const CMainFrame* frame);
+
+    // Height the location bar takes when shown, and the chat bar's height.
+    int UrlBarHeight() const;
+    int ChatBarHeight() const;
+
+    // Multi-user members.
+    CSoundStream* m_pTalkStream = nullptr;
+    CChatDialogBar* m_pChatBar = nullptr;
+    uint16_t m_textRecipients[2048] = {};
+    uint16_t m_audioRecipients[2048] = {};
+    int m_bInPump = 0;
+    CTravelersBar* m_pTravelersBar = nullptr;
+    CAvatarMessage* m_pOwnMessage = nullptr;
+    int m_bSessionStarted = 0;
+    int m_bNoSession = 1;
+    CMultiUserSession* m_pSession = nullptr;
+    std::vector<CAvatarMessage*> m_avatarList;
+    std::string m_strLocalAddress;
+    std::string m_strServerAddress;
+
+    int m_bShowHud = 1;
+    NPP m_pInstance = nullptr;
+    // The window's own handler chain as it was before adoption (the "host procedure").
+    wxEvtHandler* m_pfnHostWndProc = nullptr;
+    CDunelView* m_pView = nullptr;
+    CDunelDoc* m_pDoc = nullptr;
+    int m_bAttached = 0;
+    int m_nLiveTag = kFrameLiveTag;
+    int m_bShowUrlBar = 1;
+    int m_bShowNavAids = 1;
+    int m_bShowStatusBar = 1;
+    int m_bShowLocationBar = 1;
+    wxStatusBar* m_pStatusBar = nullptr;
+    CUrlDialogBar* m_pUrlBar = nullptr;
+    CDialogBar* m_pNavBar = nullptr;
+    CDialogBar* m_pPadBar = nullptr;
+    CPad* m_pNavPad = nullptr;
+    CArtificialHorizonPad* m_pHorizonPad = nullptr;
+    CLookupPad* m_pLookupPad = nullptr;
+    CElevPad* m_pElevPad = nullptr;
+    CPrevViewButton* m_pPrevViewButton = nullptr;
+    CNextViewButton* m_pNextViewButton = nullptr;
+    CNavBitmapButton* m_pModelButton = nullptr;
+    CNavBitmapButton* m_pWalkButton = nullptr;
+    CNavBitmapButton* m_pFlyButton = nullptr;
+    CNavBitmapButton* m_pPositionsButton = nullptr;
+    CNavBitmapButton* m_pResetButton = nullptr;
+    CNavBitmapButton* m_pOptionsButton = nullptr;
+    CBookmarkList* m_pBookmarks = nullptr;
+    int m_bEmbedded = 0;
+    int m_bShowMultiUserPanes = 0;
+
+    // A private instance record for a frame the host made with TolmenStart, so that
+    // its get-URL calls and their streams travel like any instance's. Owned by the
+    // library (it outlives the frame; its pdata is cleared when the frame goes).
+    NPP m_pOwnInstance = nullptr;
+
+private:
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnSizeWindow(wxSizeEvent& event);
+    void OnPaintWindow(wxPaintEvent& event);
+    void OnEraseWindow(wxEraseEvent& event);
+    void OnDestroyWindow(wxWindowDestroyEvent& event);
+
+    // The ordered teardown of everything the frame made (destructor steps before the
+    // window itself is given back). Safe to run twice.
+    void DestroyChildren();
+    // Pops this frame off the adopted window's handlers.
+    void GiveWindowBack();
+
+    wxWindow* m_pWindow = nullptr;
+    bool m_bHandlerPushed = false;
+    bool m_bHoldsPadBitmap = false;
+    bool m_bChildrenDestroyed = false;
+    int m_lastLayoutW = -1, m_lastLayoutH = -1;
+};
+
+// The pad strip all frames share (bitmap 484). Each frame that built its bars holds a
+// reference; the strip is freed when the last one goes, so a live frame's pads never
+// lose it.
+extern wxBitmap* g_padBitmap;
+// The strip's grey has been recoloured (the pads do it once per fresh strip).
+extern int g_padStripPrepared;
+// How many frames hold the strip.
+extern int g_padBitmapRefs;
