@@ -1,0 +1,106 @@
+// CPluginApp::LoadOptions / SaveOptions: the application's options in "TOLMEN.INI",
+// applied to the current frame's view and viewer.
+#include <mutex>
+
+#include "controls/OptionsFile.h"
+#include "platform/Ini.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelView.h"
+
+namespace {
+
+CDunelView* CurrentView() { return g_pMainFrame ? g_pMainFrame->m_pView : nullptr; }
+SoMfcViewer* CurrentViewer() {
+    CDunelView* view = CurrentView();
+    return view ? view->m_pViewer : nullptr;
+}
+
+}  // namespace
+
+void CPluginApp::LoadOptions() {
+    platform::IniFile ini(ProfilePath());
+    ini.Load();  // an unreadable file reads as empty: every key takes its default
+
+    CDunelView* view = CurrentView();
+    SoMfcViewer* viewer = CurrentViewer();
+    if (view) {
+        view->m_movementRes = 1.0f;
+        view->m_stepScale = 1.0f;
+    }
+    if (viewer) viewer->SetWalkHeight(1.6f);
+
+    OptionValues v;
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        v.userHandle = m_strUserHandle;
+        v.downloadDir = m_strCacheDir;
+    }
+    ReadOptions(ini, v);
+
+    g_fullDuplex = v.duplex;
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        m_strProxy = v.proxy;
+        m_strPort = v.port;
+        m_strAvatarFile = v.avatarFile;
+        m_strUserHandle = v.userHandle;
+        m_strServer = v.server;
+        m_strDownloadDir = v.downloadDir;
+    }
+    if (viewer) {
+        viewer->SetGravityOn(v.gravity != 0);
+        viewer->SetCollisionOn(v.collision != 0);
+        viewer->SetDrawStyle(0, v.stillDrawStyle);
+        viewer->SetDrawStyle(1, v.motionDrawStyle);
+        viewer->SetMovementSpeed(v.movementSpeed);
+        viewer->SetWalkHeight(v.walkHeight);
+        g_savedWalkHeight = viewer->GetWalkHeight();
+    } else {
+        g_savedWalkHeight = v.walkHeight;
+    }
+    g_avatarVisibleState = v.avatarVisibleState;
+    g_avatarAudioState = v.avatarAudioState;
+    g_avatarTextState = v.avatarTextState;
+
+    if (const uint32_t volume = VolumeWord(v.audioVolume)) SetWaveOutVolume(0, volume);
+
+    if (view) {
+        view->m_movementRes = ViewMovementRes(v.movementRes);
+        view->m_nNavigationMode = MODE_WALK;
+    }
+    if (viewer) {
+        viewer->m_fStillTextureQuality = 0.1f;
+        viewer->m_fMotionTextureQuality = 0.0f;
+    }
+}
+
+void CPluginApp::SaveOptions() {
+    platform::IniFile ini(ProfilePath());
+    // Keep the sections other pieces own: never write over a file we could not read.
+    if (!ini.Load()) return;
+
+    OptionValues v;
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        v.proxy = m_strProxy;
+        v.port = m_strPort;
+        v.avatarFile = m_strAvatarFile;
+        v.userHandle = m_strUserHandle;
+        v.server = m_strServer;
+        v.downloadDir = m_strDownloadDir;
+    }
+    if (SoMfcViewer* viewer = CurrentViewer()) {
+        v.gravity = viewer->IsGravityOn() ? 1 : 0;
+        v.collision = viewer->IsCollisionOn() ? 1 : 0;
+        v.stillDrawStyle = viewer->m_nStillDrawStyle;
+        v.motionDrawStyle = viewer->m_nMotionDrawStyle;
+        v.movementSpeed = viewer->GetMovementSpeed();
+        v.walkHeight = viewer->GetWalkHeight();
+    }
+    if (CDunelView* view = CurrentView()) v.movementRes = view->m_movementRes;
+    v.duplex = g_fullDuplex;
+    WriteOptions(ini, v);
+    ini.Save();
+}
