@@ -10,6 +10,7 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbString.h>
 
+#include "media/MciPlayer.h"
 #include "viewer/GLView.h"
 #include "world/ViewTick.h"
 #include "world/stubs/Positions.h"
@@ -23,7 +24,6 @@ class CMainFrame;
 class CDunelDoc;
 class CTipTextWnd;
 class CPositionsDlg;
-class CMciPlayer;
 class CUrlRequest;
 class CTextureRequest;
 class wxBitmap;
@@ -73,22 +73,28 @@ private:
 class CDunelView : public CGLView, private ViewTickSteps {
 public:
     // Construction steps of the view (frame pointer, mode, fetch hooks, indicators).
-    // The window comes with Create.
+    // The window comes with CGLView::CreateView(parent): it makes the OpenGL context,
+    // starts timer 21234 and gives the viewer the document's root; false when the
+    // context cannot be made.
     explicit CDunelView(CDunelDoc* pDoc = nullptr);
     ~CDunelView() override;
 
-    // Makes the window as a child of parent (OpenGL context, timer 21234, the
-    // document's root in the viewer). 0, or -1 when the context cannot be made.
-    int Create(wxWindow* parent);
-
-    // ---- drawing and the timer -------------------------------------------------
+    // ---- window handlers ---------------------------------------------------------
+    int OnCreate() override;
+    void OnDestroy() override;
     // Renders unless a timer step, a draw, a world install or a server error is under
     // way; then keeps the anchor tip and the pad bar above the picture.
-    void OnDraw() override;
+    void OnDraw(wxDC* dc) override;
     // One tick of timer 21234 (see ViewTick.h for the order).
     void OnTimer(int nIdEvent) override;
+
+    // ---- hooks the viewer reaches the view through -------------------------------
     // 1: the viewer's in-motion draw style, 0: its still style.
-    void SetMotionDrawStyle(int bInMotion);
+    void SetMotionDrawStyle(int bInMotion) override;
+    float GetTurnScale() const override { return m_turnFactor; }
+    // Hands the pending start camera to the viewer once and clears it.
+    bool TakePendingStart(SbVec3f& position, SbRotation& orientation) override;
+    SoNode* GetDocumentRoot() override;
 
     // ---- world loading -----------------------------------------------------------
     // Loads a local VRML 1.0 file as the world. path may be rewritten (a gunzipped
@@ -154,7 +160,7 @@ public:
     int m_bViewpointsCollected = 0;
     std::string m_strCurrentUrl;
     SoNode* m_pAnchorNode = nullptr;
-    CMciPlayer* m_soundPlayer = nullptr;
+    CMciPlayer m_soundPlayer;
     float m_movementRes = 8.0f;
     float m_stepScale = 1.0f;
     CTipTextWnd* m_pAnchorTip = nullptr;

@@ -1,0 +1,293 @@
+#include "world/DunelView.h"
+
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoWWWInline.h>
+#include <wx/bitmap.h>
+
+#include "resources/Ids.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelDoc.h"
+#include "world/TextureHook.h"
+#include "world/stubs/Downloads.h"
+#include "world/stubs/FrameControls.h"
+
+int g_worldLoading = 0;
+int g_timerBusy = 0;
+int g_inDraw = 0;
+int g_cancellingRequests = 0;
+int g_serverErrorFlag = 0;
+int g_decompressing = 0;
+
+CDunelView::CDunelView(CDunelDoc* pDoc)
+    : CGLView("SoMfcViewer"),
+      m_userPositions(this),
+      m_worldPositions(this),
+      m_pDoc(pDoc)
+{
+    SoMFCDoc::InitInventorOnce();
+    m_pViewer = GetViewer();
+    m_pFrame = theApp.m_pCurrentFrame;
+    if (m_pFrame) {
+        m_pFrame->m_pView = this;
+        if (!m_pDoc)
+            m_pDoc = m_pFrame->m_pDoc;
+    }
+    m_nNavigationMode = MODE_WALK;
+    m_bPendingStart = 0;
+    if (m_pFrame && m_pFrame->m_bShowNavAids)
+        frame_controls::ShowModeButtons(m_pFrame, MODE_WALK);
+    SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
+    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
+    UpdateGravityIndicator();
+    UpdateCollisionIndicator();
+}
+
+CDunelView::~CDunelView()
+{
+    if (m_pViewer)
+        m_pViewer->EndFlight(0);
+    m_bBusy.RaiseForGood();
+    m_soundPlayer.Stop();
+    g_cancellingRequests = 1;
+    CancelInlineRequests();
+    CancelTextureRequests();
+    m_bAnchorHover = 0;
+    delete m_pPositionsDlg;
+    m_pPositionsDlg = nullptr;
+    if (m_pFrame && CMainFrame::Exists(m_pFrame) && m_pFrame->m_pView == this)
+        m_pFrame->m_pView = nullptr;
+    delete m_pBackgroundBitmap;
+    m_pBackgroundBitmap = nullptr;
+    g_cancellingRequests = 0;
+    // A hook left pointing at this view would outlive it.
+    if (SoHookTexture2::getFetchURLCallBack() == &CDunelView::FetchTextureCallback)
+        SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
+}
+
+int CDunelView::OnCreate()
+{
+    return CGLView::OnCreate() < 0 ? -1 : 0;
+}
+
+void CDunelView::OnDestroy()
+{
+    m_bBusy.RaiseForGood();
+    CGLView::OnDestroy();
+}
+
+void CDunelView::OnDraw(wxDC* dc)
+{
+    if (!g_timerBusy && !g_inDraw && !g_worldLoading && !g_serverErrorFlag) {
+        g_inDraw = 1;
+        CGLView::OnDraw(dc);
+        g_inDraw = 0;
+    }
+    if (m_pAnchorTip)
+        frame_controls::RaiseAnchorTip(m_pAnchorTip);
+    if (m_pFrame && m_pFrame->m_bShowNavAids && m_pFrame->m_bShowHud)
+        frame_controls::RaisePadBar(m_pFrame);
+}
+
+void CDunelView::OnTimer(int nIdEvent)
+{
+    RunViewTick(*this, nIdEvent);
+}
+
+void CDunelView::SetMotionDrawStyle(int bInMotion)
+{
+    if (!m_pViewer)
+        return;
+    if (bInMotion)
+        m_pViewer->SetDrawStyle(1, m_pViewer->m_nMotionDrawStyle);
+    else
+        m_pViewer->SetDrawStyle(0, m_pViewer->m_nStillDrawStyle);
+}
+
+bool CDunelView::TakePendingStart(SbVec3f& position, SbRotation& orientation)
+{
+    if (!m_bPendingStart)
+        return false;
+    position = m_pendingStartPosition;
+    orientation = m_pendingStartOrientation;
+    m_bPendingStart = 0;
+    return true;
+}
+
+SoNode* CDunelView::GetDocumentRoot()
+{
+    return m_pDoc ? m_pDoc->m_pRoot : nullptr;
+}
+
+// ---- the tick's steps ------------------------------------------------------------
+
+bool CDunelView::TickBusy() const { return static_cast<bool>(m_bBusy); }
+bool CDunelView::TickThrottle() const { return m_bThrottle != 0; }
+bool CDunelView::TickDragging() const { return m_bDragging && m_nNavigationMode != MODE_MODEL; }
+
+void CDunelView::TickMoveForward()
+{
+    if (m_pViewer)
+        m_pViewer->MoveForwardContinuous(m_pViewer->GetMovementSpeed(), m_nNavigationMode);
+}
+
+void CDunelView::TickNavigateDrag()
+{
+    SetMotionDrawStyle(1);
+    // The scale uses the step scale from before Navigate recomputes it.
+    const float scale = 1000.0f / m_stepScale;
+    Navigate(m_nDragKind, m_dragVector[0] / 5.0f, m_dragVector[1], scale);
+}
+
+void CDunelView::TickPumpDownloads()
+{
+    BusyScope busy(m_bBusy);
+    PumpInlineRequests();
+    PumpTextureRequests();
+}
+
+bool CDunelView::TickTakePendingLoad(std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bLoadPending)
+        return false;
+    m_bLoadPending = 0;
+    path.swap(m_szPendingPath);
+    m_szPendingPath.clear();
+    if (m_bPendingHasUrl) {
+        m_strCurrentUrl = m_strPendingUrl;
+        m_bPendingHasUrl = false;
+    }
+    return true;
+}
+
+void CDunelView::TickLoadWorld(std::string& path)
+{
+    LoadWorld(path);
+}
+
+void CDunelView::TickSensors(int nIdEvent)
+{
+    ProcessSensorTimers(nIdEvent);
+}
+
+// ---- hand-over from the fetch thread -----------------------------------------------
+
+int CDunelView::RequestLoad(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_szPendingPath = path;
+    m_bPendingHasUrl = false;
+    m_bLoadPending = 1;
+    return 1;
+}
+
+int CDunelView::RequestLoad(const std::string& path, const std::string& url)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_szPendingPath = path;
+    m_strPendingUrl = url;
+    m_bPendingHasUrl = true;
+    m_bLoadPending = 1;
+    return 1;
+}
+
+bool CDunelView::IsLoadPending() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    return m_bLoadPending != 0;
+}
+
+// ---- the fetch hooks ----------------------------------------------------------------
+
+void CDunelView::FetchInlineCallback(const SbString&, void* userData, SoWWWInline* node)
+{
+    if (!g_cancellingRequests && userData)
+        static_cast<CDunelView*>(userData)->OnFetchInline(node);
+}
+
+void CDunelView::FetchTextureCallback(SbString*, void* userData, SoTexture2* node)
+{
+    if (!g_cancellingRequests && userData)
+        static_cast<CDunelView*>(userData)->OnFetchTexture(node);
+}
+
+// ---- modes, reset, indicators, positions ---------------------------------------------
+
+namespace {
+const char* ModeText(NavigationMode mode)
+{
+    switch (mode) {
+    case MODE_MODEL: return "MODEL";
+    case MODE_FLY: return "FLY";
+    default: return "WALK";
+    }
+}
+}  // namespace
+
+static void SetMode(CDunelView& view, NavigationMode mode)
+{
+    view.m_nNavigationMode = mode;
+    view.m_bModeTextPending = 1;
+    if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
+        frame_controls::ShowModeButtons(view.m_pFrame, mode);
+    if (view.m_pFrame)
+        view.m_pFrame->SetModeText(ModeText(mode));
+}
+
+void CDunelView::OnModelMode() { SetMode(*this, MODE_MODEL); }
+void CDunelView::OnWalkMode() { SetMode(*this, MODE_WALK); }
+void CDunelView::OnFlyMode() { SetMode(*this, MODE_FLY); }
+
+void CDunelView::ResetView()
+{
+    if (!m_pViewer)
+        return;
+    if (m_pFrame && m_pFrame->m_bShowNavAids) {
+        frame_controls::HeadingSetNeedle(m_pFrame, 0.0f, -1.0f);
+        frame_controls::HeadingUpdatePitch(m_pFrame, -1.0f);
+    }
+    if (m_pViewer->m_bCreatedCamera) {
+        m_pViewer->RestoreHomeView();
+        m_pViewer->FrameScene();
+    } else {
+        m_pViewer->FrameScene();
+        m_pViewer->RestoreHomeView();
+    }
+}
+
+void CDunelView::OnResetScene()
+{
+    ResetView();
+    if (m_pFrame && m_pFrame->m_bShowNavAids)
+        frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+}
+
+void CDunelView::UpdateCollisionIndicator()
+{
+    if (!m_pViewer || !m_pFrame)
+        return;
+    const int on = m_pViewer->IsCollisionOn() ? 1 : 0;
+    m_pFrame->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
+}
+
+void CDunelView::UpdateGravityIndicator()
+{
+    if (!m_pViewer)
+        return;
+    if (!m_pViewer->IsGravityOn())
+        m_pViewer->InvalidateCollisionCache();
+    if (m_pFrame) {
+        const int on = m_pViewer->IsGravityOn() ? 1 : 0;
+        m_pFrame->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
+    }
+}
+
+void CDunelView::ClearPositions()
+{
+    m_userPositions.SaveAndClear();
+    m_worldPositions.RemoveAll();
+    m_worldPositions.m_bModified = 0;
+}

@@ -1,0 +1,321 @@
+// The world loader: a local VRML 1.0 file becomes the world shown in the view.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/fields/SoMFColor.h>
+#include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoInfo.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoWWWInline.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/lists/SoPathList.h>
+#include <wx/bitmap.h>
+
+#include "platform/MessageBox.h"
+#include "shell/MainFrame.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelView.h"
+#include "world/Gunzip.h"
+#include "world/TextureHook.h"
+#include "world/stubs/FrameControls.h"
+
+extern float g_savedWalkHeight;
+
+namespace {
+
+std::string ToLower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool Contains(const std::string& s, const char* what)
+{
+    return s.find(what) != std::string::npos;
+}
+
+// Raises a global flag for a scope (re-entry guards of the UI thread).
+struct FlagScope {
+    int& flag;
+    explicit FlagScope(int& f) : flag(f) { flag = 1; }
+    ~FlagScope() { flag = 0; }
+};
+
+// The world's depth: |far - near| of the camera, as a whole number.
+bool CameraDepth(SoMfcViewer* viewer, float& depth)
+{
+    if (!viewer || !viewer->m_pCamera)
+        return false;
+    const float d = std::fabs(viewer->m_pCamera->farDistance.getValue() -
+                              viewer->m_pCamera->nearDistance.getValue());
+    depth = std::isfinite(d) ? std::trunc(d) : 0.0f;
+    return true;
+}
+
+// "on" before "off"; -1 when neither.
+int OnOff(const std::string& lowered)
+{
+    if (Contains(lowered, "on"))
+        return 1;
+    if (Contains(lowered, "off"))
+        return 0;
+    return -1;
+}
+
+}  // namespace
+
+int CDunelView::ShowLoadError(const char* text, const char* caption)
+{
+    platform::MessageBox(text, caption, platform::MB_OK);
+    return 0;
+}
+
+int CDunelView::LoadWorld(std::string& path)
+{
+    // 1. HTML is not a world (".htm" anywhere: also .html files and .htm folders).
+    if (Contains(ToLower(path), ".htm")) {
+        BusyScope busy(m_bBusy);
+        return ShowLoadError("This Tolmen Browser Only Reads VRML 1.0 Files.", "Invalid Vrml File Error");
+    }
+
+    // 2. Busy until the loader returns.
+    BusyScope busy(m_bBusy);
+
+    // 3. Gunzip (the suffix test is case-sensitive).
+    if (Contains(path, ".gz") || Contains(path, ".GZ")) {
+        if (g_decompressing) {
+            std::lock_guard<std::mutex> lock(m_pendingMutex);
+            m_szPendingPath = path;
+            m_bPendingHasUrl = false;
+            m_bLoadPending = 1;
+            return 1;
+        }
+        FlagScope decompressing(g_decompressing);
+        // A file that does not gunzip stays as it is; the open or read then reports.
+        GunzipFileInPlace(path);
+    }
+
+    // 4. Open.
+    SoInput in;
+    if (!in.openFile(path.c_str())) {
+        in.closeFile();
+        platform::MessageBeep(10);
+        return ShowLoadError("Failure Opening Vrml File.", "Invalid Vrml File Error");
+    }
+
+    // 5. The old world's downloads go (this also removes both hooks).
+    {
+        FlagScope cancelling(g_cancellingRequests);
+        CancelInlineRequests();
+        CancelTextureRequests();
+    }
+
+    // 6. Depth of the current (old) camera until the new one is known.
+    CameraDepth(m_pViewer, m_turnFactor);
+
+    // 7. Hooks for the read: inlines and texture names reach the view from here on.
+    SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
+    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
+
+    // 8. Read.
+    SoSeparator* root = SoDB::readAll(&in);
+    in.closeFile();
+    if (!root) {
+        // Requests the failed read made point at nodes that are gone.
+        {
+            FlagScope cancelling(g_cancellingRequests);
+            CancelInlineRequests();
+            CancelTextureRequests();
+        }
+        platform::MessageBeep(10);
+        busy.Release();
+        return ShowLoadError("Corrupt or Invalid Vrml File", "Vrml Format Error");
+    }
+    root->ref();
+
+    // 9. No drawing until the world is installed.
+    FlagScope loading(g_worldLoading);
+
+    // 10. The old world goes.
+    RemoveAvatarsFromScene();
+    if (m_pAnchorTip) {
+        frame_controls::DeleteAnchorTip(m_pAnchorTip);
+        m_pAnchorTip = nullptr;
+    }
+    m_bAnchorHover = 0;
+    ClearPositions();
+    m_bViewpointsCollected = 0;
+    delete m_pPositionsDlg;
+    m_pPositionsDlg = nullptr;
+    if (m_pViewer)
+        m_pViewer->InvalidateCollisionCache();
+
+    const bool navAids = m_pFrame && m_pFrame->m_bShowNavAids;
+    // 11. Heading dial, location bar and history.
+    if (navAids) {
+        frame_controls::HeadingSetNeedle(m_pFrame, -1.0f, 0.0f);
+        frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
+        frame_controls::UrlBarSelectUrl(m_pFrame, m_strCurrentUrl);
+        frame_controls::UrlBarHistoryAdd(m_pFrame, path, m_strCurrentUrl);
+    }
+
+    // 12. The user's saved positions for this world.
+    m_userPositions.ReadCamerasIni();
+
+    if (m_pViewer) {
+        // 13. Black background, headlight on (the Info settings may change both).
+        if (m_pViewer->m_pSceneManager)
+            m_pViewer->m_pSceneManager->setBackgroundColor(SbColor(0.0f, 0.0f, 0.0f));
+        m_pViewer->SetHeadlightOn(true);
+        // 14. The world into the viewer; its camera is found or made.
+        m_pViewer->AttachScene(root);
+    }
+
+    // 15. The previous world's background image goes.
+    delete m_pBackgroundBitmap;
+    m_pBackgroundBitmap = nullptr;
+    m_nBackgroundWidth = m_nBackgroundHeight = 0;
+
+    // 16, 17. Saved walk height, then the world's own settings.
+    if (m_pViewer)
+        m_pViewer->SetWalkHeight(g_savedWalkHeight);
+    ApplyInfoOptions(root);
+
+    // 18, 19. Still drawing; the view's reset (a made camera frames the whole scene).
+    m_nDragKind = 1;
+    SetMotionDrawStyle(0);
+    ResetView();
+    if (m_pViewer && m_pViewer->m_bCreatedCamera)
+        m_pViewer->FrameScene();
+
+    // 20. The new world's depth.
+    CameraDepth(m_pViewer, m_turnFactor);
+
+    // 21. Heading and pitch of the new camera.
+    if (navAids && m_pViewer) {
+        frame_controls::HeadingSetDirection(m_pFrame, m_pViewer->GetViewDirectionX(),
+                                            m_pViewer->GetViewDirectionZ());
+        frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer->GetDownVectorY());
+    }
+
+    // 22. Step scale from the depth.
+    m_stepScale = std::sqrt(m_turnFactor) * (m_movementRes / 3.0f);
+
+    // 23. The world's viewpoints, the positions dialog and the cursor.
+    CollectViewpoints();
+
+    // 24-26.
+    UpdateGravityIndicator();
+    UpdateCollisionIndicator();
+    m_strOwnAvatarWorldUrl = m_strCurrentUrl;
+    if (m_pFrame && m_pFrame->m_pLookupPad)
+        frame_controls::LookupPadReset(m_pFrame);
+
+    root->unref();  // the viewer's graph holds it now
+    // 27. Flags come down with the scopes; the next paint draws the new world.
+    Refresh(false);
+    return 1;
+}
+
+void CDunelView::CollectViewpoints()
+{
+    m_bViewpointsCollected = 1;
+    SoNode* sceneRoot = m_pViewer ? m_pViewer->m_pScene : nullptr;
+    if (sceneRoot) {
+        SoSearchAction groups;
+        groups.setType(SoGroup::getClassTypeId(), TRUE);
+        groups.setInterest(SoSearchAction::ALL);
+        groups.setSearchingAll(TRUE);
+        groups.apply(sceneRoot);
+        const SoPathList groupPaths = groups.getPaths();
+        bool found = false;
+        for (int g = 0; g < groupPaths.getLength() && !found; ++g) {
+            SoSearchAction switches;
+            switches.setType(SoSwitch::getClassTypeId(), TRUE);
+            switches.setInterest(SoSearchAction::ALL);
+            switches.setSearchingAll(TRUE);
+            switches.apply(groupPaths[g]);
+            const SoPathList switchPaths = switches.getPaths();
+            for (int s = 0; s < switchPaths.getLength() && !found; ++s) {
+                SoSearchAction cameras;
+                cameras.setType(SoCamera::getClassTypeId(), TRUE);
+                cameras.setInterest(SoSearchAction::ALL);
+                cameras.setSearchingAll(TRUE);
+                cameras.apply(switchPaths[s]);
+                const SoPathList& cameraPaths = cameras.getPaths();
+                for (int c = 0; c < cameraPaths.getLength(); ++c) {
+                    SoCamera* camera = static_cast<SoCamera*>(cameraPaths[c]->getTail());
+                    CCameraPosition* position = new CCameraPosition;
+                    position->SetDescription(camera->getName().getString());
+                    position->CaptureFromCamera(camera);
+                    m_worldPositions.AddTail(position);
+                    found = true;
+                }
+            }
+        }
+    }
+    m_pPositionsDlg = new CPositionsDlg(&m_userPositions, &m_worldPositions, nullptr);
+    m_positionCursor.Attach(&m_userPositions, &m_worldPositions);
+}
+
+void CDunelView::ApplyInfoOptions(SoNode* root)
+{
+    if (m_pViewer)
+        m_pViewer->m_fStillTextureQuality = 0.5f;
+    if (!root || !root->isOfType(SoGroup::getClassTypeId()))
+        return;
+    SoGroup* group = static_cast<SoGroup*>(root);
+    for (int i = 0; i < group->getNumChildren(); ++i) {
+        SoNode* child = group->getChild(i);
+        if (!child->isOfType(SoInfo::getClassTypeId()))
+            continue;
+        const std::string name = ToLower(child->getName().getString());
+        const std::string value = static_cast<SoInfo*>(child)->string.getValue().getString();
+        if (Contains(name, "viewerheight")) {
+            SoSFFloat f;
+            if (f.set(value.c_str()) && m_pViewer)
+                m_pViewer->SetWalkHeight(f.getValue());
+        } else if (Contains(name, "viewerspeed")) {
+            SoSFFloat f;
+            if (f.set(value.c_str()) && m_pViewer)
+                m_pViewer->SetMovementSpeed(f.getValue());
+        } else if (Contains(name, "viewer")) {
+            const std::string v = ToLower(value);
+            if (Contains(v, "walk"))
+                OnWalkMode();
+            else if (Contains(v, "fly"))
+                OnFlyMode();
+            else if (Contains(v, "model"))
+                OnModelMode();
+        } else if (Contains(name, "backgroundcolor")) {
+            SoMFColor colors;
+            if (colors.set(value.c_str()) && colors.getNum() > 0 && m_pViewer &&
+                m_pViewer->m_pSceneManager)
+                m_pViewer->m_pSceneManager->setBackgroundColor(colors[0]);
+        } else if (Contains(name, "gravity")) {
+            const int on = OnOff(ToLower(value));
+            if (on >= 0 && m_pViewer)
+                m_pViewer->SetGravityOn(on != 0);
+        } else if (Contains(name, "collision")) {
+            const int on = OnOff(ToLower(value));
+            if (on >= 0 && m_pViewer)
+                m_pViewer->SetCollisionOn(on != 0);
+        } else if (Contains(name, "backgroundimage")) {
+            wxBitmap* bitmap = LoadBackgroundImage(value);
+            delete m_pBackgroundBitmap;
+            m_pBackgroundBitmap = bitmap;
+        } else if (Contains(name, "headlight")) {
+            const int on = OnOff(ToLower(value));
+            if (on >= 0 && m_pViewer)
+                m_pViewer->SetHeadlightOn(on != 0);
+        }
+    }
+}

@@ -1,0 +1,23 @@
+// The picture behind a world's "backgroundimage" Info node: one BMP, GIF or JPEG file
+// repeated three times across and three times down.
+#pragma once
+
+#include <string>
+
+namespace tolmen {
+
+enum class BackgroundKind { None, Bmp, Gif, Jpeg };
+
+// By the first of ".bmp", ".rgb", ".gif", ".jpg", ".fif" that the name contains, without
+// regard to case; SGI RGB, FIF and any other name give None.
+BackgroundKind BackgroundKindOf(const std::string& name);
+
+// The 3 x 3 tiling of a w x h RGB picture (rows top-down, packed): a malloc buffer of
+// 3w x 3h pixels, or null when that is beyond the image caps or memory.
+unsigned char* TileThreeByThree(const unsigned char* rgb, int w, int h);
+
+// Reads and decodes the file and tiles it: the tiled RGB pixels (3w x 3h, top-down rows,
+// malloc, the caller frees), or null. *tileWidth and *tileHeight receive w and h.
+unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight);
+
+}  // namespace tolmen

@@ -1,0 +1,38 @@
+// Putting a downloaded texture file into its SoTexture2 node.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class SoTexture2;
+
+namespace tolmen {
+
+enum class TextureFileKind { Unknown, SgiRgb, Gif, Jpeg, Fif };
+
+// The kind a texture's local file has: the first of ".rgb"/".RGB", ".GIF"/".gif",
+// ".JPG"/".jpg", ".FIF"/".fif" that the name contains anywhere, case as written.
+TextureFileKind TextureKindOf(const std::string& localFile);
+
+enum class TextureDecodeResult {
+  NoKind,         // the name has no known extension: filename emptied, nothing read
+  ToSceneLibrary, // SGI RGB: the hook was removed and filename set, the library reads it
+  Decoded,        // GIF or JPEG decoded into the node's image field: redraw the view
+  Failed,         // GIF, JPEG or FIF that gave no image: the node is left as it was
+};
+
+// The decoding core of the view's DecodeTexture. removeTextureHook must take the view's
+// texture file-name hook off SoTexture2 before the file name is handed to the library
+// (setting the name calls the hook). The image field's first row is the picture's
+// bottom row.
+TextureDecodeResult DecodeTextureFile(SoTexture2* node, const std::string& localFile,
+                                      const std::function<void()>& removeTextureHook);
+
+// Decodes a GIF or JPEG file into node->image (3 components, bottom row first).
+bool DecodeTextureImage(SoTexture2* node, const std::string& localFile, TextureFileKind kind);
+
+// Lets the scene library read BMP files itself, with our BMP reader (simage has none).
+// Call once after SoDB::init; later calls do nothing.
+void InstallSceneImageReaders();
+
+}  // namespace tolmen

@@ -1,0 +1,17 @@
+#include "world/stubs/FrameControls.h"
+
+namespace frame_controls {
+
+void UrlBarSelectUrl(CMainFrame*, const std::string&) {}
+void UrlBarHistoryAdd(CMainFrame*, const std::string&, const std::string&) {}
+void UrlBarHistoryClear(CMainFrame*) {}
+void HeadingSetNeedle(CMainFrame*, float, float) {}
+void HeadingSetDirection(CMainFrame*, float, float) {}
+void HeadingUpdatePitch(CMainFrame*, float) {}
+void LookupPadReset(CMainFrame*) {}
+void ShowModeButtons(CMainFrame*, int) {}
+void RaisePadBar(CMainFrame*) {}
+void RaiseAnchorTip(CTipTextWnd*) {}
+void DeleteAnchorTip(CTipTextWnd*) {}
+
+}  // namespace frame_controls

@@ -1,0 +1,57 @@
+// View operations whose work belongs to pieces not built yet: downloads, background
+// images, avatars, the dialogs and the drag navigation. Each keeps its final name and
+// does the least that keeps the world loader and the timer correct.
+#include <Inventor/nodes/SoWWWInline.h>
+
+#include "world/DunelView.h"
+#include "world/TextureHook.h"
+#include "world/stubs/Downloads.h"
+
+// The walk height kept with the options; the options code defines the real one.
+__attribute__((weak)) float g_savedWalkHeight = 1.6f;
+
+void CDunelView::OnFetchInline(SoWWWInline*) {}
+
+// Leaves the name alone: the scene library reads the texture itself.
+void CDunelView::OnFetchTexture(SoTexture2*) {}
+
+int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile)
+{
+    return OnTextureDownloaded(url, localFile);
+}
+
+int CDunelView::OnTextureDownloaded(const std::string&, const std::string&) { return 0; }
+
+void CDunelView::PumpInlineRequests() {}
+void CDunelView::PumpTextureRequests() {}
+
+void CDunelView::CancelInlineRequests()
+{
+    SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
+    while (!m_inlineRequests.empty()) {
+        delete m_inlineRequests.back();
+        m_inlineRequests.pop_back();
+    }
+}
+
+void CDunelView::CancelTextureRequests()
+{
+    SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
+    while (!m_textureRequests.empty()) {
+        delete m_textureRequests.back();
+        m_textureRequests.pop_back();
+    }
+}
+
+wxBitmap* CDunelView::LoadBackgroundImage(const std::string&) { return nullptr; }
+
+void CDunelView::RemoveAvatarsFromScene() {}
+void CDunelView::OnStartMultiuser() {}
+void CDunelView::OnEndMultiuser() {}
+void CDunelView::OnMultiuserOptions() {}
+void CDunelView::OnViewingOptions() {}
+void CDunelView::OnHud() {}
+void CDunelView::GoToPosition(const std::string&) {}
+void CDunelView::OnAddView() {}
+void CDunelView::OnSelectPositions() {}
+void CDunelView::Navigate(int16_t, float, float, float) {}
