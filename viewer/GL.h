@@ -67,6 +67,7 @@ class CGL {
 
   // The canvas attributes that stand for a pixel type and flags (24 colour bits,
   // depth buffer, double buffer when asked).
+  void ApplyGLState();
   static void BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs);
 
   virtual int SizeChanged(int width, int height) = 0;
@@ -83,6 +84,8 @@ class CGL {
   std::unique_ptr<GLLogPalette> m_pPalette;  // only for palette-based formats
   wxGLCanvas* m_pWnd = nullptr;
   bool m_bDoubleBuffered = false;
+
+  bool m_bGLStateReady = false;  // depth test and buffers set on the current binding
 
   // Counters for tests and diagnostics.
   int m_nInitGLCount = 0;

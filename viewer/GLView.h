@@ -1,5 +1,8 @@
 // CGLView: the window that gives a render area or a viewer its OpenGL context
-// (a wxGLCanvas with our own wxGLContext). It creates the hosted object by class name,
+// (a wxGLCanvas child that fills it, with our own wxGLContext). The canvas is a child
+// because the view is made in two steps (construct, then CreateView with the parent)
+// and wxGTK's canvas can only be made with its parent; the canvas hands every mouse
+// event on to this window, so handlers bound here see them in the same coordinates. It creates the hosted object by class name,
 // makes the context when its window is created, starts the 10 ms view timer 21234,
 // passes size and paint to the render area, shows the document's scene and turns mouse
 // input into the scene library's events with the y axis flipped.
@@ -33,7 +36,7 @@ class SbRotation;
 constexpr int VIEW_TIMER_ID = 21234;
 constexpr int VIEW_TIMER_PERIOD_MS = 10;
 
-class CGLView : public wxGLCanvas {
+class CGLView : public wxWindow {
  public:
   // className "SoMfcViewer" or "SoMfcRenderArea"; anything else hosts nothing.
   explicit CGLView(const char* className);
@@ -79,6 +82,7 @@ class CGLView : public wxGLCanvas {
   virtual SoNode* GetDocumentRoot() { return nullptr; }
 
   SoMfcViewer* GetViewer() const;  // the hosted object when it is a viewer
+  wxGLCanvas* GetCanvas() const { return m_pCanvas; }
 
   SoMfcRenderArea* m_pRenderArea = nullptr;  // owned
   int m_nWidth = 0;
@@ -87,6 +91,7 @@ class CGLView : public wxGLCanvas {
   SoMouseButtonEvent* m_pMouseButtonEvent = nullptr;
   SoKeyboardEvent* m_pKeyboardEvent = nullptr;
   wxTimer m_viewTimer;
+  wxGLCanvas* m_pCanvas = nullptr;  // child, made by CreateView
 
  protected:
   // button: 0 left, 1 middle, 2 right; state 1 down, 0 up.
@@ -99,5 +104,8 @@ class CGLView : public wxGLCanvas {
   void HandleErase(wxEraseEvent& event);
   void HandleTimer(wxTimerEvent& event);
   void HandleShow(wxShowEvent& event);
+  void ForwardCanvasMouse(wxMouseEvent& event);
+  // Releases the context once; runs from OnDestroy or, at the latest, the destructor.
+  void OnDestroyBase();
   bool m_bDestroyed = false;
 };
