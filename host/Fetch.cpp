@@ -1,0 +1,282 @@
+// Downloads for the host's GetURL: libcurl for http(s), a bounded copy for file:.
+#include "host/Fetch.h"
+
+#include "host/Url.h"
+
+#include <curl/curl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace host {
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Creates dir/name exclusively; never follows a link planted there.
+int CreateOutput(const std::string& dir, const std::string& name, std::string* path) {
+    *path = dir + "/" + name;
+    return open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+FetchResult FetchFile(const std::string& url, const std::string& dir, const FetchLimits& limits,
+                      const std::atomic<bool>* cancel) {
+    FetchResult r;
+    r.finalUrl = url;
+    std::string src;
+    if (!FileUrlToPath(url, &src)) {
+        r.error = "not a local file URL";
+        return r;
+    }
+    int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        r.error = std::string("cannot open ") + src + ": " + std::strerror(errno);
+        return r;
+    }
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        r.error = src + " is not a file";
+        return r;
+    }
+    if (static_cast<uint64_t>(st.st_size) > limits.maxBytes) {
+        close(in);
+        r.error = src + " is too large";
+        return r;
+    }
+    int out = CreateOutput(dir, LocalName(url), &r.path);
+    if (out < 0) {
+        close(in);
+        r.error = std::string("cannot create ") + r.path + ": " + std::strerror(errno);
+        return r;
+    }
+    std::vector<char> buf(1 << 16);
+    bool good = true;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            good = false;
+            r.error = "cancelled";
+            break;
+        }
+        ssize_t n = read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            good = false;
+            r.error = std::string("cannot read ") + src + ": " + std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        r.size += static_cast<uint64_t>(n);
+        if (r.size > limits.maxBytes) {
+            good = false;
+            r.error = src + " is too large";
+            break;
+        }
+        if (!WriteAll(out, buf.data(), static_cast<size_t>(n))) {
+            good = false;
+            r.error = std::string("cannot write ") + r.path + ": " + std::strerror(errno);
+            break;
+        }
+    }
+    close(in);
+    if (close(out) != 0 && good) {
+        good = false;
+        r.error = std::string("cannot write ") + r.path;
+    }
+    if (!good) {
+        unlink(r.path.c_str());
+        r.path.clear();
+        return r;
+    }
+    r.mimeType = GuessMimeType(r.path);
+    r.ok = true;
+    return r;
+}
+
+struct HttpSink {
+    int fd = -1;
+    uint64_t size = 0;
+    uint64_t max = 0;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t OnData(char* p, size_t size, size_t n, void* user) {
+    auto* s = static_cast<HttpSink*>(user);
+    size_t len = size * n;
+    if (s->size + len > s->max) {
+        s->tooLarge = true;
+        return 0;  // makes curl stop with CURLE_WRITE_ERROR
+    }
+    if (!WriteAll(s->fd, p, len)) {
+        s->writeFailed = true;
+        return 0;
+    }
+    s->size += len;
+    return len;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* s = static_cast<HttpSink*>(user);
+    return s->cancel && s->cancel->load() ? 1 : 0;
+}
+
+FetchResult FetchHttp(const std::string& url, const std::string& dir, const FetchLimits& limits,
+                      const std::atomic<bool>* cancel) {
+    FetchResult r;
+    r.finalUrl = url;
+    CURL* c = curl_easy_init();
+    if (!c) {
+        r.error = "cannot start a transfer";
+        return r;
+    }
+    HttpSink sink;
+    sink.max = limits.maxBytes;
+    sink.cancel = cancel;
+    sink.fd = CreateOutput(dir, LocalName(url), &r.path);
+    if (sink.fd < 0) {
+        curl_easy_cleanup(c);
+        r.error = std::string("cannot create ") + r.path + ": " + std::strerror(errno);
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutS);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutS);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "tolmen-host/1.0");
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    CURLcode rc = curl_easy_perform(c);
+    bool closed = close(sink.fd) == 0;
+    char* type = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+    char* effective = nullptr;
+    curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective) r.finalUrl = effective;
+    if (type) {
+        std::string t = Lower(type);
+        size_t semi = t.find(';');
+        if (semi != std::string::npos) t.resize(semi);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+        r.mimeType = t;
+    }
+    if (rc == CURLE_OK && closed) {
+        r.ok = true;
+        r.size = sink.size;
+        if (r.mimeType.empty()) r.mimeType = GuessMimeType(r.path);
+    } else {
+        if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) r.error = "the download is too large";
+        else if (sink.writeFailed || !closed) r.error = "cannot write " + r.path;
+        else if (rc == CURLE_ABORTED_BY_CALLBACK) r.error = "cancelled";
+        else r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        unlink(r.path.c_str());
+        r.path.clear();
+    }
+    curl_easy_cleanup(c);
+    return r;
+}
+
+}  // namespace
+
+void FetchGlobalInit() {
+    static bool done = false;
+    if (!done) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        done = true;
+    }
+}
+
+FetchResult FetchUrl(const std::string& url, const std::string& dir, const FetchLimits& limits,
+                     const std::atomic<bool>* cancel) {
+    std::string scheme = UrlScheme(url);
+    if (scheme == "file") return FetchFile(url, dir, limits, cancel);
+    if (scheme == "http" || scheme == "https") return FetchHttp(url, dir, limits, cancel);
+    FetchResult r;
+    r.finalUrl = url;
+    r.error = "unsupported URL: " + url;
+    return r;
+}
+
+std::string GuessMimeType(const std::string& name) {
+    std::string n = Lower(name);
+    if (EndsWith(n, ".wrl") || EndsWith(n, ".wrz") || EndsWith(n, ".wrl.gz")) return "x-world/x-vrml";
+    if (EndsWith(n, ".gz")) return "application/x-gzip";
+    if (EndsWith(n, ".gif")) return "image/gif";
+    if (EndsWith(n, ".jpg") || EndsWith(n, ".jpeg")) return "image/jpeg";
+    if (EndsWith(n, ".png")) return "image/png";
+    if (EndsWith(n, ".bmp")) return "image/bmp";
+    if (EndsWith(n, ".rgb") || EndsWith(n, ".sgi")) return "image/x-rgb";
+    if (EndsWith(n, ".htm") || EndsWith(n, ".html")) return "text/html";
+    if (EndsWith(n, ".txt")) return "text/plain";
+    if (EndsWith(n, ".wav")) return "audio/x-wav";
+    return "application/octet-stream";
+}
+
+std::string MakePrivateDir(const std::string& prefix) {
+    const char* t = std::getenv("TMPDIR");
+    std::string base = t && *t ? t : "/tmp";
+    std::string templ = base + "/" + prefix + "-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return std::string();
+    return buf.data();
+}
+
+void RemoveTree(const std::string& dir) {
+    if (dir.empty() || dir == "/") return;
+    DIR* d = opendir(dir.c_str());
+    if (d) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            std::string p = dir + "/" + n;
+            struct stat st {};
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(p);
+            else unlink(p.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+}  // namespace host

@@ -1,0 +1,528 @@
+// The host: a browser's plug-in shell around libtolmen.so (see Host.h).
+#include "host/Host.h"
+
+#include "host/Capture.h"
+#include "host/Opener.h"
+#include "host/Url.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr int kWorkers = 4;
+constexpr int kFullWidth = 800, kFullHeight = 600;      // the page of a full-page world
+constexpr int kEmbedWidth = 640, kEmbedHeight = 480;    // the <embed> inside the host's page
+constexpr int kEmbedLeft = 16, kEmbedTop = 48;
+constexpr long long kTimeoutMs = 120000;                // a screenshot run gives up after this
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string SelfDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+NPError CallGetURL(NPP instance, const char* url, const char* target) {
+    return Host::Get().GetURL(instance, url, target);
+}
+void CallStatus(NPP instance, const char* message) { Host::Get().Status(instance, message); }
+const char* CallUserAgent(NPP) { return "tolmen-host/1.0"; }
+NPError Unsupported4(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GENERIC_ERROR; }
+
+// The page's own stand-in for an embed: which world, how big.
+wxWindow* FindGLCanvas(wxWindow* w) {
+    if (!w) return nullptr;
+    if (wxDynamicCast(w, wxGLCanvas)) return w;
+    for (wxWindow* c : w->GetChildren())
+        if (wxWindow* f = FindGLCanvas(c)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+Host& Host::Get() {
+    static Host* h = new Host;  // lives until exit: the plug-in keeps its table
+    return *h;
+}
+
+void Host::Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "tolmen: %s\n", message.c_str());
+    Quit(code);
+}
+
+bool Host::Init(const Options& options) {
+    m_opt = options;
+    m_startMs = m_lastActivityMs = NowMs();
+    if (!m_opt.screenshot.empty()) setenv("TOLMEN_BATCH", "1", 1);  // message boxes to stderr
+    m_lib.SetTrace(m_opt.trace);
+    std::string libPath = SelfDir() + "/libtolmen.so";
+    if (!m_lib.Load(libPath)) {
+        std::fprintf(stderr, "tolmen: %s\n", m_lib.error().c_str());
+        return false;
+    }
+    FetchGlobalInit();
+    m_tempDir = MakePrivateDir("tolmen-host");
+    if (m_tempDir.empty()) {
+        std::fprintf(stderr, "tolmen: cannot make a temporary folder\n");
+        return false;
+    }
+    for (int i = 0; i < kWorkers; ++i) m_workers.emplace_back([this] { WorkerLoop(); });
+
+    m_funcs.size = sizeof m_funcs;
+    m_funcs.version = 1;
+    m_funcs.geturl = CallGetURL;
+    m_funcs.newstream = Unsupported4;
+    m_funcs.status = CallStatus;
+    m_funcs.uagent = CallUserAgent;
+    m_lib.NP_PluginInit(&m_funcs);
+    m_lib.PluginInit();
+
+    BuildWindows();
+    m_tick.SetOwner(this);
+    Bind(wxEVT_TIMER, &Host::OnTick, this);
+    m_tick.Start(20);
+
+    if (m_opt.start) {
+        std::string file = m_opt.target;
+        std::string path;
+        if (FileUrlToPath(file, &path)) file = path;
+        wxTheApp->CallAfter([this, file] {
+            if (!m_frame) return;
+            m_startWindowAlive = true;
+            m_lib.Start(m_frame, file.c_str());
+            m_worldDelivered = true;
+            m_lastActivityMs = NowMs();
+        });
+    } else {
+        std::string url = ArgumentToUrl(m_opt.target);
+        if (!IsHttpUrl(url) && UrlScheme(url) != "file") {
+            std::fprintf(stderr, "tolmen: unsupported URL %s\n", url.c_str());
+            return false;
+        }
+        StartFetch(Job::Page, nullptr, 0, url);
+    }
+    return true;
+}
+
+void Host::BuildWindows() {
+    wxString title = "Tolmen - " + wxString::FromUTF8(m_opt.target);
+    m_frame = new wxFrame(nullptr, wxID_ANY, title);
+    if (m_opt.start) {
+        m_frame->SetClientSize(kFullWidth, kFullHeight);
+    } else if (m_opt.embed) {
+        m_frame->SetClientSize(kEmbedLeft * 2 + kEmbedWidth, kEmbedTop + kEmbedHeight + kEmbedLeft);
+        m_pagePanel = new wxPanel(m_frame, wxID_ANY);
+        m_pagePanel->SetBackgroundColour(*wxWHITE);
+        new wxStaticText(m_pagePanel, wxID_ANY, "A world embedded in a page: " + wxString::FromUTF8(m_opt.target),
+                         wxPoint(kEmbedLeft, 16));
+    } else {
+        m_frame->SetClientSize(kFullWidth, kFullHeight);
+    }
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, &Host::OnFrameClose, this);
+    m_frame->Bind(wxEVT_SIZE, &Host::OnFrameSize, this);
+    m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == m_frame) {
+            m_frame = nullptr;
+            m_startWindowAlive = false;
+        }
+        e.Skip();
+    });
+    m_frame->Show();
+}
+
+void Host::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+    m_tick.Stop();
+    DestroyPage();
+    m_cancel = true;
+    m_jobWake.notify_all();
+    for (auto& t : m_workers) t.join();
+    m_workers.clear();
+    m_ready.clear();
+    m_lib.PluginShutdown();
+    RemoveTree(m_tempDir);
+}
+
+void Host::Quit(int code) {
+    if (m_quitting) return;
+    m_quitting = true;
+    m_exitCode = code;
+    DestroyPage();
+    if (m_frame) {
+        m_frame->Destroy();  // not Close: a batch run leaves the options file alone
+        m_frame = nullptr;
+    }
+    if (wxTheApp) wxTheApp->ExitMainLoop();
+}
+
+// ---- browser functions ----
+
+NPError Host::GetURL(NPP instance, const char* url, const char* target) {
+    NPError r = NPERR_NO_ERROR;
+    std::string u = url ? url : "";
+    std::string base = PageUrlOf(instance);
+    if (!u.empty() && UrlScheme(u).empty() && !base.empty()) u = ResolveUrl(base, u);
+    std::string scheme = UrlScheme(u);
+    m_lastActivityMs = NowMs();
+    if (!url || !*url) {
+        r = NPERR_GENERIC_ERROR;
+    } else if (scheme != "file" && scheme != "http" && scheme != "https") {
+        std::fprintf(stderr, "tolmen: cannot fetch %s: unsupported URL\n", u.c_str());
+        r = NPERR_GENERIC_ERROR;
+    } else if (scheme == "file" && IsHttpUrl(base)) {
+        // As browsers do: a page from the network may not read local files.
+        std::fprintf(stderr, "tolmen: %s may not be read by a page from %s\n", u.c_str(), base.c_str());
+        r = NPERR_GENERIC_ERROR;
+    } else if (!target) {
+        if (!instance) r = NPERR_INVALID_INSTANCE_ERROR;
+        else StartFetch(Job::Stream, instance, m_page && instance == &m_page->npp ? m_page->id : 0, u);
+    } else if (IsWorldUrl(u)) {
+        // A world shown in place of the page.
+        if (m_opt.start) StartFetch(Job::Stream, instance, 0, u);
+        else StartFetch(Job::ReplacePage, nullptr, 0, u);
+    } else if (IsHttpUrl(u)) {
+        if (!m_opt.screenshot.empty()) {
+            std::fprintf(stderr, "tolmen: batch mode, not opening %s\n", u.c_str());
+        } else if (!OpenWithDesktop(u)) {
+            std::fprintf(stderr, "tolmen: cannot start xdg-open for %s\n", u.c_str());
+            r = NPERR_GENERIC_ERROR;
+        }
+    } else {
+        std::fprintf(stderr, "tolmen: no viewer for %s\n", u.c_str());
+        r = NPERR_GENERIC_ERROR;
+    }
+    m_lib.Trace("NPN_GetURL(instance=%p, url=\"%s\", target=%s%s%s) -> %d", static_cast<void*>(instance),
+                url ? url : "(null)", target ? "\"" : "", target ? target : "null", target ? "\"" : "", r);
+    return r;
+}
+
+void Host::Status(NPP, const char* message) {
+    if (m_frame && message && !m_opt.start) m_frame->SetTitle(wxString::FromUTF8(message));
+}
+
+std::string Host::PageUrlOf(NPP npp) const {
+    if (m_page && npp == &m_page->npp) return m_page->url;
+    return std::string();
+}
+
+// ---- downloads ----
+
+void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url) {
+    std::string dir = m_tempDir + "/" + std::to_string(++m_serial);
+    if (mkdir(dir.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "tolmen: cannot make %s\n", dir.c_str());
+        return;
+    }
+    ++m_inFlight;
+    {
+        std::lock_guard<std::mutex> l(m_jobLock);
+        m_jobs.push_back(FetchJob{kind, npp, pageId, url, dir});
+    }
+    m_jobWake.notify_one();
+}
+
+void Host::WorkerLoop() {
+    for (;;) {
+        FetchJob job;
+        {
+            std::unique_lock<std::mutex> l(m_jobLock);
+            m_jobWake.wait(l, [this] { return m_cancel.load() || !m_jobs.empty(); });
+            if (m_cancel) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        Delivery d{job.kind, job.npp, job.pageId, job.url, FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
+        if (m_cancel) return;
+        wxTheApp->CallAfter([this, d] { OnFetched(d); });
+    }
+}
+
+void Host::OnFetched(Delivery d) {
+    if (m_shutDown) return;
+    m_ready.push_back(std::move(d));
+    Pump();
+}
+
+// Deliveries run on the main loop only: never inside a plug-in call, nor inside a modal
+// dialog's loop that the plug-in runs (a new page there would pull its frame away).
+void Host::Pump() {
+    if (m_pumping || m_shutDown || m_quitting) return;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && !loop->IsMain()) return;  // the tick tries again
+    m_pumping = true;
+    while (!m_ready.empty() && !m_quitting) {
+        Delivery d = std::move(m_ready.front());
+        m_ready.pop_front();
+        Deliver(d);
+        --m_inFlight;
+        ++m_delivered;
+        m_lastActivityMs = NowMs();
+    }
+    m_pumping = false;
+}
+
+void Host::Deliver(const Delivery& d) {
+    const FetchResult& r = d.result;
+    if (d.kind == Job::Page || d.kind == Job::ReplacePage) {
+        if (!r.ok) {
+            std::fprintf(stderr, "tolmen: cannot open %s: %s\n", d.url.c_str(), r.error.c_str());
+            if (d.kind == Job::Page) Quit(1);
+            return;
+        }
+        OpenPage(d.url, r, d.kind == Job::Page && m_opt.embed ? NP_EMBED : NP_FULL);
+        return;
+    }
+    if (!r.ok) {
+        // Like a browser: the plug-in hears nothing of a download that failed.
+        std::fprintf(stderr, "tolmen: cannot fetch %s: %s\n", d.url.c_str(), r.error.c_str());
+        return;
+    }
+    if (!DeliveryTargetAlive(d.npp, d.pageId)) return;
+    StreamFile(d.npp, d.url, r);
+}
+
+bool Host::DeliveryTargetAlive(NPP npp, int pageId) const {
+    if (m_page && m_page->created && npp == &m_page->npp) return pageId == 0 || pageId == m_page->id;
+    // A TolmenStart frame's own instance record lives while its window does.
+    return m_opt.start && m_startWindowAlive && pageId == 0;
+}
+
+// One stream as a browser gives it: NewStream, Write while the plug-in is ready for
+// data (as-file streams get the bytes too), StreamAsFile, DestroyStream.
+bool Host::StreamFile(NPP npp, const std::string& url, const FetchResult& r) {
+    NPStream s{};
+    s.url = url.c_str();
+    s.end = r.size > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(r.size);
+    s.ndata = this;
+    uint16_t stype = NP_NORMAL;
+    NPError err = m_lib.NewStream(npp, r.mimeType.c_str(), &s, 0, &stype);
+    if (err != NPERR_NO_ERROR) return false;
+    NPReason reason = NPRES_DONE;
+    if (stype != NP_ASFILE && stype != NP_ASFILEONLY && stype != NP_NORMAL) {
+        std::fprintf(stderr, "tolmen: plug-in asked for stream type %u, which this host does not serve\n", stype);
+        m_lib.DestroyStream(npp, &s, NPRES_NETWORK_ERR);
+        return false;
+    }
+    if (stype != NP_ASFILEONLY) {
+        int fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            reason = NPRES_NETWORK_ERR;
+        } else {
+            std::vector<char> buf(1 << 16);
+            size_t have = 0;  // bytes in buf not yet taken by the plug-in
+            int32_t offset = 0;
+            for (;;) {
+                if (have == 0) {
+                    ssize_t n = read(fd, buf.data(), buf.size());
+                    if (n <= 0) break;
+                    have = static_cast<size_t>(n);
+                }
+                int32_t ready = m_lib.WriteReady(npp, &s);
+                if (ready <= 0) break;  // the plug-in wants no more data
+                int32_t len = static_cast<int32_t>(std::min(have, static_cast<size_t>(ready)));
+                int32_t took = m_lib.Write(npp, &s, offset, len, buf.data());
+                if (took < 0) {
+                    reason = NPRES_USER_BREAK;
+                    break;
+                }
+                if (took == 0) break;
+                took = std::min(took, len);
+                std::memmove(buf.data(), buf.data() + took, have - static_cast<size_t>(took));
+                have -= static_cast<size_t>(took);
+                offset += took;
+            }
+            close(fd);
+        }
+    }
+    if (reason == NPRES_DONE && (stype == NP_ASFILE || stype == NP_ASFILEONLY))
+        m_lib.StreamAsFile(npp, &s, r.path.c_str());
+    m_lib.DestroyStream(npp, &s, reason);
+    return reason == NPRES_DONE;
+}
+
+// ---- pages ----
+
+void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode) {
+    if (!m_frame) return;
+    DestroyPage();
+    m_page.reset(new Page);
+    Page& p = *m_page;
+    p.id = m_nextPageId++;
+    p.url = url;
+    p.mode = mode;
+    p.npp.ndata = this;
+    wxWindow* parent = m_frame;
+    wxPoint pos(0, 0);
+    wxSize size = m_frame->GetClientSize();
+    if (mode == NP_EMBED && m_pagePanel) {
+        parent = m_pagePanel;
+        pos = wxPoint(kEmbedLeft, kEmbedTop);
+        size = wxSize(kEmbedWidth, kEmbedHeight);
+    } else if (m_pagePanel) {
+        // A world replacing the host's page takes the whole window.
+        m_pagePanel->Destroy();
+        m_pagePanel = nullptr;
+    }
+    wxWindow* w = new wxWindow(parent, wxID_ANY, pos, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE);
+    p.window = w;
+    std::string width = std::to_string(size.x), height = std::to_string(size.y);
+    std::string src = url, type = r.mimeType;
+    char* argn[] = {const_cast<char*>("src"), const_cast<char*>("type"), const_cast<char*>("width"),
+                    const_cast<char*>("height")};
+    char* argv[] = {const_cast<char*>(src.c_str()), const_cast<char*>(type.c_str()),
+                    const_cast<char*>(width.c_str()), const_cast<char*>(height.c_str())};
+    bool embed = mode == NP_EMBED;
+    NPError err = m_lib.New(r.mimeType.c_str(), &p.npp, mode, embed ? 4 : 0, embed ? argn : nullptr,
+                            embed ? argv : nullptr);
+    if (err != NPERR_NO_ERROR) {
+        std::fprintf(stderr, "tolmen: the plug-in refused %s (error %d)\n", url.c_str(), err);
+        w->Destroy();
+        m_page.reset();
+        if (!m_worldDelivered) Quit(1);
+        return;
+    }
+    p.created = true;
+    NPWindow win{};
+    win.window = w;
+    win.width = static_cast<uint32_t>(size.x);
+    win.height = static_cast<uint32_t>(size.y);
+    win.clipRect.right = static_cast<uint16_t>(size.x);
+    win.clipRect.bottom = static_cast<uint16_t>(size.y);
+    m_lib.SetWindow(&p.npp, &win);
+    int id = p.id;
+    StreamFile(&p.npp, url, r);
+    if (m_page && m_page->id == id) m_worldDelivered = true;
+}
+
+void Host::DestroyPage() {
+    if (!m_page) return;
+    std::unique_ptr<Page> p = std::move(m_page);
+    if (p->created) m_lib.Destroy(&p->npp);  // the plug-in destroys the window it adopted
+    if (wxWindow* w = p->window.get()) w->Destroy();
+}
+
+void Host::LayoutPage() {
+    if (!m_frame) return;
+    wxSize client = m_frame->GetClientSize();
+    if (m_pagePanel) m_pagePanel->SetSize(client);
+    if (!m_page || m_page->mode != NP_FULL) return;
+    wxWindow* w = m_page->window.get();
+    if (!w) return;
+    w->SetSize(0, 0, client.x, client.y);
+    if (m_page->created) {
+        // As a browser does on resize; the plug-in follows the window's own size events.
+        NPWindow win{};
+        win.window = w;
+        win.width = static_cast<uint32_t>(client.x);
+        win.height = static_cast<uint32_t>(client.y);
+        win.clipRect.right = static_cast<uint16_t>(client.x);
+        win.clipRect.bottom = static_cast<uint16_t>(client.y);
+        m_lib.SetWindow(&m_page->npp, &win);
+    }
+}
+
+void Host::OnFrameSize(wxSizeEvent& e) {
+    if (!m_opt.start) LayoutPage();
+    e.Skip();
+}
+
+// Closing the window does to the plug-in what a browser's window close does: the
+// adopted window is closed (the plug-in saves its options and bookmarks), then the
+// instance is destroyed.
+void Host::OnFrameClose(wxCloseEvent& e) {
+    if (m_page) {
+        if (wxWindow* w = m_page->window.get()) w->Close(true);
+        DestroyPage();
+    }
+    e.Skip();  // the frame's default close destroys it; the app then ends
+}
+
+// ---- screenshot mode ----
+
+void Host::OnTick(wxTimerEvent&) {
+    if (!m_ready.empty()) Pump();
+    if (!m_opt.screenshot.empty()) ScreenshotStep();
+}
+
+void Host::ScreenshotStep() {
+    if (m_quitting || m_shotState == 2) return;
+    long long now = NowMs();
+    if (now - m_startMs > kTimeoutMs) {
+        Fail("timed out waiting for the world to be drawn", 3);
+        return;
+    }
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && !loop->IsMain()) return;
+    wxWindow* root = m_opt.start ? static_cast<wxWindow*>(m_frame) : m_page ? m_page->window.get() : nullptr;
+    if (m_shotState == 0) {
+        // Loaded and quiet: the world has come, no download is waiting, and the plug-in has
+        // had a few of its 10 ms ticks to ask for inlines and decode what came.
+        long long quietMs = std::min(2000, 150 + 20 * m_delivered);
+        if (!m_worldDelivered || m_inFlight > 0 || now - m_lastActivityMs < quietMs) return;
+        wxWindow* canvas = FindGLCanvas(root);
+        if (!canvas) {
+            Fail("no 3D view to capture", 2);
+            return;
+        }
+        ArmSwapCapture();
+        canvas->Refresh(false);
+        canvas->Update();
+        m_shotState = 1;
+        m_armedMs = now;
+        return;
+    }
+    Pixels px;
+    if (TakeSwapCapture(&px)) {
+        m_shotState = 2;
+        if (!SavePng(m_opt.screenshot, px)) {
+            Fail("cannot write " + m_opt.screenshot, 4);
+            return;
+        }
+        Quit(0);
+        return;
+    }
+    if (now - m_armedMs > 1000) {  // no swap came: ask again
+        if (++m_armTries > 10) {
+            Fail("the 3D view never drew", 3);
+            return;
+        }
+        if (wxWindow* canvas = FindGLCanvas(root)) {
+            canvas->Refresh(false);
+            canvas->Update();
+        }
+        m_armedMs = now;
+    }
+}
+
+bool Host::SavePng(const std::string& path, const Pixels& p) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage img(p.width, p.height, false);
+    std::memcpy(img.GetData(), p.rgb.data(), p.rgb.size());
+    return img.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace host

@@ -1,0 +1,52 @@
+// tolmen: the host program that plays the web browser around libtolmen.so.
+#include "host/Host.h"
+
+#include <wx/app.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_code = 0;  // outlives the app object, which wxEntry deletes
+
+class HostApp : public wxApp {
+public:
+    bool OnInit() override {
+        std::string message;
+        host::Options opt;
+        std::vector<std::string> args;
+        for (int i = 0; i < argc; ++i) args.push_back(argv[i].utf8_string());
+        if (!host::ParseOptions(args, &opt, &message)) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            g_code = 2;
+            return false;
+        }
+        if (!host::Host::Get().Init(opt)) {
+            g_code = 1;
+            return false;
+        }
+        return true;
+    }
+    int OnExit() override {
+        host::Host::Get().Shutdown();
+        return wxApp::OnExit();
+    }
+    int OnRun() override {
+        wxApp::OnRun();
+        g_code = host::Host::Get().exitCode();
+        return g_code;
+    }
+};
+
+}  // namespace
+
+wxDECLARE_APP(HostApp);
+wxIMPLEMENT_APP_NO_MAIN(HostApp);
+
+int main(int argc, char** argv) {
+    // wxEntry returns OnRun's result, or -1 when OnInit failed.
+    int r = wxEntry(argc, argv);
+    return r < 0 ? (g_code ? g_code : 1) : g_code;
+}
