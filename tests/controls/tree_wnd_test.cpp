@@ -1,0 +1,106 @@
+// The tree in a real window under Xvfb: painting, scroll bars and ranges.
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+#include <wx/dcmemory.h>
+
+#include "controls/tree/TreeWnd.h"
+
+namespace {
+
+class App : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class TreeWndGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString&,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << msg;
+        });
+        static int argc = 1;
+        static char arg0[] = "tree_gui";
+        static char* argv[] = {arg0, nullptr};
+        wxApp::SetInstance(new App);
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "needs an X display";
+        wxTheApp->CallOnInit();
+        // A GUI log target would flush into a modal box at cleanup.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+    }
+    static void TearDownTestSuite() { wxEntryCleanup(); }
+    void Pump() {
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    }
+};
+
+TEST_F(TreeWndGui, PaintsRowsAndAdjustsScrollRanges) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 200));
+    wxPanel* panel = new wxPanel(frame);
+    wxWindow* control = new wxWindow(panel, 1001, wxPoint(10, 10), wxSize(200, 120));
+    CTreeWnd* wnd = new CTreeWnd(20);
+    ASSERT_TRUE(wnd->TakeOver(control));
+    EXPECT_EQ(wnd->GetId(), 1001);
+    EXPECT_NE(wnd->FindWindow(CTreeWnd::kHScrollId), nullptr);
+    EXPECT_NE(wnd->FindWindow(CTreeWnd::kVScrollId), nullptr);
+
+    CTreeNode root("Camera Positions", 0, 0, 0, false);
+    CTreeNode* world = new CTreeNode("World Views", 0, 0, 0, false);
+    root.AppendChild(world);
+    for (int i = 0; i < 12; ++i) world->AppendChild(new CTreeNode("Camera " + std::to_string(i + 1), 0, 0, 0, true));
+    wnd->m_pRoot = &root;
+    frame->Show();
+    Pump();
+
+    wxBitmap bmp(200, 120);
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetFont(wnd->GetFont());
+        wnd->Paint(dc);
+    }
+    EXPECT_EQ(wnd->ScrollMax(wxVERTICAL), 14);
+    EXPECT_TRUE(wnd->m_pVScroll->IsShown());  // 14 rows do not fit in 120 pixels
+    EXPECT_FALSE(wnd->m_pHScroll->IsShown());
+    // The selected (last added) row is scrolled out of view; the first row is not
+    // selected, so its label background is white and the text dark.
+    wxImage img = bmp.ConvertToImage();
+    int blue = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetBlue(x, y) == 255 && img.GetRed(x, y) == 0) ++blue;
+    EXPECT_EQ(blue, 0);
+
+    // Scroll to the bottom: the selected row shows with its blue highlight.
+    wnd->Scroll(wxVERTICAL, CTreeWnd::Bottom);
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetFont(wnd->GetFont());
+        wnd->Paint(dc);
+    }
+    img = bmp.ConvertToImage();
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetBlue(x, y) == 255 && img.GetRed(x, y) == 0) ++blue;
+    EXPECT_GT(blue, 50);
+    if (const char* out = getenv("TOLMEN_SCREENSHOT_DIR"))
+        img.SaveFile(wxString(out) + "/tree.png", wxBITMAP_TYPE_PNG);
+
+    // The tree shrinks: the position above the new maximum drops to max - 1.
+    world->ToggleExpanded();
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetFont(wnd->GetFont());
+        wnd->Paint(dc);
+    }
+    EXPECT_EQ(wnd->ScrollMax(wxVERTICAL), 2);
+    EXPECT_EQ(wnd->ScrollPos(wxVERTICAL), 1);
+    EXPECT_FALSE(wnd->m_pVScroll->IsShown());
+    wnd->m_pRoot = nullptr;
+    frame->Destroy();
+    Pump();
+}
+
+}  // namespace
