@@ -14,13 +14,6 @@
 #include "world/stubs/Downloads.h"
 #include "world/stubs/FrameControls.h"
 
-int g_worldLoading = 0;
-int g_timerBusy = 0;
-int g_inDraw = 0;
-int g_cancellingRequests = 0;
-int g_serverErrorFlag = 0;
-int g_decompressing = 0;
-
 CDunelView::CDunelView(CDunelDoc* pDoc)
     : CGLView("SoMfcViewer"),
       m_userPositions(this),

@@ -12,6 +12,7 @@
 
 #include "media/MciPlayer.h"
 #include "viewer/GLView.h"
+#include "world/ViewFlags.h"
 #include "world/ViewTick.h"
 #include "world/stubs/Positions.h"
 
@@ -30,14 +31,6 @@ class wxBitmap;
 
 // Navigation modes (16-bit in files and options).
 enum NavigationMode : int16_t { MODE_MODEL = 0, MODE_WALK = 1, MODE_FLY = 2 };
-
-// Process-wide re-entry flags, user-interface thread only.
-extern int g_worldLoading;         // a world is being installed: nothing is drawn
-extern int g_timerBusy;            // a timer step that must not be re-entered runs
-extern int g_inDraw;               // a redraw runs
-extern int g_cancellingRequests;   // download queues are being emptied; hooks idle
-extern int g_serverErrorFlag;      // the media server answered with an error: no drawing
-extern int g_decompressing;        // a gunzip runs; a second gz load is deferred
 
 // The view's busy flag. Every modal dialog of the system, and the timer around its
 // download step, raise it; while it is up the view timer does nothing. It counts, so

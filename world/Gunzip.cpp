@@ -49,18 +49,12 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
         ::close(inFd);
         return GUNZIP_OPEN_FAILED;
     }
-    // Check the magic ourselves: zlib would pass plain data through unchanged.
+    // Plain data are no gzip file, whatever the name says.
     unsigned char magic[2] = {0, 0};
     if (::pread(inFd, magic, 2, 0) != 2 || magic[0] != 0x1f || magic[1] != 0x8b) {
         ::close(inFd);
         return GUNZIP_NOT_GZIP;
     }
-    gzFile gz = gzdopen(inFd, "rb");
-    if (!gz) {
-        ::close(inFd);
-        return GUNZIP_OPEN_FAILED;
-    }
-
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
     std::string tmpl = dir + "/.gunzip-XXXXXX";
@@ -68,40 +62,82 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
     tmpName.push_back('\0');
     const int outFd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (outFd < 0) {
-        gzclose_r(gz);
+        ::close(inFd);
         return GUNZIP_WRITE_FAILED;
     }
 
+    // Our own inflate loop: it must see the end of every member, so that a
+    // truncated file is an error and not a short world.
+    z_stream zs {};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
+        ::close(inFd);
+        ::close(outFd);
+        ::unlink(tmpName.data());
+        return GUNZIP_WRITE_FAILED;
+    }
     GunzipResult result = GUNZIP_OK;
-    std::vector<unsigned char> buf(64 * 1024);
+    std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
     uint64_t total = 0;
-    for (;;) {
-        const int n = gzread(gz, buf.data(), static_cast<unsigned>(buf.size()));
-        if (n < 0) {
-            result = GUNZIP_CORRUPT;
+    bool inMember = true;   // inside a gzip member (its end not seen yet)
+    bool eof = false;
+    while (result == GUNZIP_OK) {
+        if (zs.avail_in == 0 && !eof) {
+            const ssize_t n = ::read(inFd, in.data(), in.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                result = GUNZIP_OPEN_FAILED;
+                break;
+            }
+            if (n == 0)
+                eof = true;
+            zs.next_in = in.data();
+            zs.avail_in = static_cast<uInt>(n);
+        }
+        if (zs.avail_in == 0 && eof) {
+            if (inMember)
+                result = GUNZIP_CORRUPT;  // the file ends inside the stream
             break;
         }
-        if (n == 0)
+        if (!inMember) {
+            // Another member follows only when it starts with the magic; anything
+            // else after a complete stream is trailing junk and ignored.
+            if (zs.avail_in < 2 && !eof) {
+                // Rare: one byte left in the buffer; pull it to the front and refill.
+                in[0] = zs.next_in[0];
+                const ssize_t n = ::read(inFd, in.data() + 1, in.size() - 1);
+                if (n <= 0)
+                    eof = true;
+                zs.next_in = in.data();
+                zs.avail_in = 1 + static_cast<uInt>(n > 0 ? n : 0);
+            }
+            if (zs.avail_in < 2 || zs.next_in[0] != 0x1f || zs.next_in[1] != 0x8b)
+                break;
+            inflateReset(&zs);
+            inMember = true;
+        }
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        const int ret = inflate(&zs, Z_NO_FLUSH);
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+            result = GUNZIP_CORRUPT;  // bad data, bad CRC or length
             break;
-        total += static_cast<uint64_t>(n);
+        }
+        const size_t produced = out.size() - zs.avail_out;
+        total += produced;
         if (total > maxBytes) {
             result = GUNZIP_TOO_LARGE;
             break;
         }
-        if (!WriteAll(outFd, buf.data(), static_cast<size_t>(n))) {
+        if (produced && !WriteAll(outFd, out.data(), produced)) {
             result = GUNZIP_WRITE_FAILED;
             break;
         }
+        if (ret == Z_STREAM_END)
+            inMember = false;
     }
-    if (result == GUNZIP_OK) {
-        int err = Z_OK;
-        gzerror(gz, &err);
-        if (err != Z_OK && err != Z_STREAM_END)
-            result = GUNZIP_CORRUPT;
-    }
-    // Z_BUF_ERROR here: the file ended inside the stream.
-    if (gzclose_r(gz) != Z_OK && result == GUNZIP_OK)
-        result = GUNZIP_CORRUPT;
+    inflateEnd(&zs);
+    ::close(inFd);
 
     if (result == GUNZIP_OK) {
         ::fchmod(outFd, st.st_mode & 0777);

@@ -1,6 +1,13 @@
 #include "world/ViewTick.h"
 
-#include "world/DunelView.h"
+#include "world/ViewFlags.h"
+
+int g_worldLoading = 0;
+int g_timerBusy = 0;
+int g_inDraw = 0;
+int g_cancellingRequests = 0;
+int g_serverErrorFlag = 0;
+int g_decompressing = 0;
 
 namespace {
 // Raises g_timerBusy for a scope; the loader and the pumps can open message boxes
