@@ -131,6 +131,7 @@ private:
     void OnPaintWindow(wxPaintEvent& event);
     void OnEraseWindow(wxEraseEvent& event);
     void OnDestroyWindow(wxWindowDestroyEvent& event);
+    void OnCommandEvent(wxCommandEvent& event);
 
     // The ordered teardown of everything the frame made (destructor steps before the
     // window itself is given back). Safe to run twice.

@@ -1,0 +1,21 @@
+// A dialog bar: a panel of the frame made from a dialog template id (its window id).
+// Its controls are children; their commands reach the bar first and then go on to
+// the frame (wx command events climb the parent chain).
+#pragma once
+
+#include <wx/panel.h>
+
+class CMainFrame;
+
+class CDialogBar : public wxPanel {
+public:
+    CDialogBar() = default;
+    // Made hidden; the frame shows it by its flags. False when the window fails.
+    bool Create(wxWindow* parent, int templateId, const wxSize& size);
+    int TemplateId() const { return m_nTemplateId; }
+
+    CMainFrame* m_pFrame = nullptr;
+
+private:
+    int m_nTemplateId = 0;
+};

@@ -1,0 +1,498 @@
+// The main frame: adoption of the host's window, the bars, the hand layout, the close
+// handler and the ordered teardown.
+#include "shell/MainFrame.h"
+
+#include "controls/Bookmarks.h"
+#include "controls/placeholders/Placeholders.h"
+#include "resources/Ids.h"
+#include "shell/BarLayout.h"
+#include "shell/DialogBar.h"
+#include "shell/PluginApp.h"
+#include "world/DunelDoc.h"
+#include "world/DunelView.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+wxBitmap* g_padBitmap = nullptr;
+int g_padStripPrepared = 0;
+int g_padBitmapRefs = 0;
+
+namespace {
+
+std::set<const CMainFrame*>& Registry() {
+    static std::set<const CMainFrame*> frames;
+    return frames;
+}
+
+// Instance records of frames the host made with TolmenStart. They live as long as the
+// library, so a stream the host still delivers to one after its frame is gone finds
+// a record whose pdata is null, never freed memory.
+std::vector<std::unique_ptr<NPP_t>>& OwnInstances() {
+    static std::vector<std::unique_ptr<NPP_t>> records;
+    return records;
+}
+
+// Destroys a child window the frame made (or deletes an object whose window was never
+// made) and clears the pointer.
+template <typename T>
+void DestroyWin(T*& p) {
+    if (!p) return;
+    wxWindow* w = p;
+    p = nullptr;
+    if (w->GetParent())
+        w->Destroy();
+    else
+        delete w;
+}
+
+void ReleasePadBitmap() {
+    if (g_padBitmapRefs > 0 && --g_padBitmapRefs == 0) {
+        delete g_padBitmap;
+        g_padBitmap = nullptr;
+        g_padStripPrepared = 0;
+    }
+}
+
+void Place(wxWindow* w, const BarRect& r) {
+    if (w) w->SetSize(r.x, r.y, r.w, r.h);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    Registry().insert(this);
+    OwnInstances().push_back(std::make_unique<NPP_t>());
+    m_pOwnInstance = OwnInstances().back().get();
+    m_pOwnInstance->pdata = this;
+    m_pOwnInstance->ndata = nullptr;
+    theApp.m_pCurrentFrame = this;
+
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeWindow, this);
+    Bind(wxEVT_PAINT, &CMainFrame::OnPaintWindow, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &CMainFrame::OnEraseWindow, this);
+    Bind(wxEVT_DESTROY, &CMainFrame::OnDestroyWindow, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnCommandEvent, this);
+}
+
+CMainFrame::~CMainFrame() {
+    DestroyChildren();
+    GiveWindowBack();
+    if (wxWindow* w = m_pWindow) {
+        m_pWindow = nullptr;
+        w->Destroy();
+    }
+    m_pOwnInstance->pdata = nullptr;
+    // The shared pointers never name a frame that is gone.
+    if (theApp.m_pCurrentFrame == this) theApp.m_pCurrentFrame = nullptr;
+    if (theApp.m_pMainWnd == this) theApp.m_pMainWnd = nullptr;
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+    Registry().erase(this);
+}
+
+bool CMainFrame::Exists(const CMainFrame* frame) {
+    return frame && Registry().count(frame) != 0;
+}
+
+bool CMainFrame::IsLive(const CMainFrame* frame) {
+    return Exists(frame) && frame->m_nLiveTag == kFrameLiveTag;
+}
+
+bool CMainFrame::AdoptWindow(wxWindow* window) {
+    if (!window || m_pWindow || m_bChildrenDestroyed) return false;
+    m_pfnHostWndProc = window->GetEventHandler();
+    window->PushEventHandler(this);
+    m_pWindow = window;
+    m_bHandlerPushed = true;
+    return true;
+}
+
+void CMainFrame::GiveWindowBack() {
+    if (!m_bHandlerPushed || !m_pWindow) return;
+    m_bHandlerPushed = false;
+    // Only pop when this frame is the window's first handler, else unlink it where it is.
+    if (m_pWindow->GetEventHandler() == this)
+        m_pWindow->PopEventHandler(false);
+    else
+        m_pWindow->RemoveEventHandler(this);
+}
+
+int CMainFrame::AttachPluginWindow(wxWindow* window) {
+    if (window && !m_pWindow) AdoptWindow(window);
+    OnCreate();
+    m_pBookmarks = new CBookmarkList();
+    m_pBookmarks->Load();
+    return 1;
+}
+
+int CMainFrame::OnCreate() {
+    wxWindow* win = m_pWindow;
+    if (!win) return -1;
+
+    // 1. The pad strip, shared by every frame that holds a reference.
+    if (!m_bHoldsPadBitmap) {
+        if (g_padBitmapRefs++ == 0) {
+            g_padBitmap = LoadPadStripBitmap();
+            g_padStripPrepared = 0;
+        }
+        m_bHoldsPadBitmap = true;
+    }
+
+    // 2. The view buttons; their windows come with the navigation aids.
+    m_pNextViewButton = new CNextViewButton(1, 407, 408, 0);
+    m_pPrevViewButton = new CPrevViewButton(1, 405, 406, 0);
+
+    const wxSize client = win->GetClientSize();
+
+    // 3. The status bar.
+    if (m_bShowStatusBar) {
+        m_pStatusBar = new wxStatusBar();
+        if (!m_pStatusBar->Create(win, AFX_IDW_STATUS_BAR,
+                                  wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
+            delete m_pStatusBar;
+            m_pStatusBar = nullptr;
+            return -1;
+        }
+        static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
+                                                                  "00:00 AM"};
+        int widths[kStatusIndicatorCount];
+        widths[0] = -1;
+        for (int i = 1; i < kStatusIndicatorCount; ++i)
+            widths[i] = m_pStatusBar->GetTextExtent(kTexts[i]).x + 16;
+        m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
+        for (int i = 0; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
+        m_pStatusBar->Hide();
+    }
+
+    // 4. The location bar, at the top.
+    m_pUrlBar = new CUrlDialogBar();
+    m_pUrlBar->m_pFrame = this;
+    if (!m_pUrlBar->Create(win, IDD_URL_BAR, wxSize(client.x + 1, CUrlDialogBar::kHeight + 1))) {
+        delete m_pUrlBar;
+        m_pUrlBar = nullptr;
+        return -1;
+    }
+    m_pUrlBar->Move(0, 0);
+
+    // 5. The navigation bar and the pad bar.
+    m_pNavBar = new CDialogBar();
+    m_pNavBar->m_pFrame = this;
+    if (!m_pNavBar->Create(win, IDD_NAVIGATION_BAR, wxSize(client.x, kNavBarHeight))) {
+        delete m_pNavBar;
+        m_pNavBar = nullptr;
+        return -1;
+    }
+    m_pPadBar = new CDialogBar();
+    m_pPadBar->m_pFrame = this;
+    if (!m_pPadBar->Create(win, IDD_PAD_BAR, wxSize(kPadBarWidth, kPadBarHeight))) {
+        delete m_pPadBar;
+        m_pPadBar = nullptr;
+        return -1;
+    }
+
+    if (m_bShowNavAids) {
+        // 6. The six bitmap buttons of the navigation bar, sized to their bitmaps.
+        struct ButtonSpec {
+            CNavBitmapButton** member;
+            int id, kind, up, down, width;
+            const char* name;
+        };
+        const ButtonSpec buttons[] = {
+            {&m_pModelButton, ID_MODE_MODEL, 1, 336, 344, 22, "Model"},
+            {&m_pResetButton, ID_RESET_SCENE, 2, 341, 349, 45, "Reset"},
+            {&m_pOptionsButton, ID_VIEWING_OPTIONS, 2, 339, 347, 45, "Options"},
+            {&m_pWalkButton, ID_MODE_WALK, 1, 334, 342, 22, "Walk"},
+            {&m_pFlyButton, ID_MODE_FLY, 1, 335, 343, 22, "Fly"},
+            {&m_pPositionsButton, ID_SELECT_POSITIONS, 1, 338, 346, 30, "Positions"},
+        };
+        for (const ButtonSpec& b : buttons) {
+            auto* button = new CNavBitmapButton(b.kind, b.up, b.down);
+            if (!button->SubclassDlgItem(b.id, m_pNavBar, wxSize(b.width, 22), b.name)) {
+                delete button;
+                return 0;
+            }
+            *b.member = button;
+        }
+
+        // 7. The view buttons' windows, as high as the Positions button.
+        const wxRect pos = m_pPositionsButton->GetRect();
+        if (!m_pPrevViewButton->Create(m_pNavBar, kPrevViewWindowName,
+                                       wxRect(pos.x - 2 - 30, pos.y, 30, pos.height), IDC_PREV_VIEW))
+            return -1;
+        m_pPrevViewButton->m_pFrame = this;
+        if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName, wxRect(22, pos.y, 22, pos.height),
+                                       IDC_NEXT_VIEW))
+            return -1;
+        m_pNextViewButton->m_pFrame = this;
+
+        // 8. The pads (a heading dial that fails is left out).
+        m_pLookupPad = new CLookupPad();
+        m_pLookupPad->m_pFrame = this;
+        if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70), IDC_LOOKUP_PAD))
+            return -1;
+        m_pNavPad = new CPad();
+        m_pNavPad->m_pFrame = this;
+        if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD)) return -1;
+        m_pElevPad = new CElevPad();
+        m_pElevPad->m_pFrame = this;
+        if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70), IDC_ELEV_PAD))
+            return -1;
+        m_pHorizonPad = new CArtificialHorizonPad();
+        m_pHorizonPad->m_pFrame = this;
+        if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70), IDC_HORIZON_PAD))
+            DestroyWin(m_pHorizonPad);
+    }
+
+    // 9. The chat bar, hidden.
+    m_pChatBar = new CChatDialogBar();
+    m_pChatBar->m_pFrame = this;
+    if (!m_pChatBar->Create(win, IDD_CHAT_BAR, CChatDialogBar::TemplateSize(win))) {
+        delete m_pChatBar;
+        m_pChatBar = nullptr;
+    }
+
+    // 10. The travelers bar, hidden.
+    m_pTravelersBar = new CTravelersBar();
+    m_pTravelersBar->m_pFrame = this;
+    if (m_pTravelersBar->Create(win, IDD_TRAVELERS_BAR,
+                                wxSize(kTravelersWidth, CTravelersBar::TemplateSize(win).y))) {
+        m_pTravelersBar->Enable();
+    } else {
+        delete m_pTravelersBar;
+        m_pTravelersBar = nullptr;
+    }
+    return 0;
+}
+
+int CMainFrame::UrlBarHeight() const {
+    return m_pUrlBar ? m_pUrlBar->GetSize().y : 0;
+}
+
+int CMainFrame::ChatBarHeight() const {
+    return m_pChatBar ? m_pChatBar->GetClientSize().y : 0;
+}
+
+void CMainFrame::RecalcBarLayout(int, int) {
+    if (!m_pView || !m_pWindow) return;
+    const wxSize client = m_pWindow->GetClientSize();
+    m_lastLayoutW = client.x;
+    m_lastLayoutH = client.y;
+
+    BarLayoutInput in;
+    in.cx = client.x;
+    in.cy = client.y;
+    in.navAids = m_bShowNavAids != 0;
+    in.hud = m_bShowHud != 0;
+    in.multiUserPanes = m_bShowMultiUserPanes != 0 && m_pChatBar && m_pTravelersBar;
+    in.chatHeight = ChatBarHeight();
+    in.statusBar = m_bShowStatusBar && m_pStatusBar && m_pStatusBar->IsShown();
+    in.statusHeight = m_pStatusBar ? m_pStatusBar->GetSize().y : 0;
+    in.urlBar = m_bShowUrlBar && m_pUrlBar && m_pUrlBar->IsShown();
+    in.urlHeight = UrlBarHeight();
+    const BarLayout L = ComputeBarLayout(in);
+
+    if (in.navAids && in.hud && m_pPadBar) m_pPadBar->Raise();
+    if (in.urlBar) Place(m_pUrlBar, L.urlBar);
+    if (in.statusBar) Place(m_pStatusBar, L.statusBar);
+    if (in.multiUserPanes) {
+        Place(m_pChatBar, L.chatBar);
+        m_pChatBar->Show();
+        Place(m_pTravelersBar, L.travelersBar);
+        m_pTravelersBar->Show();
+        m_pTravelersBar->Raise();
+    }
+    Place(m_pView, L.view);
+    if (!in.navAids) return;
+
+    if (m_pNavBar) {
+        Place(m_pNavBar, L.navBar);
+        m_pNavBar->Show();
+        m_pNavBar->Raise();
+    }
+    if (m_pPadBar) {
+        Place(m_pPadBar, L.padBar);
+        if (in.hud) {
+            m_pPadBar->Show();
+            m_pPadBar->Raise();
+        }
+    }
+    const std::pair<wxWindow*, BarRect> buttons[] = {
+        {m_pResetButton, L.reset},       {m_pWalkButton, L.walk},         {m_pModelButton, L.model},
+        {m_pFlyButton, L.fly},           {m_pPrevViewButton, L.prevView}, {m_pPositionsButton, L.positions},
+        {m_pNextViewButton, L.nextView}, {m_pOptionsButton, L.options},
+    };
+    for (const auto& b : buttons) {
+        if (!b.first || !b.first->GetParent()) continue;
+        Place(b.first, b.second);
+        b.first->Show();
+    }
+    if (m_pNavBar) m_pNavBar->Refresh();
+}
+
+int CMainFrame::OpenWorld(const char* file, const char* url) {
+    if (!file || !m_pView) return 0;
+    std::string path = file;
+    const std::string kept = m_pView->m_strCurrentUrl;
+    m_pView->m_strCurrentUrl = url ? url : "";
+    const int result = m_pView->LoadWorld(path);
+    // The loader may have closed the frame (a message box's loop); check before use.
+    if (!result && IsLive(this) && m_pView) m_pView->m_strCurrentUrl = kept;
+    return result;
+}
+
+void CMainFrame::SetModeText(const char*) {}
+
+void CMainFrame::SetPaneIndicator(int, int, int) {}
+
+// ---- the adopted window's events ----------------------------------------------------------
+
+void CMainFrame::OnSizeWindow(wxSizeEvent& event) {
+    if (event.GetEventObject() != m_pWindow) {
+        event.Skip();
+        return;
+    }
+    RecalcBarLayout();
+}
+
+void CMainFrame::OnPaintWindow(wxPaintEvent& event) {
+    if (event.GetEventObject() != m_pWindow) {
+        event.Skip();
+        return;
+    }
+    wxPaintDC dc(m_pWindow);
+    if (!m_bAttached) return;
+    // A full-page frame fills its parent.
+    if (m_bShowNavAids && !m_pWindow->IsTopLevel() && m_pWindow->GetParent()) {
+        const wxSize parent = m_pWindow->GetParent()->GetClientSize();
+        if (m_pWindow->GetRect() != wxRect(wxPoint(0, 0), parent)) m_pWindow->SetSize(0, 0, parent.x, parent.y);
+    }
+    // Painting draws nothing: the bars and the view cover the frame. It only catches a
+    // size the layout has not seen yet.
+    const wxSize client = m_pWindow->GetClientSize();
+    if (client.x != m_lastLayoutW || client.y != m_lastLayoutH) RecalcBarLayout();
+}
+
+void CMainFrame::OnEraseWindow(wxEraseEvent& event) {
+    if (event.GetEventObject() != m_pWindow) {
+        event.Skip();
+        return;
+    }
+    if (!m_bAttached) {
+        event.Skip();
+        return;
+    }
+    if (m_pView) m_pView->Refresh(false);
+    if (m_pNavBar) m_pNavBar->Refresh();
+    if (m_bShowHud && m_pPadBar) m_pPadBar->Refresh();
+}
+
+void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (event.GetEventObject() != m_pWindow) {
+        event.Skip();
+        return;
+    }
+    theApp.SaveOptions();
+    EndMultiUser();
+    // Timer ID_TIMER_IDENTIFICATION is never set, so there is nothing to kill.
+    if (m_pBookmarks) m_pBookmarks->Save();
+    // The window goes; the frame lets go of it in wxEVT_DESTROY. A child window is
+    // destroyed after this event has been handled, never inside it.
+    wxWindow* win = m_pWindow;
+    if (win->IsTopLevel()) {
+        win->Destroy();
+    } else if (wxTheApp) {
+        wxWeakRef<wxWindow> ref(win);
+        wxTheApp->CallAfter([ref]() {
+            if (ref) ref->Destroy();
+        });
+    }
+}
+
+void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
+    if (!m_pWindow || event.GetEventObject() != m_pWindow) {
+        event.Skip();
+        return;
+    }
+    // The window goes first (the host destroyed it, or it was closed): take down
+    // what the frame made, get out of its handlers, and let its own handlers see
+    // the event.
+    wxWindow* win = m_pWindow;
+    DestroyChildren();
+    GiveWindowBack();
+    m_pWindow = nullptr;
+    wxWindowDestroyEvent own(win);
+    win->GetEventHandler()->SafelyProcessEvent(own);
+    // A frame of a host instance stays until TOLMEN_NPE_Destroy deletes it; a frame of
+    // TolmenStart has nobody else to delete it.
+    const bool hostInstance = m_pInstance && m_pInstance != m_pOwnInstance;
+    if (!hostInstance && wxTheApp) {
+        CMainFrame* self = this;
+        wxTheApp->CallAfter([self]() {
+            if (Exists(self)) delete self;
+        });
+    }
+}
+
+void CMainFrame::OnCommandEvent(wxCommandEvent& event) {
+    if (!theApp.OnCommand(event.GetId())) event.Skip();
+}
+
+void CMainFrame::DestroyChildren() {
+    if (m_bChildrenDestroyed) return;
+    m_bChildrenDestroyed = true;
+    m_nLiveTag = 0;
+    m_bAttached = 0;
+
+    EndMultiUser();
+
+    DestroyWin(m_pPrevViewButton);
+    DestroyWin(m_pNextViewButton);
+    DestroyWin(m_pModelButton);
+    DestroyWin(m_pResetButton);
+    DestroyWin(m_pOptionsButton);
+    DestroyWin(m_pWalkButton);
+    DestroyWin(m_pFlyButton);
+    DestroyWin(m_pPositionsButton);
+    DestroyWin(m_pHorizonPad);
+    DestroyWin(m_pNavPad);
+    DestroyWin(m_pNavBar);
+    DestroyWin(m_pLookupPad);
+    DestroyWin(m_pElevPad);
+    DestroyWin(m_pPadBar);
+    DestroyWin(m_pUrlBar);
+
+    delete m_pBookmarks;
+    m_pBookmarks = nullptr;
+
+    DestroyWin(m_pStatusBar);
+    DestroyWin(m_pChatBar);
+    DestroyWin(m_pTravelersBar);
+
+    // The view goes before the document whose scene its viewer shows.
+    if (m_pView) {
+        CDunelView* view = m_pView;
+        view->Destroy();
+        m_pView = nullptr;
+    }
+    if (m_pDoc) {
+        CDunelDoc* doc = m_pDoc;
+        m_pDoc = nullptr;
+        if (theApp.m_pCurrentDoc == doc) theApp.m_pCurrentDoc = nullptr;
+        delete doc;
+    }
+    if (m_bHoldsPadBitmap) {
+        m_bHoldsPadBitmap = false;
+        ReleasePadBitmap();
+    }
+}

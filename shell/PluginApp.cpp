@@ -1,0 +1,246 @@
+// The application object, its start-up and the entry for hosts that are no browser.
+#include "shell/PluginApp.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/npapi.h"
+#include "resources/Ids.h"
+#include "controls/placeholders/Placeholders.h"
+#include "shell/DialogBar.h"
+#include "shell/MainFrame.h"
+#include "world/DunelDoc.h"
+#include "world/DunelView.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+// Constructed in this order at load (and destroyed in the opposite order).
+std::string g_installDir;
+std::string g_iniName = "TOLMEN.INI";
+CPluginApp theApp;
+
+CMainFrame* g_pMainFrame = nullptr;
+wxWindow* g_hwndParent = nullptr;
+int g_appInitialized = 0;
+
+namespace {
+// Runs the start-up once the library is loaded, as the class library's entry would.
+struct StartUp {
+    StartUp() {
+        if (!g_appInitialized) theApp.InitInstance();
+    }
+} g_startUp;
+
+const char kDocString[] = "\nTolmen\nTolmen\nVRML Files (*.wrl)\n.WRL\nDunel.Document\nDunel Document";
+
+// Raises the main frame's view's busy flag around a modal dialog.
+struct ModalBusy {
+    CDunelView* view;
+    ModalBusy() : view(g_pMainFrame ? g_pMainFrame->m_pView : nullptr) {
+        if (view) view->m_bBusy.Raise();
+    }
+    ~ModalBusy() {
+        // The view may have gone while the dialog was up.
+        if (view && g_pMainFrame && g_pMainFrame->m_pView == view) view->m_bBusy.Lower();
+    }
+};
+
+wxWindow* DialogParent() {
+    return g_pMainFrame ? g_pMainFrame->GetWindow() : nullptr;
+}
+}  // namespace
+
+std::string InstallPath(const std::string& name) {
+    if (g_installDir.empty()) return name;
+    return platform::JoinPath(g_installDir, name);
+}
+
+CPluginApp::CPluginApp() = default;
+CPluginApp::~CPluginApp() = default;
+
+int CPluginApp::InitInstance() {
+    g_appInitialized = 1;
+    g_installDir.clear();
+    m_pszProfileName = g_iniName;
+    // The registry's App Paths entry stands here as the install directory: the folder
+    // of the library or $TOLMEN_HOME; empty when neither can be found.
+    g_installDir = platform::InstallDir();
+    m_templates.clear();
+    m_templates.push_back({IDR_DUNELTYPE, kDocString, "CDunelDoc", "CFrameWnd", "CDunelView", false});
+    m_templates.push_back({IDR_DUNELTYPE, kDocString, "CDocument", "CFrameWnd", "CAvatarTreeView", true});
+    return 1;
+}
+
+int CPluginApp::ExitInstance() { return 0; }
+
+CMainFrame* CPluginApp::CreateMainFrame() { return new CMainFrame(); }
+
+int CPluginApp::InitMainFrame(CMainFrame* frame) {
+    if (!frame) return 0;
+    wxWindow* win = frame->GetWindow();
+    g_pMainFrame = frame;
+    if (win) win->Show();
+
+    if (frame->m_pNavBar) frame->m_pNavBar->Show(frame->m_bShowNavAids != 0);
+    if (frame->m_pStatusBar) frame->m_pStatusBar->Show(frame->m_bShowStatusBar != 0);
+    if (frame->m_pUrlBar) frame->m_pUrlBar->Show(frame->m_bShowUrlBar != 0);
+    if (win) win->Update();
+
+    m_pMainWnd = frame;
+    if (frame->m_bShowNavAids) {
+        if (frame->m_pNavBar) frame->m_pNavBar->Show();
+        if (frame->m_pPadBar) frame->m_pPadBar->Show(frame->m_bShowHud != 0);
+    }
+    m_pCurrentFrame = frame;
+
+    auto* doc = new CDunelDoc();
+    if (doc->m_pFrame != frame) doc->m_pFrame = frame;
+
+    if (win) {
+        auto* view = new CDunelView(doc);
+        if (view->Create(win) != 0) {
+            view->Destroy();
+            frame->m_pView = nullptr;
+        } else {
+            view->SetId(AFX_IDW_PANE_FIRST);
+            frame->m_pView = view;
+        }
+    }
+    frame->m_pDoc = doc;
+    frame->RecalcBarLayout();
+    if (frame->m_pView) frame->m_pView->Show();
+    doc->OnNewDocument();
+
+    if (!frame->m_pView) {
+        platform::MessageBox(" Vrml Window Failed to Open", "NPSHELL", platform::MB_OK);
+        return 0;
+    }
+    LoadOptions();
+    frame->m_pDoc = doc;
+    return 1;
+}
+
+CDunelDoc* CPluginApp::OpenDocumentFile(const std::string& path) {
+    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->m_pView) {
+        g_pMainFrame->m_pView->m_strCurrentUrl = path;
+        std::string file = path;
+        g_pMainFrame->m_pView->LoadWorld(file);
+    }
+    return nullptr;
+}
+
+std::string CPluginApp::ProfilePath() {
+    m_pszProfileName = g_iniName;
+    return platform::ConfigFile(m_pszProfileName);
+}
+
+OptionStrings CPluginApp::CopyOptionStrings() const {
+    std::lock_guard<std::mutex> lock(m_optionsLock);
+    return OptionStrings{m_strProxy, m_strPort, m_strAvatarFile, m_strUserHandle,
+                         m_strCacheDir, m_strServer, m_strDownloadDir};
+}
+
+bool CPluginApp::OnCommand(int id) {
+    switch (id) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_PROXY_SERVER: OnProxyServer(); return true;
+    case ID_SAVE_OPTIONS: OnSaveOptions(); return true;
+    default: return false;
+    }
+}
+
+void CPluginApp::OnMenuCommand(wxCommandEvent& event) {
+    if (!OnCommand(event.GetId())) event.Skip();
+}
+
+void CPluginApp::OnAppAbout() {
+    ModalBusy busy;
+    wxDialog dlg(DialogParent(), 100, "About Tolmen");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(&dlg, wxID_ANY, "Tolmen  - Version 1.1 (Build 1)"), 0, wxALL, 10);
+    sizer->Add(new wxStaticText(&dlg, wxID_ANY, "VRML Web Browser"), 0, wxLEFT | wxRIGHT, 10);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL | wxALIGN_RIGHT, 10);
+    dlg.SetSizerAndFit(sizer);
+    dlg.ShowModal();
+}
+
+void CPluginApp::OnFileOpen() {
+    std::string path;
+    {
+        ModalBusy busy;
+        wxFileDialog dlg(DialogParent(), wxFileSelectorPromptStr, "", "",
+                         "Vrml Files(*.wrl)|*.wrl|All Files (*.*)|*.*",
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dlg.ShowModal() != wxID_OK) return;
+        path = dlg.GetPath().ToStdString();
+    }
+    if (path.empty()) return;
+    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->m_pView) {
+        g_pMainFrame->m_pView->m_strCurrentUrl = path;
+        g_pMainFrame->m_pView->LoadWorld(path);
+    } else {
+        OpenDocumentFile(path);
+    }
+}
+
+void CPluginApp::OnProxyServer() {
+    // A plain stand-in for the proxy dialog: two fields, OK and Cancel.
+    std::string proxy, port;
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        proxy = m_strProxy;
+        port = m_strPort;
+    }
+    {
+        ModalBusy busy;
+        wxDialog dlg(DialogParent(), 364, "Proxy Server");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* grid = new wxFlexGridSizer(2, 5, 5);
+        grid->Add(new wxStaticText(&dlg, wxID_ANY, "Proxy:"), 0, wxALIGN_CENTER_VERTICAL);
+        auto* proxyEdit = new wxTextCtrl(&dlg, wxID_ANY, proxy, wxDefaultPosition, wxSize(200, -1));
+        grid->Add(proxyEdit);
+        grid->Add(new wxStaticText(&dlg, wxID_ANY, "Port:"), 0, wxALIGN_CENTER_VERTICAL);
+        auto* portEdit = new wxTextCtrl(&dlg, wxID_ANY, port, wxDefaultPosition, wxSize(80, -1));
+        grid->Add(portEdit);
+        sizer->Add(grid, 0, wxALL, 10);
+        sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
+        dlg.SetSizerAndFit(sizer);
+        if (dlg.ShowModal() != wxID_OK) return;
+        proxy = proxyEdit->GetValue().ToStdString();
+        port = portEdit->GetValue().ToStdString();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        m_strProxy = proxy;
+        m_strPort = port;
+    }
+    OnSaveOptions();
+}
+
+void CPluginApp::OnSaveOptions() { SaveOptions(); }
+
+// ---- the entry for a host that is no browser -------------------------------------------
+
+extern "C" TOLMEN_EXPORT void TolmenStart(void* window, const char* file) {
+    auto* win = static_cast<wxWindow*>(window);
+    g_hwndParent = win;
+    if (!g_appInitialized) theApp.InitInstance();
+    if (!win) return;
+    CMainFrame* frame = theApp.CreateMainFrame();
+    if (!frame->AdoptWindow(win)) {
+        delete frame;
+        return;
+    }
+    // No instance of the host's: get-URL calls travel with the frame's own record.
+    frame->m_pInstance = frame->m_pOwnInstance;
+    frame->m_bAttached = frame->AttachPluginWindow(win);
+    theApp.InitMainFrame(frame);
+    if (CMainFrame::IsLive(frame)) frame->OpenWorld(file, "Test Url");
+}

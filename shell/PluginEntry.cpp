@@ -1,0 +1,160 @@
+// The 13 exports of libtolmen.so and the wrappers over the host's function table.
+#include "shell/Browser.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "world/DunelView.h"
+
+#include <wx/window.h>
+
+#include <string>
+
+NPNetscapeFuncs* g_pBrowserFuncs = nullptr;
+
+namespace {
+
+// The frame an instance holds, if it still exists (pdata may name a frame that was
+// torn down with its window; only the registry says whether it is still there).
+CMainFrame* FrameOf(NPP instance) {
+    if (!instance) return nullptr;
+    auto* frame = static_cast<CMainFrame*>(instance->pdata);
+    return CMainFrame::Exists(frame) ? frame : nullptr;
+}
+
+template <typename Member>
+bool HasEntry(Member NPNetscapeFuncs::*member) {
+    return g_pBrowserFuncs && g_pBrowserFuncs->*member != nullptr;
+}
+
+}  // namespace
+
+void DestroyInstanceFrame(NPP instance) {
+    if (!instance) return;
+    CMainFrame* frame = FrameOf(instance);
+    instance->pdata = nullptr;
+    delete frame;
+}
+
+// ---- wrappers ----------------------------------------------------------------------
+
+NPError NPN_GetURL(NPP instance, const char* url, const char* window) {
+    if (!HasEntry(&NPNetscapeFuncs::geturl) || !url) return NPERR_GENERIC_ERROR;
+    return g_pBrowserFuncs->geturl(instance, url, window);
+}
+
+NPError NPN_RequestRead(NPStream* stream, NPByteRange* rangeList) {
+    if (!HasEntry(&NPNetscapeFuncs::requestread)) return NPERR_GENERIC_ERROR;
+    return g_pBrowserFuncs->requestread(stream, rangeList);
+}
+
+NPError NPN_NewStream(NPP instance, NPMIMEType type, const char* window, NPStream** stream) {
+    if (!HasEntry(&NPNetscapeFuncs::newstream)) return NPERR_GENERIC_ERROR;
+    return g_pBrowserFuncs->newstream(instance, type, window, stream);
+}
+
+int32_t NPN_Write(NPP instance, NPStream* stream, int32_t len, void* buffer) {
+    if (!HasEntry(&NPNetscapeFuncs::write)) return -1;
+    return g_pBrowserFuncs->write(instance, stream, len, buffer);
+}
+
+NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+    if (!HasEntry(&NPNetscapeFuncs::destroystream)) return NPERR_GENERIC_ERROR;
+    return g_pBrowserFuncs->destroystream(instance, stream, reason);
+}
+
+void NPN_Status(NPP instance, const char* message) {
+    if (HasEntry(&NPNetscapeFuncs::status)) g_pBrowserFuncs->status(instance, message);
+}
+
+const char* NPN_UserAgent(NPP instance) {
+    if (!HasEntry(&NPNetscapeFuncs::uagent)) return nullptr;
+    return g_pBrowserFuncs->uagent(instance);
+}
+
+// ---- exports -------------------------------------------------------------------------
+
+extern "C" {
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void) { return NPERR_NO_ERROR; }
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void) { return NPERR_NO_ERROR; }
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_New(NPMIMEType, NPP instance, uint16_t mode, int16_t, char*[],
+                                     char*[], NPSavedData*) {
+    if (!g_appInitialized) theApp.InitInstance();
+    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+    CMainFrame* frame = theApp.CreateMainFrame();
+    frame->m_pInstance = instance;
+    if (mode == NP_FULL) {
+        frame->m_bEmbedded = 0;
+        frame->m_bShowUrlBar = 0;
+        frame->m_bShowNavAids = 1;
+        frame->m_bShowStatusBar = 0;
+        frame->m_bShowLocationBar = 0;
+    } else {
+        frame->m_bEmbedded = 1;
+        frame->m_bShowUrlBar = 0;
+        frame->m_bShowNavAids = 0;
+        frame->m_bShowStatusBar = 0;
+        frame->m_bShowLocationBar = 0;
+    }
+    instance->pdata = frame;
+    return NPERR_NO_ERROR;
+}
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_Destroy(NPP instance, NPSavedData**) {
+    DestroyInstanceFrame(instance);
+    return NPERR_NO_ERROR;
+}
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_SetWindow(NPP instance, NPWindow* window) {
+    if (!window) return NPERR_GENERIC_ERROR;
+    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+    CMainFrame* frame = FrameOf(instance);
+    if (!frame) return NPERR_GENERIC_ERROR;
+    if (!window->window) {
+        if (frame->m_bAttached) DestroyInstanceFrame(instance);
+        return NPERR_NO_ERROR;
+    }
+    if (!frame->m_bAttached) {
+        if (frame->m_nLiveTag != kFrameLiveTag) return NPERR_NO_ERROR;
+        auto* win = static_cast<wxWindow*>(window->window);
+        if (!frame->AdoptWindow(win)) return NPERR_GENERIC_ERROR;
+        frame->m_bAttached = frame->AttachPluginWindow(win);
+        theApp.InitMainFrame(frame);
+    }
+    if (wxWindow* win = frame->GetWindow()) {
+        win->Refresh(true);
+        win->Update();
+    }
+    return NPERR_NO_ERROR;
+}
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_NewStream(NPP instance, NPMIMEType, NPStream*, NPBool,
+                                           uint16_t* stype) {
+    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+    if (stype) *stype = NP_ASFILE;
+    return NPERR_NO_ERROR;
+}
+
+TOLMEN_EXPORT void TOLMEN_NPE_StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
+    CMainFrame* frame = FrameOf(instance);
+    if (!frame || !CMainFrame::IsLive(frame) || !frame->m_pView || !fname) return;
+    const std::string url = (stream && stream->url) ? stream->url : "";
+    if (frame->m_pView->OnUrlDownloaded(url, fname) == 1) return;
+    frame->OpenWorld(fname, url.c_str());
+}
+
+TOLMEN_EXPORT int32_t TOLMEN_NPE_WriteReady(NPP, NPStream*) { return TOLMEN_WRITE_READY_ANY; }
+
+TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP, NPStream*, int32_t, int32_t len, void*) { return len; }
+
+TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
+
+TOLMEN_EXPORT void TOLMEN_NPE_Print(NPP, NPPrint*) {}
+
+TOLMEN_EXPORT NPError TOLMEN_NP_PluginInit(NPNetscapeFuncs* browserFuncs) {
+    g_pBrowserFuncs = browserFuncs;
+    return NPERR_NO_ERROR;
+}
+
+}  // extern "C"

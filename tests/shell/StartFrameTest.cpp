@@ -1,0 +1,283 @@
+// A frame started with TolmenStart on a top-level window: every bar, the live layout,
+// the get-URL calls without and with a host table, and the ordered teardown.
+#include "controls/placeholders/Placeholders.h"
+#include "platform/npapi.h"
+#include "resources/Ids.h"
+#include "shell/Browser.h"
+#include "shell/DialogBar.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "world/DunelView.h"
+#include "WxTestEnv.h"
+
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_configDir;
+
+std::string WriteWorld(const std::string& name, const std::string& text) {
+    const std::string path = g_configDir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+class StartFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_configDir = shelltest::UseTempConfigDir();
+        setenv("TOLMEN_BATCH", "1", 1);
+    }
+    // A top-level window of the host's with a frame started in it.
+    CMainFrame* Start(wxFrame*& top, const std::string& file, wxSize client = wxSize(800, 560)) {
+        top = new wxFrame(nullptr, wxID_ANY, "Tolmen");
+        top->SetClientSize(client);
+        top->Show();
+        shelltest::Pump();
+        TolmenStart(top, file.c_str());
+        shelltest::Pump();
+        return dynamic_cast<CMainFrame*>(top->GetEventHandler());
+    }
+    void CloseAndPump(wxFrame* top) {
+        top->Close();
+        shelltest::Pump(10);
+    }
+};
+
+TEST_F(StartFrame, EveryBarAndTheWorld) {
+    const std::string world = WriteWorld("room.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr) << "the frame is the window's first handler";
+    EXPECT_EQ(f->GetWindow(), top);
+    EXPECT_EQ(f->m_bAttached, 1);
+    EXPECT_EQ(f->m_bEmbedded, 0);
+    EXPECT_EQ(g_pMainFrame, f);
+    EXPECT_EQ(theApp.m_pCurrentFrame, f);
+    EXPECT_EQ(g_hwndParent, top);
+    ASSERT_NE(f->m_pView, nullptr);
+    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "Test Url");
+
+    // Shown: location bar, status bar, navigation bar, pad bar; hidden: the panes.
+    struct Bar {
+        int id;
+        bool shown;
+    };
+    for (const Bar b : {Bar{IDD_URL_BAR, true}, Bar{AFX_IDW_STATUS_BAR, true}, Bar{IDD_NAVIGATION_BAR, true},
+                        Bar{IDD_PAD_BAR, true}, Bar{AFX_IDW_PANE_FIRST, true}, Bar{IDD_CHAT_BAR, false},
+                        Bar{IDD_TRAVELERS_BAR, false}}) {
+        wxWindow* w = top->FindWindow(b.id);
+        ASSERT_NE(w, nullptr) << b.id;
+        EXPECT_EQ(w->GetParent(), top) << b.id;
+        EXPECT_EQ(w->IsShown(), b.shown) << b.id;
+    }
+    auto* status = static_cast<wxStatusBar*>(top->FindWindow(AFX_IDW_STATUS_BAR));
+    ASSERT_EQ(status->GetFieldsCount(), 5);
+    EXPECT_EQ(status->GetStatusText(1), "Gravity");
+    EXPECT_EQ(status->GetStatusText(2), "Collision");
+    EXPECT_EQ(status->GetStatusText(3), "MODEL");
+    EXPECT_EQ(status->GetStatusText(4), "00:00 AM");
+
+    // Pads in the pad bar, buttons in the navigation bar, each with its id, name and size.
+    struct Child {
+        int parent, id;
+        const char* name;
+        wxSize size;
+    };
+    const Child children[] = {
+        {IDD_PAD_BAR, IDC_LOOKUP_PAD, "Lookup", {26, 70}},
+        {IDD_PAD_BAR, IDC_NAV_PAD, "CPad", {68, 70}},
+        {IDD_PAD_BAR, IDC_ELEV_PAD, "ElevPad", {26, 70}},
+        {IDD_PAD_BAR, IDC_HORIZON_PAD, "ArtificialHorizonPad", {67, 70}},
+        {IDD_NAVIGATION_BAR, IDC_PREV_VIEW, "PrevView", {22, 22}},
+        {IDD_NAVIGATION_BAR, IDC_NEXT_VIEW, "NextView", {22, 22}},
+        {IDD_NAVIGATION_BAR, ID_MODE_MODEL, nullptr, {22, 22}},
+        {IDD_NAVIGATION_BAR, ID_MODE_WALK, nullptr, {22, 22}},
+        {IDD_NAVIGATION_BAR, ID_MODE_FLY, nullptr, {22, 22}},
+        {IDD_NAVIGATION_BAR, ID_SELECT_POSITIONS, nullptr, {30, 22}},
+        {IDD_NAVIGATION_BAR, ID_RESET_SCENE, nullptr, {45, 22}},
+        {IDD_NAVIGATION_BAR, ID_VIEWING_OPTIONS, nullptr, {45, 22}},
+    };
+    for (const Child& c : children) {
+        wxWindow* bar = top->FindWindow(c.parent);
+        wxWindow* w = bar->FindWindow(c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_EQ(w->GetParent(), bar) << c.id;
+        EXPECT_EQ(w->GetSize(), c.size) << c.id;
+        EXPECT_TRUE(w->IsShown()) << c.id;
+        if (c.name) EXPECT_EQ(w->GetName(), c.name);
+    }
+
+    // The view lies between the location bar and the navigation bar, which sits on
+    // the status bar.
+    const wxRect url = top->FindWindow(IDD_URL_BAR)->GetRect();
+    const wxRect view = f->m_pView->GetRect();
+    const wxRect nav = top->FindWindow(IDD_NAVIGATION_BAR)->GetRect();
+    const wxRect sb = status->GetRect();
+    EXPECT_EQ(view.y, url.GetBottom() + 1);
+    EXPECT_EQ(view.GetBottom() + 1, nav.y);
+    EXPECT_EQ(nav.GetBottom() + 1, sb.y);
+    EXPECT_EQ(sb.GetBottom() + 1, top->GetClientSize().y);
+
+    if (const char* shot = std::getenv("TOLMEN_SHELL_SCREENSHOT")) {
+        for (int i = 0; i < 20; ++i) shelltest::Pump();
+        const std::string cmd = std::string("/usr/bin/import -window root ") + shot;
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    CloseAndPump(top);
+}
+
+TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
+    const std::string world = WriteWorld("plain.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        int width, padX, prevX, resetX;
+    };
+    for (const Case c : {Case{400, 107, 262, 10}, Case{800, 307, 502, 177}, Case{180, 0, 42, 10},
+                         Case{120, 0, -18, 10}}) {
+        top->SetClientSize(c.width, 500);
+        shelltest::Pump();
+        ASSERT_EQ(top->GetClientSize().x, c.width);
+        EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
+        wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
+        EXPECT_EQ(nav->GetSize().x, c.width);
+        EXPECT_EQ(nav->FindWindow(IDC_PREV_VIEW)->GetPosition(), wxPoint(c.prevX, 2)) << c.width;
+        EXPECT_EQ(nav->FindWindow(ID_RESET_SCENE)->GetPosition(), wxPoint(c.resetX, 2)) << c.width;
+        EXPECT_EQ(f->m_pView->GetSize().x, c.width);
+    }
+    // The multi-user panes take 180 pixels from the view and the navigation bar.
+    top->SetClientSize(800, 500);
+    f->m_bShowMultiUserPanes = 1;
+    f->RecalcBarLayout();
+    EXPECT_EQ(f->m_pView->GetSize().x, 620);
+    EXPECT_EQ(top->FindWindow(IDD_NAVIGATION_BAR)->GetSize().x, 620);
+    EXPECT_TRUE(top->FindWindow(IDD_TRAVELERS_BAR)->IsShown());
+    EXPECT_TRUE(top->FindWindow(IDD_CHAT_BAR)->IsShown());
+    CloseAndPump(top);
+}
+
+TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
+    const std::string world = WriteWorld("t.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    const int refsBefore = g_padBitmapRefs;
+    wxFrame* top1 = nullptr;
+    wxFrame* top2 = nullptr;
+    CMainFrame* f1 = Start(top1, world);
+    CMainFrame* f2 = Start(top2, world);
+    ASSERT_TRUE(f1 && f2);
+    EXPECT_EQ(g_padBitmapRefs, refsBefore + 2);
+    ASSERT_NE(g_padBitmap, nullptr);
+
+    std::vector<wxWeakRef<wxWindow>> children;
+    for (wxWindow* w : top1->GetChildren()) children.emplace_back(w);
+    children.emplace_back(f1->m_pView);
+    ASSERT_GE(children.size(), 8u);
+    wxWeakRef<wxEvtHandler> frame1(f1);
+    wxWeakRef<wxWindow> window1(top1);
+    NPP own = f1->m_pOwnInstance;
+    EXPECT_EQ(own->pdata, f1);
+
+    // Closing the first frame: its window, every child and the frame object go; the
+    // second frame keeps the shared pad strip.
+    CloseAndPump(top1);
+    EXPECT_FALSE(window1);
+    for (auto& c : children) EXPECT_FALSE(c);
+    EXPECT_FALSE(frame1);
+    EXPECT_EQ(own->pdata, nullptr);
+    EXPECT_EQ(g_padBitmapRefs, refsBefore + 1);
+    EXPECT_NE(g_padBitmap, nullptr);
+    EXPECT_NE(g_pMainFrame, f1);
+
+    // A stream the host still delivers to the gone frame's record is dropped.
+    NPStream stream{};
+    stream.url = "http://127.0.0.1:1/late.wrl";
+    TOLMEN_NPE_StreamAsFile(own, &stream, world.c_str());
+
+    CloseAndPump(top2);
+    EXPECT_EQ(g_padBitmapRefs, refsBefore);
+    if (refsBefore == 0) EXPECT_EQ(g_padBitmap, nullptr);
+    EXPECT_EQ(theApp.m_pCurrentFrame, nullptr);
+    EXPECT_EQ(g_pMainFrame, nullptr);
+}
+
+// The host's table as a test double: it records each get-URL call.
+std::vector<std::pair<NPP, std::string>> g_urlCalls;
+NPError RecordGetUrl(NPP instance, const char* url, const char* target) {
+    g_urlCalls.emplace_back(instance, std::string(url) + "|" + (target ? target : ""));
+    return NPERR_NO_ERROR;
+}
+
+TEST_F(StartFrame, GetUrlWithoutAndWithAHostTable) {
+    NPNetscapeFuncs* saved = g_pBrowserFuncs;
+    g_pBrowserFuncs = nullptr;
+    // No table: every wrapper fails cleanly.
+    EXPECT_EQ(NPN_GetURL(nullptr, "http://127.0.0.1:1/x.wrl", nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(NPN_RequestRead(nullptr, nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(NPN_NewStream(nullptr, nullptr, nullptr, nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(NPN_Write(nullptr, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(NPN_DestroyStream(nullptr, nullptr, 0), NPERR_GENERIC_ERROR);
+    NPN_Status(nullptr, "x");
+    EXPECT_EQ(NPN_UserAgent(nullptr), nullptr);
+
+    // A table with holes: those entries fail the same way.
+    NPNetscapeFuncs table{};
+    table.size = sizeof table;
+    ASSERT_EQ(TOLMEN_NP_PluginInit(&table), NPERR_NO_ERROR);
+    EXPECT_EQ(g_pBrowserFuncs, &table);
+    EXPECT_EQ(NPN_GetURL(nullptr, "http://127.0.0.1:1/x.wrl", nullptr), NPERR_GENERIC_ERROR);
+
+    // With the entry: a TolmenStart frame's calls carry its own record.
+    table.geturl = RecordGetUrl;
+    const std::string world = WriteWorld("g.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->m_pInstance, nullptr);
+    EXPECT_EQ(f->m_pInstance->pdata, f);
+    g_urlCalls.clear();
+    EXPECT_EQ(NPN_GetURL(f->m_pInstance, "http://127.0.0.1:1/a.wrl", "_current"), NPERR_NO_ERROR);
+    ASSERT_EQ(g_urlCalls.size(), 1u);
+    EXPECT_EQ(g_urlCalls[0].first, f->m_pInstance);
+    EXPECT_EQ(g_urlCalls[0].second, "http://127.0.0.1:1/a.wrl|_current");
+
+    // The host delivers the result to that record like to any instance.
+    const std::string next = WriteWorld("next.wrl", "#VRML V1.0 ascii\nSeparator { Sphere {} }\n");
+    NPStream stream{};
+    stream.url = "http://127.0.0.1:1/next.wrl";
+    uint16_t stype = 0;
+    EXPECT_EQ(TOLMEN_NPE_NewStream(f->m_pInstance, nullptr, &stream, 0, &stype), NPERR_NO_ERROR);
+    EXPECT_EQ(stype, NP_ASFILE);
+    TOLMEN_NPE_StreamAsFile(f->m_pInstance, &stream, next.c_str());
+    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "http://127.0.0.1:1/next.wrl");
+
+    CloseAndPump(top);
+    g_pBrowserFuncs = saved;
+}
+
+TEST_F(StartFrame, UnreadableFileKeepsTheUrl) {
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, g_configDir + "/no such file.wrl");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->m_pView, nullptr);
+    EXPECT_NE(f->m_pView->m_strCurrentUrl, "Test Url");
+    // A null window or file name is refused without a frame being made.
+    CMainFrame* current = theApp.m_pCurrentFrame;
+    TolmenStart(nullptr, "x.wrl");
+    EXPECT_EQ(theApp.m_pCurrentFrame, current);
+    CloseAndPump(top);
+}
+
+[[maybe_unused]] ::testing::Environment* const g_wxEnv =
+    ::testing::AddGlobalTestEnvironment(new shelltest::WxEnvironment);
+
+}  // namespace
