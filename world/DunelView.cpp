@@ -60,6 +60,11 @@ CDunelView::~CDunelView()
         SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
 }
 
+int CDunelView::Create(wxWindow* parent)
+{
+    return CreateView(parent) ? 0 : -1;
+}
+
 int CDunelView::OnCreate()
 {
     return CGLView::OnCreate() < 0 ? -1 : 0;

@@ -72,6 +72,10 @@ public:
     explicit CDunelView(CDunelDoc* pDoc = nullptr);
     ~CDunelView() override;
 
+    // Makes the window as a child of parent (CGLView::CreateView): 0, or -1 when the
+    // window or its OpenGL context cannot be made.
+    int Create(wxWindow* parent);
+
     // ---- window handlers ---------------------------------------------------------
     int OnCreate() override;
     void OnDestroy() override;
