@@ -1,0 +1,241 @@
+// Whole runs of the staged host on real worlds, through the real libtolmen.so, in a
+// real window under Xvfb: `tolmen --screenshot` from a file, over http, embedded and
+// through TolmenStart, and what the PNG shows.
+#include "support/HttpServer.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Fixture(const std::string& name) { return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name; }
+
+struct Run {
+    int code = -1;
+    std::string err;
+    std::string png;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+class HostRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
+        });
+        wxInitialize();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    }
+    static void TearDownTestSuite() { wxUninitialize(); }
+
+    void SetUp() override {
+        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        char t[] = "/tmp/host-run-XXXXXX";
+        ASSERT_TRUE(mkdtemp(t));
+        tmp = t;
+        mkdir((tmp + "/tmpdir").c_str(), 0700);
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
+    }
+
+    // Runs the host with `args` (the screenshot goes to tmp/out.png) and waits for it.
+    Run Host(std::vector<std::string> args, bool shot = true) {
+        Run r;
+        r.png = tmp + "/out.png";
+        unlink(r.png.c_str());
+        std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
+        if (shot) {
+            argv.push_back("--screenshot");
+            argv.push_back(r.png);
+        }
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
+                                        "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
+                                        "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
+        if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
+        std::vector<char*> a, e;
+        for (auto& s : argv) a.push_back(&s[0]);
+        a.push_back(nullptr);
+        for (auto& s : env) e.push_back(&s[0]);
+        e.push_back(nullptr);
+        std::string errFile = tmp + "/stderr";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << a[0];
+            return r;
+        }
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the host hung";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.err = ReadAll(errFile);
+        return r;
+    }
+
+    std::string GzipOf(const std::string& src) {
+        std::string out = tmp + "/world.wrl.gz";
+        std::string data = ReadAll(src);
+        gzFile g = gzopen(out.c_str(), "wb");
+        gzwrite(g, data.data(), static_cast<unsigned>(data.size()));
+        gzclose(g);
+        return out;
+    }
+
+    static Rgb At(const wxImage& img, double fx, double fy) {
+        int x = static_cast<int>(fx * img.GetWidth()), y = static_cast<int>(fy * img.GetHeight());
+        return {img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)};
+    }
+
+    // The fixture's three cubes where the camera puts them, on black.
+    void ExpectCubes(const Run& r, int width) {
+        ASSERT_EQ(r.code, 0) << r.err;
+        wxImage img;
+        ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG)) << r.err;
+        EXPECT_EQ(img.GetWidth(), width);
+        double aspect = static_cast<double>(img.GetHeight()) / img.GetWidth();
+        // x = ±3 at distance 10 with a 0.8 rad field: 3 / (10 tan 0.4) of the half-height.
+        double side = 0.5 * 3.0 / (10 * std::tan(0.4)) * aspect;
+        Rgb mid = At(img, 0.5, 0.5), left = At(img, 0.5 - side, 0.5), right = At(img, 0.5 + side, 0.5),
+            corner = At(img, 0.03, 0.05), top = At(img, 0.5, 0.1);
+        EXPECT_GT(mid.r, 200);
+        EXPECT_LT(mid.g + mid.b, 60);
+        EXPECT_GT(left.g, 200);
+        EXPECT_LT(left.r + left.b, 60);
+        EXPECT_GT(right.b, 200);
+        EXPECT_LT(right.r + right.g, 60);
+        for (Rgb bg : {corner, top}) EXPECT_LT(bg.r + bg.g + bg.b, 40) << bg.r << " " << bg.g << " " << bg.b;
+    }
+
+    std::string tmp;
+    testsupport::HttpServer server;
+};
+
+}  // namespace
+
+TEST_F(HostRun, WorldFromAFileIsDrawnFullPage) {
+    ExpectCubes(Host({Fixture("cube.wrl")}), 800);
+}
+
+TEST_F(HostRun, GzippedWorldOverHttpFullPageAndEmbedded) {
+    ASSERT_TRUE(server.ServeFile("/world.wrl.gz", GzipOf(Fixture("cube.wrl"))));
+    ExpectCubes(Host({server.Url("/world.wrl.gz")}), 800);
+    ExpectCubes(Host({"--embed", server.Url("/world.wrl.gz")}), 640);
+    EXPECT_EQ(server.RequestCount("/world.wrl.gz"), 2);
+}
+
+TEST_F(HostRun, StartFrameDrawsTheFile) {
+    Run r = Host({"--start", Fixture("cube.wrl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    wxImage img;
+    ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG));
+    Rgb mid = At(img, 0.5, 0.5);
+    EXPECT_GT(mid.r, 200);
+    EXPECT_LT(mid.g + mid.b, 60);
+}
+
+// A local ".gz" world is unpacked by the plug-in where it lies: that must be the host's
+// copy, and the host's folder goes when it ends.
+TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
+    std::string gz = GzipOf(Fixture("cube.wrl"));
+    std::string before = ReadAll(gz);
+    ExpectCubes(Host({gz}), 800);
+    EXPECT_EQ(ReadAll(gz), before);
+    std::string left = ReadAll(tmp + "/tmpdir");
+    FILE* p = popen(("ls -A '" + tmp + "/tmpdir'").c_str(), "r");
+    char buf[256] = {0};
+    size_t n = p ? fread(buf, 1, sizeof buf - 1, p) : 0;
+    if (p) pclose(p);
+    EXPECT_EQ(n, 0u) << buf;
+}
+
+TEST_F(HostRun, TraceShowsTheBrowserSequence) {
+    Run r = Host({"--trace", Fixture("cube.wrl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const char* order[] = {"trace: TOLMEN_NP_PluginInit(", "trace: TOLMEN_NPE_PluginInit() -> 0",
+                           "trace: TOLMEN_NPE_New(type=\"x-world/x-vrml\"", "mode=2, argc=0) -> 0",
+                           "trace: TOLMEN_NPE_SetWindow(", "-> 0", "trace: TOLMEN_NPE_NewStream(", "-> 0 stype=3",
+                           "trace: TOLMEN_NPE_WriteReady(", "trace: TOLMEN_NPE_Write(", "trace: TOLMEN_NPE_StreamAsFile(",
+                           "trace: TOLMEN_NPE_DestroyStream(", "reason=0) -> 0", "trace: TOLMEN_NPE_Destroy(",
+                           "trace: TOLMEN_NPE_PluginShutdown() -> 0"};
+    size_t at = 0;
+    for (const char* s : order) {
+        size_t f = r.err.find(s, at);
+        ASSERT_NE(f, std::string::npos) << "missing, in order: " << s << "\n" << r.err;
+        at = f + 1;
+    }
+    Run e = Host({"--trace", "--embed", Fixture("cube.wrl")});
+    EXPECT_NE(e.err.find("mode=1, argc=4) -> 0"), std::string::npos) << e.err;
+}
+
+TEST_F(HostRun, BadWorldsAndMissingPagesEndCleanly) {
+    // A corrupt world: the plug-in's message goes to stderr and takes its default answer;
+    // the view stays empty.
+    Run bad = Host({Fixture("corrupt.wrl")});
+    ASSERT_EQ(bad.code, 0) << bad.err;
+    EXPECT_NE(bad.err.find("Corrupt or Invalid Vrml File"), std::string::npos) << bad.err;
+    wxImage img;
+    ASSERT_TRUE(img.LoadFile(bad.png, wxBITMAP_TYPE_PNG));
+    EXPECT_LT(At(img, 0.5, 0.5).r, 40);
+
+    Run missing = Host({tmp + "/no-such-world.wrl"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("no-such-world.wrl"), std::string::npos);
+    EXPECT_NE(access(missing.png.c_str(), F_OK), 0);
+
+    Run notFound = Host({server.Url("/gone.wrl")});
+    EXPECT_EQ(notFound.code, 1);
+    EXPECT_NE(notFound.err.find("404"), std::string::npos) << notFound.err;
+
+    Run usage = Host({"--bogus"}, false);
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_NE(usage.err.find("usage"), std::string::npos);
+}

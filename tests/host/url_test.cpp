@@ -1,0 +1,160 @@
+// The host's URL rules decide where a download lands and what name the plug-in sees,
+// so a wrong answer here means a world from the wrong place or a file outside the
+// host's folder.
+#include "host/Opener.h"
+#include "host/Options.h"
+#include "host/Url.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace host;
+
+TEST(HostUrl, FileUrlsMapToLocalPaths) {
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* path;
+    } cases[] = {
+        {"file:///tmp/a.wrl", true, "/tmp/a.wrl"},
+        {"file://localhost/tmp/a.wrl", true, "/tmp/a.wrl"},
+        {"FILE:/tmp/a%20b.wrl", true, "/tmp/a b.wrl"},
+        {"file:///tmp/a.wrl#Entrance", true, "/tmp/a.wrl"},
+        {"file://otherhost/tmp/a.wrl", false, ""},
+        {"file:relative.wrl", false, ""},
+        {"file:///tmp/a%00b", false, ""},
+        {"http://127.0.0.1/a.wrl", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string p;
+        EXPECT_EQ(FileUrlToPath(c.url, &p), c.ok) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(p, c.path) << c.url;
+        }
+    }
+    std::string back;
+    ASSERT_TRUE(FileUrlToPath(PathToFileUrl("/tmp/we ird#%?.wrl"), &back));
+    EXPECT_EQ(back, "/tmp/we ird#%?.wrl");
+}
+
+TEST(HostUrl, RelativeReferencesResolveAgainstTheWorld) {
+    struct Case {
+        const char* base;
+        const char* ref;
+        const char* want;
+    } cases[] = {
+        {"http://127.0.0.1:8080/worlds/room.wrl", "tex/wood.gif", "http://127.0.0.1:8080/worlds/tex/wood.gif"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "../a.wrl", "http://127.0.0.1:8080/a.wrl"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "../../../a.wrl", "http://127.0.0.1:8080/a.wrl"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "/top.wrl", "http://127.0.0.1:8080/top.wrl"},
+        {"http://127.0.0.1:8080/worlds/room.wrl?x=1", "./b.wrl", "http://127.0.0.1:8080/worlds/b.wrl"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "#Table", "http://127.0.0.1:8080/worlds/room.wrl#Table"},
+        {"file:///home/u/w/room.wrl", "inline/chair.wrl", "file:///home/u/w/inline/chair.wrl"},
+        {"file:///home/u/w/room.wrl", "http://127.0.0.1/x.wrl", "http://127.0.0.1/x.wrl"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveUrl(c.base, c.ref), c.want) << c.base << " + " << c.ref;
+}
+
+TEST(HostUrl, WorldUrlsAndLocalNames) {
+    EXPECT_TRUE(IsWorldUrl("http://h/a.wrl"));
+    EXPECT_TRUE(IsWorldUrl("http://h/a.WRL.GZ?x=1"));
+    EXPECT_TRUE(IsWorldUrl("file:///a.wrz#View"));
+    EXPECT_FALSE(IsWorldUrl("http://h/a.wrl.html"));
+    EXPECT_FALSE(IsWorldUrl("http://h/index.htm"));
+    EXPECT_FALSE(IsWorldUrl("http://h/dir.wrl/"));
+
+    // The name keeps what the plug-in decides by; nothing can climb out of the folder.
+    struct Case {
+        const char* url;
+        const char* name;
+    } names[] = {
+        {"http://h/w/world.wrl.gz", "world.wrl.gz"},
+        {"http://h/w/Tex.GIF?size=2", "Tex.GIF"},
+        {"http://h/w/a%20b.jpg", "a_b.jpg"},
+        {"http://h/w/..%2F..%2Fetc%2Fpasswd", "passwd"},
+        {"http://h/w/..", "index"},
+        {"http://h/", "index"},
+        {"http://h/.hidden", "hidden"},
+        {"file:///tmp/x%2fy.wrl", "y.wrl"},
+    };
+    for (const auto& c : names) EXPECT_EQ(LocalName(c.url), c.name) << c.url;
+    EXPECT_LE(LocalName("http://h/" + std::string(500, 'a') + ".wrl").size(), 120u);
+    EXPECT_EQ(LocalName("http://h/" + std::string(500, 'a') + ".wrl").substr(116), ".wrl");
+}
+
+TEST(HostUrl, ArgumentsBecomeUrls) {
+    EXPECT_EQ(ArgumentToUrl("http://127.0.0.1/a.wrl"), "http://127.0.0.1/a.wrl");
+    EXPECT_EQ(ArgumentToUrl("/tmp/x y/../a.wrl"), "file:///tmp/a.wrl");
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    std::string p;
+    ASSERT_TRUE(FileUrlToPath(ArgumentToUrl("examples/room.wrl"), &p));
+    EXPECT_EQ(p, std::string(cwd) + "/examples/room.wrl");
+}
+
+TEST(HostOptions, CommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        bool trace, embed, start;
+        const char* shot;
+        const char* target;
+    } cases[] = {
+        {{"tolmen", "a.wrl"}, true, false, false, false, "", "a.wrl"},
+        {{"tolmen", "--trace", "--embed", "--screenshot", "o.png", "http://h/a.wrl"}, true, true, true, false,
+         "o.png", "http://h/a.wrl"},
+        {{"tolmen", "--start", "a.wrl", "--screenshot", "o.png"}, true, false, false, true, "o.png", "a.wrl"},
+        {{"tolmen"}, false, false, false, false, "", ""},
+        {{"tolmen", "--screenshot"}, false, false, false, false, "", ""},
+        {{"tolmen", "--bogus", "a.wrl"}, false, false, false, false, "", ""},
+        {{"tolmen", "a.wrl", "b.wrl"}, false, false, false, false, "", ""},
+        {{"tolmen", "--start", "--embed", "a.wrl"}, false, false, false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string msg;
+        ASSERT_EQ(ParseOptions(c.args, &o, &msg), c.ok) << c.args.size();
+        if (!c.ok) {
+            EXPECT_NE(msg.find("usage"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(o.trace, c.trace);
+        EXPECT_EQ(o.embed, c.embed);
+        EXPECT_EQ(o.start, c.start);
+        EXPECT_EQ(o.screenshot, c.shot);
+        EXPECT_EQ(o.target, c.target);
+    }
+}
+
+// A URL from a world reaches the desktop opener as one argument, never through a shell.
+TEST(HostOpener, UrlIsOneArgument) {
+    char dir[] = "/tmp/host-opener-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string script = std::string(dir) + "/opener", out = std::string(dir) + "/args";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out << ".tmp && mv " << out << ".tmp " << out << "\n";
+    }
+    chmod(script.c_str(), 0755);
+    std::string url = "http://127.0.0.1/a b;touch " + std::string(dir) + "/pwned $(id) `id` 'q\"";
+    ASSERT_TRUE(SpawnDetached({script, url}));
+    std::string got;
+    for (int i = 0; i < 200 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream f(out);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        got = ss.str();
+    }
+    EXPECT_EQ(got, "1\n" + url + "\n");
+    EXPECT_NE(access((std::string(dir) + "/pwned").c_str(), F_OK), 0);
+    EXPECT_FALSE(SpawnDetached({std::string(dir) + "/no-such-program", url}));
+    std::system(("rm -rf " + std::string(dir)).c_str());
+}
