@@ -199,6 +199,7 @@ class SoMfcViewer : public SoMfcRenderArea {
   int m_nCollisionPicks = 0;  // ray picks cast by CheckCollision (for tests)
   bool m_bEaseFlight = false;
   uint64_t m_nLastClock = 0;
+  uint64_t m_nFlightElapsedMs = 0;  // whole milliseconds of the current flight
   int m_nMouseMode = 0;
   SbSphereSheetProjector* m_pProjector = nullptr;
   SbVec2s m_pressPosition{0, 0};

@@ -21,7 +21,7 @@
 
 namespace {
 
-const float kFrameMs = 16.666666f;
+const double kFrameMs = 16.666666;
 
 SbVec3f ViewDirectionOf(const SbRotation& orientation) {
   SbVec3f v;
@@ -158,6 +158,7 @@ bool SoMfcViewer::FlyTo(const SbVec3f& position, const SbRotation& orientation, 
   m_flightEndPosition = position;
   m_flightEndOrientation = orientation;
   m_fFlightFrames = 0.0f;
+  m_nFlightElapsedMs = 0;
   m_fFlightDuration = seconds;
   InvalidateCollisionCache();
   if (seconds == 0.0f) PlaySound("darthit.wav");
@@ -206,11 +207,15 @@ void SoMfcViewer::FlightStep() {
     // A flight stops continuous motion.
     m_fTurnRate = 0.0f;
     m_fForwardSpeed = 0.0f;
+    // Whole milliseconds are summed exactly, so a flight lands on the firing at its
+    // duration and not one firing late through rounding.
     const uint64_t now = platform::NowMs();
-    m_fFlightFrames += float(now - m_nLastClock) / kFrameMs;
+    m_nFlightElapsedMs += now - m_nLastClock;
     m_nLastClock = now;
-    const float t = m_fFlightFrames / (m_fFlightDuration / (1.0f / 60.0f));
-    InterpolateFlight(t, m_bEaseFlight);
+    const double frames = double(m_nFlightElapsedMs) / kFrameMs;
+    m_fFlightFrames = float(frames);
+    const double t = frames / (double(m_fFlightDuration) / (1.0 / 60.0));
+    InterpolateFlight(t >= 1.0 ? 1.0f : float(t), m_bEaseFlight);
     return;
   }
   if (!m_pCamera) return;
