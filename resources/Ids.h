@@ -227,3 +227,27 @@ constexpr int IDS_APP_TITLE          = 57344;  // "Tolmen"
 constexpr int IDS_IDLE_MESSAGE       = 57345;  // "For Help, press F1"
 constexpr int IDS_HELP_MODE_MESSAGE  = 57346;  // "Select an object on which to get Help"
 constexpr int IDP_POSITIONS_MODIFIED = 59148;  // loaded by no code
+
+// ---- Ids as wx sees them ------------------------------------------------------------------
+// wx takes window, menu and command ids only below 32767 (it asserts otherwise), and
+// keeps 4999..5999 for its own. Every id of this space that is 32767 or more goes to
+// wx through WxId and comes back through CommandId; smaller ids pass unchanged:
+//   32767..40959 -> 8191..16383   (the system's commands, 32770..32893)
+//   57344..61951 -> 16384..20991  (framework ids: 57600.., indicators 59136..,
+//                                  59392/59393, the view pane 59648, timer 61446)
+// Neither image meets an id below 32767 that the system uses (1, 128..1090, 21234,
+// 25001..25009, 32000..32103), so a wx id can always be read back.
+constexpr int WxId(int id) {
+    return (id >= 57344 && id <= 61951) ? id - 40960 : (id >= 32767 && id <= 40959) ? id - 24576 : id;
+}
+constexpr int CommandId(int wxId) {
+    return (wxId >= 16384 && wxId <= 20991) ? wxId + 40960
+         : (wxId >= 8191 && wxId <= 16383) ? wxId + 24576 : wxId;
+}
+static_assert(CommandId(WxId(ID_MODE_WALK)) == ID_MODE_WALK, "command ids round-trip");
+static_assert(CommandId(WxId(ID_FILE_OPEN)) == ID_FILE_OPEN, "framework ids round-trip");
+static_assert(CommandId(WxId(ID_TIMER_IDENTIFICATION)) == ID_TIMER_IDENTIFICATION, "timer id round-trips");
+static_assert(CommandId(WxId(AFX_IDW_PANE_FIRST)) == AFX_IDW_PANE_FIRST, "pane id round-trips");
+static_assert(WxId(ID_VIEWING_OPTIONS) == 1005 && WxId(ID_TIMER_VIEW) == ID_TIMER_VIEW &&
+              CommandId(ID_TIMER_VIEW) == ID_TIMER_VIEW && CommandId(IDC_NAV_PAD) == IDC_NAV_PAD,
+              "small ids pass unchanged both ways");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "resources/Commands.h"
+#include "resources/Ids.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 
@@ -30,7 +31,7 @@ const MenuItem* Fill(wxMenu* menu, const MenuItem* p) {
         }
         case kItem: {
             const bool check = (p->flags & kChecked) != 0;
-            wxMenuItem* it = menu->Append(p->id, wxString::FromUTF8(p->label),
+            wxMenuItem* it = menu->Append(WxId(p->id), wxString::FromUTF8(p->label),
                                           wxString::FromUTF8(Prompt(p->id)),
                                           check ? wxITEM_CHECK : wxITEM_NORMAL);
             if (check) it->Check(true);
@@ -81,6 +82,11 @@ wxMenu* BuildPopupMenu(int menuId) {
 }
 
 wxAcceleratorTable BuildAcceleratorTable(bool commandsOnly) {
+    std::vector<wxAcceleratorEntry> entries = AcceleratorEntries(commandsOnly);
+    return wxAcceleratorTable(int(entries.size()), entries.data());
+}
+
+std::vector<wxAcceleratorEntry> AcceleratorEntries(bool commandsOnly) {
     std::vector<wxAcceleratorEntry> entries;
     for (int i = 0; i < kMainAcceleratorCount; ++i) {
         const AccelEntry& a = kMainAccelerators[i];
@@ -92,9 +98,9 @@ wxAcceleratorTable BuildAcceleratorTable(bool commandsOnly) {
         if (a.flags & kCtrl) flags |= wxACCEL_CTRL;
         if (a.flags & kShift) flags |= wxACCEL_SHIFT;
         if (a.flags & kAlt) flags |= wxACCEL_ALT;
-        entries.emplace_back(flags, WxKey(a.key), a.command);
+        entries.emplace_back(flags, WxKey(a.key), WxId(a.command));
     }
-    return wxAcceleratorTable(int(entries.size()), entries.data());
+    return entries;
 }
 
 }  // namespace res

@@ -1,8 +1,12 @@
 // wx objects from the menu and accelerator tables of Menus.h. Each menu item gets
 // its prompt from the string table as help text, so the frame's status line shows it.
+// Items and accelerators carry WxId(command) (resources/Ids.h): a handler of the
+// wxEVT_MENU they send reads the command back with CommandId(event.GetId()).
 #pragma once
 #include <wx/accel.h>
 #include <wx/menu.h>
+
+#include <vector>
 
 namespace res {
 
@@ -18,5 +22,6 @@ wxMenu* BuildPopupMenu(int menuId);
 // are left out, so that a frame that attaches the table does not take those keys
 // from its text fields.
 wxAcceleratorTable BuildAcceleratorTable(bool commandsOnly = true);
+std::vector<wxAcceleratorEntry> AcceleratorEntries(bool commandsOnly = true);
 
 }  // namespace res
