@@ -158,12 +158,13 @@ int CMainFrame::OnCreate() {
     // 3. The status bar.
     if (m_bShowStatusBar) {
         m_pStatusBar = new wxStatusBar();
-        if (!m_pStatusBar->Create(win, AFX_IDW_STATUS_BAR,
-                                  wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
+        // Its id is past what wx takes at creation, so it is set afterwards.
+        if (!m_pStatusBar->Create(win, wxID_ANY, wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
             delete m_pStatusBar;
             m_pStatusBar = nullptr;
             return -1;
         }
+        m_pStatusBar->SetId(AFX_IDW_STATUS_BAR);
         static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
                                                                   "00:00 AM"};
         int widths[kStatusIndicatorCount];

@@ -11,6 +11,7 @@
 #include "WxTestEnv.h"
 
 #include <wx/frame.h>
+#include <wx/utils.h>
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
@@ -129,7 +130,10 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     EXPECT_EQ(sb.GetBottom() + 1, top->GetClientSize().y);
 
     if (const char* shot = std::getenv("TOLMEN_SHELL_SCREENSHOT")) {
-        for (int i = 0; i < 20; ++i) shelltest::Pump();
+        for (int i = 0; i < 40; ++i) {
+            shelltest::Pump(1);
+            wxMilliSleep(25);
+        }
         const std::string cmd = std::string("/usr/bin/import -window root ") + shot;
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
