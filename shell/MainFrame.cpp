@@ -158,13 +158,11 @@ int CMainFrame::OnCreate() {
     // 3. The status bar.
     if (m_bShowStatusBar) {
         m_pStatusBar = new wxStatusBar();
-        // Its id is past what wx takes at creation, so it is set afterwards.
-        if (!m_pStatusBar->Create(win, wxID_ANY, wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
+        if (!m_pStatusBar->Create(win, WxId(AFX_IDW_STATUS_BAR), wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
             delete m_pStatusBar;
             m_pStatusBar = nullptr;
             return -1;
         }
-        m_pStatusBar->SetId(AFX_IDW_STATUS_BAR);
         static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
                                                                   "00:00 AM"};
         int widths[kStatusIndicatorCount];
@@ -446,7 +444,7 @@ void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
 }
 
 void CMainFrame::OnCommandEvent(wxCommandEvent& event) {
-    if (!theApp.OnCommand(event.GetId())) event.Skip();
+    if (!theApp.OnCommand(CommandId(event.GetId()))) event.Skip();
 }
 
 void CMainFrame::DestroyChildren() {

@@ -108,7 +108,7 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
             view->Destroy();
             frame->m_pView = nullptr;
         } else {
-            view->SetId(AFX_IDW_PANE_FIRST);
+            view->SetId(WxId(AFX_IDW_PANE_FIRST));
             frame->m_pView = view;
         }
     }
@@ -157,7 +157,7 @@ bool CPluginApp::OnCommand(int id) {
 }
 
 void CPluginApp::OnMenuCommand(wxCommandEvent& event) {
-    if (!OnCommand(event.GetId())) event.Skip();
+    if (!OnCommand(CommandId(event.GetId()))) event.Skip();
 }
 
 void CPluginApp::OnAppAbout() {

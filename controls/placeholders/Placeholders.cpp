@@ -1,16 +1,16 @@
 #include "controls/placeholders/Placeholders.h"
 
+#include "resources/Ids.h"
+
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 bool CPlaceholderWindow::Create(wxWindow* parent, const char* name, const wxRect& rect, int id) {
-    // wx refuses ids past 32767 at creation (command ids are up there): set them after.
-    const bool high = id > 32767;
-    if (!wxWindow::Create(parent, high ? wxID_ANY : id, rect.GetPosition(), rect.GetSize(), wxNO_BORDER, name))
+    // The window carries the id as wx takes it (see WxId).
+    if (!wxWindow::Create(parent, WxId(id), rect.GetPosition(), rect.GetSize(), wxNO_BORDER, name))
         return false;
-    if (high) SetId(id);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_PAINT, &CPlaceholderWindow::OnPaint, this);
     return true;

@@ -76,12 +76,12 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     for (const Bar b : {Bar{IDD_URL_BAR, true}, Bar{AFX_IDW_STATUS_BAR, true}, Bar{IDD_NAVIGATION_BAR, true},
                         Bar{IDD_PAD_BAR, true}, Bar{AFX_IDW_PANE_FIRST, true}, Bar{IDD_CHAT_BAR, false},
                         Bar{IDD_TRAVELERS_BAR, false}}) {
-        wxWindow* w = top->FindWindow(b.id);
+        wxWindow* w = top->FindWindow(WxId(b.id));
         ASSERT_NE(w, nullptr) << b.id;
         EXPECT_EQ(w->GetParent(), top) << b.id;
         EXPECT_EQ(w->IsShown(), b.shown) << b.id;
     }
-    auto* status = static_cast<wxStatusBar*>(top->FindWindow(AFX_IDW_STATUS_BAR));
+    auto* status = static_cast<wxStatusBar*>(top->FindWindow(WxId(AFX_IDW_STATUS_BAR)));
     ASSERT_EQ(status->GetFieldsCount(), 5);
     EXPECT_EQ(status->GetStatusText(1), "Gravity");
     EXPECT_EQ(status->GetStatusText(2), "Collision");
@@ -110,7 +110,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     };
     for (const Child& c : children) {
         wxWindow* bar = top->FindWindow(c.parent);
-        wxWindow* w = bar->FindWindow(c.id);
+        wxWindow* w = bar->FindWindow(WxId(c.id));
         ASSERT_NE(w, nullptr) << c.id;
         EXPECT_EQ(w->GetParent(), bar) << c.id;
         EXPECT_EQ(w->GetSize(), c.size) << c.id;
@@ -156,8 +156,8 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
         wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
         EXPECT_EQ(nav->GetSize().x, c.width);
-        EXPECT_EQ(nav->FindWindow(IDC_PREV_VIEW)->GetPosition(), wxPoint(c.prevX, 2)) << c.width;
-        EXPECT_EQ(nav->FindWindow(ID_RESET_SCENE)->GetPosition(), wxPoint(c.resetX, 2)) << c.width;
+        EXPECT_EQ(nav->FindWindow(WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2)) << c.width;
+        EXPECT_EQ(nav->FindWindow(WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2)) << c.width;
         EXPECT_EQ(f->m_pView->GetSize().x, c.width);
     }
     // The multi-user panes take 180 pixels from the view and the navigation bar.
