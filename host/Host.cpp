@@ -507,7 +507,7 @@ void Host::ScreenshotStep() {
     }
     if (now - m_armedMs > 1000) {  // no swap came: ask again
         if (++m_armTries > 10) {
-            Fail("the 3D view never drew", 3);
+            Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)", 3);
             return;
         }
         if (wxWindow* canvas = FindGLCanvas(root)) {

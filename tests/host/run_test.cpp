@@ -39,7 +39,7 @@ std::string ReadAll(const std::string& path) {
 
 std::string Fixture(const std::string& name) { return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name; }
 
-struct Run {
+struct RunResult {
     int code = -1;
     std::string err;
     std::string png;
@@ -74,8 +74,8 @@ protected:
     }
 
     // Runs the host with `args` (the screenshot goes to tmp/out.png) and waits for it.
-    Run Host(std::vector<std::string> args, bool shot = true) {
-        Run r;
+    RunResult Host(std::vector<std::string> args, bool shot = true) {
+        RunResult r;
         r.png = tmp + "/out.png";
         unlink(r.png.c_str());
         std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
@@ -136,7 +136,7 @@ protected:
     }
 
     // The fixture's three cubes where the camera puts them, on black.
-    void ExpectCubes(const Run& r, int width) {
+    void ExpectCubes(const RunResult& r, int width) {
         ASSERT_EQ(r.code, 0) << r.err;
         wxImage img;
         ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG)) << r.err;
@@ -173,7 +173,7 @@ TEST_F(HostRun, GzippedWorldOverHttpFullPageAndEmbedded) {
 }
 
 TEST_F(HostRun, StartFrameDrawsTheFile) {
-    Run r = Host({"--start", Fixture("cube.wrl")});
+    RunResult r = Host({"--start", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
     wxImage img;
     ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG));
@@ -189,7 +189,6 @@ TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
     std::string before = ReadAll(gz);
     ExpectCubes(Host({gz}), 800);
     EXPECT_EQ(ReadAll(gz), before);
-    std::string left = ReadAll(tmp + "/tmpdir");
     FILE* p = popen(("ls -A '" + tmp + "/tmpdir'").c_str(), "r");
     char buf[256] = {0};
     size_t n = p ? fread(buf, 1, sizeof buf - 1, p) : 0;
@@ -198,7 +197,7 @@ TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
 }
 
 TEST_F(HostRun, TraceShowsTheBrowserSequence) {
-    Run r = Host({"--trace", Fixture("cube.wrl")});
+    RunResult r = Host({"--trace", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
     const char* order[] = {"trace: TOLMEN_NP_PluginInit(", "trace: TOLMEN_NPE_PluginInit() -> 0",
                            "trace: TOLMEN_NPE_New(type=\"x-world/x-vrml\"", "mode=2, argc=0) -> 0",
@@ -212,30 +211,30 @@ TEST_F(HostRun, TraceShowsTheBrowserSequence) {
         ASSERT_NE(f, std::string::npos) << "missing, in order: " << s << "\n" << r.err;
         at = f + 1;
     }
-    Run e = Host({"--trace", "--embed", Fixture("cube.wrl")});
+    RunResult e = Host({"--trace", "--embed", Fixture("cube.wrl")});
     EXPECT_NE(e.err.find("mode=1, argc=4) -> 0"), std::string::npos) << e.err;
 }
 
 TEST_F(HostRun, BadWorldsAndMissingPagesEndCleanly) {
     // A corrupt world: the plug-in's message goes to stderr and takes its default answer;
     // the view stays empty.
-    Run bad = Host({Fixture("corrupt.wrl")});
+    RunResult bad = Host({Fixture("corrupt.wrl")});
     ASSERT_EQ(bad.code, 0) << bad.err;
     EXPECT_NE(bad.err.find("Corrupt or Invalid Vrml File"), std::string::npos) << bad.err;
     wxImage img;
     ASSERT_TRUE(img.LoadFile(bad.png, wxBITMAP_TYPE_PNG));
     EXPECT_LT(At(img, 0.5, 0.5).r, 40);
 
-    Run missing = Host({tmp + "/no-such-world.wrl"});
+    RunResult missing = Host({tmp + "/no-such-world.wrl"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("no-such-world.wrl"), std::string::npos);
     EXPECT_NE(access(missing.png.c_str(), F_OK), 0);
 
-    Run notFound = Host({server.Url("/gone.wrl")});
+    RunResult notFound = Host({server.Url("/gone.wrl")});
     EXPECT_EQ(notFound.code, 1);
     EXPECT_NE(notFound.err.find("404"), std::string::npos) << notFound.err;
 
-    Run usage = Host({"--bogus"}, false);
+    RunResult usage = Host({"--bogus"}, false);
     EXPECT_EQ(usage.code, 2);
     EXPECT_NE(usage.err.find("usage"), std::string::npos);
 }

@@ -1,0 +1,87 @@
+// The baseline of the main-road bench: read a world with Coin, render one frame into a
+// plain GLX window of the size the host's view gets, read the pixels back, exit.
+// Nothing else: no toolkit, no frame, no viewer.
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mainroad_baseline WORLD.wrl [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    int w = argc > 3 ? std::atoi(argv[2]) : 800, h = argc > 3 ? std::atoi(argv[3]) : 570;
+    SoDB::init();
+    SoInput in;
+    if (!in.openFile(argv[1])) return 1;
+    SoSeparator* world = SoDB::readAll(&in);
+    if (!world) return 1;
+    SoSeparator* root = new SoSeparator;
+    root->ref();
+    SoSearchAction search;
+    search.setType(SoCamera::getClassTypeId());
+    search.apply(world);
+    SoPerspectiveCamera* camera = nullptr;
+    if (!search.getPath()) {
+        camera = new SoPerspectiveCamera;
+        root->addChild(camera);
+    }
+    root->addChild(new SoDirectionalLight);
+    root->addChild(world);
+
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "mainroad_baseline: no display\n");
+        return 1;
+    }
+    int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
+                   GLX_BLUE_SIZE, 1, None};
+    XVisualInfo* vi = glXChooseVisual(dpy, DefaultScreen(dpy), attrs);
+    if (!vi) return 1;
+    XSetWindowAttributes swa{};
+    swa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
+    swa.event_mask = StructureNotifyMask;
+    Window win = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, static_cast<unsigned>(w),
+                               static_cast<unsigned>(h), 0, vi->depth, InputOutput, vi->visual,
+                               CWColormap | CWEventMask, &swa);
+    XMapWindow(dpy, win);
+    for (XEvent e;;) {
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify) break;
+    }
+    GLXContext ctx = glXCreateContext(dpy, vi, nullptr, True);
+    glXMakeCurrent(dpy, win, ctx);
+    glEnable(GL_DEPTH_TEST);
+    SbViewportRegion vp(static_cast<short>(w), static_cast<short>(h));
+    if (camera) camera->viewAll(root, vp);
+    SoGLRenderAction render(vp);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render.apply(root);
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    glXSwapBuffers(dpy, win);
+    unsigned long sum = 0;
+    for (unsigned char c : px) sum += c;
+    std::printf("%lu\n", sum);  // keeps the read-back honest
+    glXMakeCurrent(dpy, None, nullptr);
+    glXDestroyContext(dpy, ctx);
+    XDestroyWindow(dpy, win);
+    XCloseDisplay(dpy);
+    root->unref();
+    return 0;
+}
