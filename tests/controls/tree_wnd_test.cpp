@@ -25,6 +25,7 @@ protected:
         wxApp::SetInstance(new App);
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "needs an X display";
         wxTheApp->CallOnInit();
+        wxInitAllImageHandlers();
         // A GUI log target would flush into a modal box at cleanup.
         delete wxLog::SetActiveTarget(new wxLogStderr);
     }
