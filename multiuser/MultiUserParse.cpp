@@ -1,0 +1,179 @@
+// The session's message layer: the parser of received messages and the builders
+// of outgoing ones. The session acts on 6, 7 and 9 itself (they drive the
+// connection); every other message is handed to the frame after parsing.
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "multiuser/Avatar.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserFrame.h"
+#include "multiuser/MultiUserSession.h"
+#include "platform/MessageBox.h"
+
+namespace {
+uint32_t Now32() { return uint32_t(std::time(nullptr)); }
+const char* const kInputConnected = "Input Socket Connected to Tolmen Media Server";
+const char* const kOutputConnected = "Output Socket Connected to Tolmen Media Server";
+const char* const kSendingAvatarInfo = "Sending Avatar Info to Tolmen Media Server";
+const char* const kServerFull = "Too many connections. Try later...";
+}  // namespace
+
+void MultiUserFrame::BuildOwnAvatarState() {
+    CAvatarMessage* own = OwnMessage();
+    if (!own || !own->m_pAvatar) return;
+    CAvatar& a = *own->m_pAvatar;
+    MuRotationToWire(a.m_initialRotation.getValue(), a.m_wireMatrix);
+    const SbVec3f& p = a.m_initialPosition.getValue();
+    for (int i = 0; i < 3; ++i) a.m_wirePosition[i] = p[i];
+}
+
+void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
+    if (m_bInParse) return;
+    m_bInParse = true;
+    rec.m_receiveTime = Now32();
+    bool ok = m_pParseStart && MuDecodeMessage(m_pParseStart, m_nParseLength, rec);
+    if (ok) {
+        switch (rec.m_nType) {
+            case MU_SERVER_FULL:
+                ShowBox(kServerFull);
+                m_bRefused = true;
+                break;
+            case MU_INPUT_READY: {
+                if (m_bOutputStarted) break;  // the id is given once
+                m_nOwnId = rec.m_nUserId;
+                if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr)
+                    if (own->m_pAvatar) own->m_pAvatar->m_nId = rec.m_nUserId;
+                uint16_t interval;
+                if (MuReader(m_pParseStart, m_nParseLength).U16(14, interval)) g_movementInterval = interval;
+                AppendLine(kInputConnected);
+                StartOutputConnect();
+                break;
+            }
+            case MU_OUTPUT_READY:
+                AppendLine(kOutputConnected);
+                if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr) SendAvatarInfo(*own);
+                m_bLoggedIn = true;
+                m_bReady = true;
+                if (m_pFrame) m_pFrame->SetConnectedLamp(true);
+                break;
+            default:
+                if (m_pFrame) m_pFrame->OnReceivedMessage(*this, rec);
+                break;
+        }
+    }
+    if (m_pFrame) m_pFrame->SetReceiveProgress(0);
+    m_pParseStart = nullptr;
+    m_bInParse = false;
+}
+
+void CMultiUserSession::ReadAvatarFile(CAvatarMessage& own) {
+    m_strAvatarText.clear();
+    m_nAvatarTextSize = 0;
+    if (!own.m_pAvatar || own.m_pAvatar->m_strFile.empty()) return;
+    std::ifstream in(own.m_pAvatar->m_strFile, std::ios::binary);
+    if (!in) return;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return;
+    m_strAvatarText.assign(bytes.c_str());  // ends at the file's first NUL
+    m_nAvatarTextSize = uint32_t(m_strAvatarText.size() + 1);
+}
+
+namespace {
+// Bytes of a whole file; empty when it cannot be read or is empty.
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+int CMultiUserSession::SendAvatarInfo(CAvatarMessage& own) {
+    m_nBuildType = MU_AVATAR_INFO;
+    if (!own.m_pAvatar) return 0;
+    if (m_pFrame) m_pFrame->BuildOwnAvatarState();
+    ReadAvatarFile(own);
+    if (m_nAvatarTextSize == 0) return 0;
+    CAvatar& a = *own.m_pAvatar;
+    MuAvatarInfo info;
+    info.handle = a.m_strHandle;
+    info.worldUrl = a.m_strWorldUrl;
+    info.ipAddress = a.m_strIpAddress;
+    std::memcpy(info.rotation, a.m_wireMatrix, sizeof info.rotation);
+    std::memcpy(info.position, a.m_wirePosition, sizeof info.position);
+    for (int i = 0; i < MU_PROFILE_COUNT; ++i) {
+        std::string v = m_pFrame ? m_pFrame->AvatarInfoValue(kMuProfileKeys[i]) : std::string();
+        a.m_profile[i] = v.empty() ? "N/A" : v;
+        info.profile[i] = a.m_profile[i];
+    }
+    info.modelText = m_strAvatarText;
+    own.m_sendTime = Now32();
+    m_pSendBuffer = MuBuildAvatarInfo(info, own.m_sendTime, m_nBuildType);
+    m_nSendTotal = uint32_t(m_pSendBuffer.size());
+    m_nSent = 0;
+    if (SendBuffer(m_pSendBuffer.data(), m_nSendTotal) == -1) {
+        m_bError = true;
+        m_nSendTotal = m_nSent = 0;
+        return 0;
+    }
+    AppendLine(kSendingAvatarInfo);
+    return 1;
+}
+
+namespace {
+int SendBuilt(CMultiUserSession& s, std::vector<uint8_t> msg) {
+    if (msg.empty()) return 1;
+    s.m_pSendBuffer = std::move(msg);
+    s.m_nSendTotal = uint32_t(s.m_pSendBuffer.size());
+    s.m_nSent = 0;
+    if (s.SendBuffer(s.m_pSendBuffer.data(), s.m_nSendTotal) == -1) {
+        s.m_bError = true;
+        s.m_nSendTotal = s.m_nSent = 0;
+    }
+    return 1;
+}
+}  // namespace
+
+int CMultiUserSession::SendPlainMessage(CAvatarMessage& rec) {
+    rec.m_sendTime = Now32();
+    switch (rec.m_nType) {
+        case MU_LEAVE:
+            return SendBuilt(*this, MuBuildLeave(rec.m_sendTime));
+        case MU_WORLD_CHANGE:
+            if (!rec.m_pAvatar) return 1;
+            return SendBuilt(*this, MuBuildWorldChange(rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
+                                                       rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
+        case 41: case 42: case 43: case 44: case 45:
+            return SendBuilt(*this, MuBuildRequest(rec.m_nType, rec.m_nSenderId, rec.m_nTransferId, rec.m_sendTime));
+        default:
+            return 1;
+    }
+}
+
+int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* list, size_t listBytes) {
+    rec.m_sendTime = Now32();
+    switch (rec.m_nType) {
+        case MU_TEXT:
+            return SendBuilt(*this, MuBuildText(list, listBytes, rec.m_strText, rec.m_sendTime));
+        case MU_AUDIO:
+            return SendBuilt(*this, MuBuildAudio(list, listBytes, rec.m_pData.get(), rec.m_nDataSize, rec.m_sendTime));
+        case MU_FILE_TEXT:
+        case MU_FILE_WAVE:
+        case MU_FILE_MOVIE: {
+            std::vector<uint8_t> data = ReadWholeFile(rec.m_strFileName);
+            if (data.empty()) return 0;
+            return SendBuilt(*this, MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName, data.data(),
+                                                data.size(), rec.m_sendTime));
+        }
+        default:
+            return 1;
+    }
+}
+
+int CMultiUserSession::BroadcastMessage(CAvatarMessage& rec) {
+    rec.m_sendTime = Now32();
+    if (rec.m_nType != MU_MOVE + MU_BROADCAST_OFFSET || !rec.m_pAvatar) return 1;
+    CAvatar& a = *rec.m_pAvatar;
+    return SendBuilt(*this, MuBuildMove(a.m_nId, a.m_wireMatrix, a.m_wirePosition, rec.m_sendTime));
+}

@@ -1,0 +1,174 @@
+// One session with the media server: the input connection (GET text, then framed
+// messages from the server) and the output connection (POST text and the own id,
+// then framed messages to the server). The connects run on worker threads that do
+// nothing else; all reading, parsing and sending runs on the UI thread from socket
+// readiness callbacks.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "multiuser/MuProtocol.h"
+#include "platform/Socket.h"
+
+class CAvatarMessage;
+class CMultiUserSession;
+class MultiUserFrame;
+
+// Raised when the first answer was an error text; the 3D view does not draw while
+// it is up. Cleared by the session's destructor. UI thread only.
+extern bool g_serverErrorFlag;
+// The server's movement interval from message 7 (initially 5000).
+extern uint32_t g_movementInterval;
+
+// The two connections' notification ends. The input socket is watched for reading
+// (and for writing only while the GET text is not all out), the output socket for
+// writing only while a message is partly sent.
+class CInputSocket {
+public:
+    explicit CInputSocket(CMultiUserSession* session) : m_pSession(session) {}
+    void Attach(int fd);
+    bool IsAttached() const { return m_watch != nullptr; }
+    void OnReceive();
+    void OnSend();
+    void Watch(bool read, bool write);
+    platform::SocketWatch* Watcher() { return m_watch.get(); }
+
+    CMultiUserSession* m_pSession;
+
+private:
+    std::unique_ptr<platform::SocketWatch> m_watch;
+};
+
+class COutputSocket {
+public:
+    explicit COutputSocket(CMultiUserSession* session) : m_pSession(session) {}
+    void Attach(int fd);
+    bool IsAttached() const { return m_watch != nullptr; }
+    void OnSend();
+    void Watch(bool write);
+    platform::SocketWatch* Watcher() { return m_watch.get(); }
+
+    CMultiUserSession* m_pSession;
+
+private:
+    std::unique_ptr<platform::SocketWatch> m_watch;
+};
+
+// Sentence and result (-1 ends the session, 0 carries on) for a failed read;
+// nullptr when no box is shown.
+const char* MuReceiveErrorSentence(platform::SocketError e, int& result);
+// Sentence for a failed send (result -1 with a sentence, 0 without).
+const char* MuSendErrorSentence(platform::SocketError e);
+
+class CMultiUserSession {
+public:
+    explicit CMultiUserSession(MultiUserFrame* frame = nullptr);
+    ~CMultiUserSession();
+    CMultiUserSession(const CMultiUserSession&) = delete;
+    CMultiUserSession& operator=(const CMultiUserSession&) = delete;
+
+    int Initialize();
+    // Starts the input connect to host:port. `hostIsProxy`: the host is the HTTP
+    // proxy option, taken as dotted digits only.
+    int OpenInputChannel(uint16_t port, const std::string& host, bool hostIsProxy = false);
+    int SendGetRequest();
+    void SendPostRequest();
+    void ReceivePump();
+    int ReceiveChunk();
+    int SendBuffer(const uint8_t* bytes, uint32_t count);
+    void ContinueSend();
+    // Message box for the error of the failed output connect.
+    void ReportSocketError();
+
+    // Message layer: the parser and the builders.
+    void ParseMessage(CAvatarMessage& rec);
+    int SendAvatarInfo(CAvatarMessage& own);
+    void ReadAvatarFile(CAvatarMessage& own);
+    int SendPlainMessage(CAvatarMessage& rec);
+    int SendToRecipients(CAvatarMessage& rec, const uint16_t* list, size_t listBytes);
+    int BroadcastMessage(CAvatarMessage& rec);
+
+    // True while a readiness callback or the parser of this session runs: the
+    // owner must not delete the session then (a message box's loop lets timers in).
+    bool IsBusy() const { return m_bInReceive || m_nInCallback > 0; }
+    bool IsReadingStopped() const { return m_bReadStopped; }
+    uint16_t OwnId() const { return m_nOwnId; }
+    uint16_t Port() const { return m_nPort; }
+    MultiUserFrame* Frame() const { return m_pFrame; }
+
+    // Lets CInputSocket continue a GET text the socket took only in part.
+    void ContinueGetRequest();
+
+    // Receive state (first answer, then frame by frame).
+    uint32_t m_nFrameLength = 0;
+    uint32_t m_nSpaceLeft = 0;
+    uint32_t m_nReceived = 0;
+    std::unique_ptr<uint8_t[]> m_pRecvBuffer;
+    uint8_t* m_pRecvPos = nullptr;
+    std::string m_strHost;
+    std::unique_ptr<CInputSocket> m_pInputSocket;
+    std::unique_ptr<COutputSocket> m_pOutputSocket;
+    MultiUserFrame* m_pFrame = nullptr;
+    bool m_bInParse = false;
+    uint32_t m_nAvatarTextSize = 0;
+    uint16_t m_nBuildType = 0;
+    const uint8_t* m_pParseStart = nullptr;
+    std::string m_strAvatarText;
+    // Written by the connect threads, read by the frame's step.
+    std::atomic<bool> m_bRefused{false};
+    bool m_bLoggedIn = false;
+    bool m_bReady = false;
+    std::atomic<bool> m_bError{false};
+    bool m_bFramed = false;
+    std::atomic<bool> m_bInputConnected{false};
+    bool m_bOutputAttached = false;
+    bool m_bInputAttached = false;
+    std::atomic<bool> m_bOutputConnected{false};
+    bool m_bSending = false;
+    uint32_t m_nSendTotal = 0;
+    uint32_t m_nSent = 0;
+    std::vector<uint8_t> m_pSendBuffer;
+
+private:
+    struct Link;
+    static void ConnectInputThread(CMultiUserSession* s, std::string host, bool proxy);
+    static void ConnectOutputThread(CMultiUserSession* s, std::string host, bool proxy);
+    void StartOutputConnect();
+    void PostStatusLine(const std::string& text);
+    void AppendLine(const std::string& text);
+    // A box shown while this session's sockets are not watched, so that the box's
+    // loop cannot call back into the receive or send path.
+    void ShowBox(const std::string& text);
+    void StopReading();
+    void StartNextHeader();
+    void WatchOutputForWrite(bool on);
+
+    uint16_t m_nPort = 80;
+    bool m_bHostIsProxy = false;
+    uint16_t m_nOwnId = 0;
+    bool m_bInReceive = false;
+    bool m_bReceiveSuspended = false;
+    bool m_bReadStopped = false;
+    bool m_bMoreToRead = false;
+    bool m_bOutputStarted = false;
+    int m_nInCallback = 0;
+    uint32_t m_nParseLength = 0;
+    std::string m_getPending;
+    platform::TcpSocket m_hInputSocket, m_hOutputSocket;
+    std::thread m_inputConnectThread, m_outputConnectThread;
+    platform::CancelEvent m_cancel;
+    std::atomic<int> m_nConnectError{0};
+    std::shared_ptr<Link> m_link;
+
+    friend class CInputSocket;
+    friend class COutputSocket;
+};
+
+// The connection part of the frame's session step: sends the POST text when the
+// output connect stood, the GET text when the input connect stood. Returns false
+// when the session's error flag is raised (the owner then ends the session).
+bool PumpSessionConnection(CMultiUserSession& session);

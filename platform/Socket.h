@@ -1,0 +1,128 @@
+// TCP sockets for the multi-user session: non-blocking POSIX sockets (IPv4), a
+// connect that a worker thread can wait in and another thread can cancel, and
+// readiness callbacks on the UI thread through wxEventLoopBase::AddSourceForFD.
+// errno is folded into SocketError, whose values are the error codes the session's
+// message tables are written against.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class SocketError {
+    None,
+    NotInitialised,
+    NetDown,
+    NotConnected,
+    InProgress,
+    NotSocket,
+    OpNotSupported,
+    Shutdown,
+    WouldBlock,
+    MsgSize,
+    Invalid,
+    ConnAborted,
+    ConnReset,
+    Access,
+    Fault,
+    NetReset,
+    NoBuffers,
+    IsConnected,
+    ConnRefused,
+    TimedOut,
+    Unreachable,
+    Cancelled,  // the connect was cancelled through its wake-up
+    Other,
+};
+
+SocketError SocketErrorFromErrno(int err);
+const char* SocketErrorName(SocketError e);
+
+// IPv4 address in network byte order.
+// Looks a host name up (getaddrinfo, AF_INET); false when nothing is found.
+bool ResolveHostIPv4(const std::string& host, uint32_t& addr);
+// Reads dotted IPv4 text the way inet_addr does ("127.1" included); false for a name.
+bool ParseDottedIPv4(const std::string& text, uint32_t& addr);
+std::string FormatIPv4(uint32_t addr);
+
+// A wake-up that a waiting thread polls next to its socket (eventfd).
+class CancelEvent {
+public:
+    CancelEvent();
+    ~CancelEvent();
+    CancelEvent(const CancelEvent&) = delete;
+    CancelEvent& operator=(const CancelEvent&) = delete;
+    void Signal();
+    bool IsSignalled() const;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// An owned socket descriptor. Send and Receive never block and never raise SIGPIPE.
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    explicit TcpSocket(int fd) : m_fd(fd) {}
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // A new non-blocking, close-on-exec IPv4 stream socket.
+    bool Create();
+    int Fd() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
+
+    // Connects to addr:port and waits until the connect completes or `cancel` is
+    // signalled. Safe to call from a worker thread while the owner keeps the object.
+    SocketError Connect(uint32_t addr, uint16_t port, const CancelEvent& cancel);
+
+    // Bytes sent (>= 0), or -1 with err set.
+    long Send(const void* data, size_t size, SocketError& err);
+    // Bytes read; 0 when the peer closed in order (err None); -1 with err set.
+    long Receive(void* data, size_t size, SocketError& err);
+    // how: 0 read, 1 write, 2 both.
+    void Shutdown(int how);
+
+private:
+    int m_fd = -1;
+};
+
+// Calls back on the UI thread when a descriptor can be read or written. Only the
+// directions asked for are watched; while suspended nothing is watched at all.
+// Every callback may change the watch, suspend it, or destroy the object.
+class SocketWatch {
+public:
+    using Callback = std::function<void()>;
+    SocketWatch(int fd, Callback onReadable, Callback onWritable);
+    ~SocketWatch();
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+    void Watch(bool read, bool write);
+    bool WatchingRead() const { return m_read; }
+    bool WatchingWrite() const { return m_write; }
+    // Nested: each Suspend needs its Resume.
+    void Suspend();
+    void Resume();
+    bool IsSuspended() const { return m_suspend > 0; }
+
+    struct Registration;
+
+private:
+    void Apply();
+
+    int m_fd;
+    Callback m_onReadable, m_onWritable;
+    bool m_read = false, m_write = false;
+    int m_suspend = 0;
+    int m_activeFlags = 0;
+    Registration* m_reg = nullptr;
+};
+
+}  // namespace platform
