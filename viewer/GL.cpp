@@ -156,7 +156,7 @@ void CGL::InitGL() {
 bool CGL::Render() {
   MakeCurrent();
   DrawScene();
-  if (m_bDoubleBuffered && m_pDC && m_hGLRC) {
+  if (m_bDoubleBuffered && IsDrawable()) {
     m_pDC->SwapBuffers();
     ++m_nSwapCount;
   }
@@ -167,8 +167,13 @@ void CGL::MakeCurrent() {
   // A true-colour visual needs no palette selection; only the context is bound. Binding
   // fails while the window is not yet realised; the GL state is then set up at the first
   // binding that succeeds, so a picture never goes out without its depth test.
-  if (!m_hGLRC || !m_pDC) return;
+  if (!IsDrawable()) return;
   if (m_hGLRC->SetCurrent(*m_pDC) && !m_bGLStateReady) ApplyGLState();
+}
+
+bool CGL::IsDrawable() const {
+  // The canvas has its X window only once it is shown.
+  return m_hGLRC && m_pDC && m_pDC->GetXWindow() != 0;
 }
 
 void CGL::ApplyGLState() {

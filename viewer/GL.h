@@ -68,6 +68,8 @@ class CGL {
   // The canvas attributes that stand for a pixel type and flags (24 colour bits,
   // depth buffer, double buffer when asked).
   void ApplyGLState();
+  // A context and a canvas that has its window: GL calls can go to it.
+  bool IsDrawable() const;
   static void BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs);
 
   virtual int SizeChanged(int width, int height) = 0;

@@ -98,7 +98,9 @@ void CGLView::OnSize(int, int width, int height) {
 }
 
 void CGLView::OnDraw(wxDC*) {
-  if (m_pRenderArea && !m_bDestroyed) m_pRenderArea->Render();
+  // The context holder's Render: make current, draw, swap. (The render area's own
+  // Render, which the same name hides, only draws.)
+  if (m_pRenderArea && !m_bDestroyed) m_pRenderArea->CGL::Render();
 }
 
 void CGLView::OnDestroy() { OnDestroyBase(); }

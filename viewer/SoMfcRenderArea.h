@@ -25,6 +25,8 @@ class SoMfcRenderArea : public CGL {
   virtual void SetSceneGraph(SoNode* node);
   virtual SoNode* GetSceneGraph();
   virtual void RequestRedraw();
+  // Draws through the scene manager. It hides CGL::Render (make current, draw, swap),
+  // which the view's paint calls as CGL::Render().
   virtual void Render();
   virtual void ProcessEvent(const SoEvent* event);
   // Runs the sensor manager's timer queue when its earliest sensor is due; 1 if it ran.

@@ -1,0 +1,214 @@
+// The GL view in a real, mapped window (Xvfb + Mesa): pixels of a drawn world land where
+// they belong, depth testing is on, the events' y axis is flipped, and the view timer
+// runs the scene library's sensors (the model-mode spin among them).
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/sensors/SoAlarmSensor.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "viewer/GLView.h"
+#include "viewer/SoMfcViewer.h"
+#include "viewer/ViewerTestUtil.h"
+
+namespace {
+
+const int kWidth = 320, kHeight = 240;
+
+// Red cube on the left, blue on the right, green above the centre; a black background.
+// The yellow slab lies in front of a magenta one drawn after it: only depth testing
+// lets the yellow win.
+const char* kWorld =
+    "Separator {"
+    "  PerspectiveCamera { position 0 0 10 }"
+    "  Separator { Translation { translation -2.5 0 0 }"
+    "    Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } Cube {} }"
+    "  Separator { Translation { translation 2.5 0 0 }"
+    "    Material { diffuseColor 0 0 0 emissiveColor 0 0 1 } Cube {} }"
+    "  Separator { Translation { translation 0 2.5 0 }"
+    "    Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } Cube { height 1 } }"
+    "  Separator { Translation { translation 0 -2.5 2 }"
+    "    Material { diffuseColor 0 0 0 emissiveColor 1 1 0 } Cube { width 1 height 1 depth 0.2 } }"
+    "  Separator { Translation { translation 0 -2.5 0 }"
+    "    Material { diffuseColor 0 0 0 emissiveColor 1 0 1 } Cube { width 3 height 3 depth 0.2 } }"
+    "}";
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+    });
+    static int argc = 1;
+    static char name[] = "viewer_window";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    wxTheApp->CallOnInit();
+    // Timers and paints come from the toolkit's loop: keep one active for the suite.
+    loop = new wxGUIEventLoop;
+    wxEventLoopBase::SetActive(loop);
+    InitCoinOnce();
+  }
+  static void TearDownTestSuite() {
+    wxEventLoopBase::SetActive(nullptr);
+    delete loop;
+    wxEntryCleanup();
+  }
+  static inline wxGUIEventLoop* loop = nullptr;
+
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "viewer", wxPoint(0, 0), wxSize(kWidth, kHeight));
+    frame->SetClientSize(kWidth, kHeight);
+    view = new CGLView("SoMfcViewer");
+    ASSERT_TRUE(view->CreateView(frame, wxID_ANY, wxPoint(0, 0), frame->GetClientSize()));
+    frame->Show();
+    // Wait until the window is mapped and sized.
+    for (int i = 0; i < 200 && !(view->GetCanvas()->IsShownOnScreen() && view->m_nWidth == kWidth &&
+                                 view->m_nHeight == kHeight);
+         ++i) {
+      Pump(10);
+    }
+    ASSERT_EQ(view->m_nWidth, kWidth);
+    ASSERT_EQ(view->m_nHeight, kHeight);
+    viewer = view->GetViewer();
+    ASSERT_NE(viewer, nullptr);
+    scene = ReadScene(Vrml(kWorld));
+    ASSERT_NE(scene, nullptr);
+    viewer->AttachScene(scene);
+  }
+  void TearDown() override {
+    frame->Destroy();
+    Pump(20);
+    if (scene) scene->unref();
+  }
+  static void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+      while (loop->Pending()) loop->Dispatch();
+      wxTheApp->ProcessPendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+  }
+  // Draws one picture and reads it back from the back buffer, before the swap.
+  std::vector<unsigned char> Draw() {
+    viewer->MakeCurrent();
+    viewer->DrawScene();
+    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+  // Window coordinates (y from the top) of a picture read bottom-up.
+  static std::string Colour(const std::vector<unsigned char>& p, int x, int y) {
+    const unsigned char* c = &p[((kHeight - 1 - y) * kWidth + x) * 3];
+    std::string s;
+    for (int i = 0; i < 3; ++i) s += c[i] > 200 ? '1' : (c[i] < 40 ? '0' : '?');
+    return s;
+  }
+
+  wxFrame* frame = nullptr;
+  CGLView* view = nullptr;
+  SoMfcViewer* viewer = nullptr;
+  SoSeparator* scene = nullptr;
+};
+
+TEST_F(WindowTest, CubesLandWhereTheyBelongWithDepthTesting) {
+  const std::vector<unsigned char> p = Draw();
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  // Perspective camera of 45 degrees at distance 10: 2.5 units is about 73 pixels here.
+  EXPECT_EQ(Colour(p, cx - 73, cy), "100") << "red cube on the left";
+  EXPECT_EQ(Colour(p, cx + 73, cy), "001") << "blue cube on the right";
+  EXPECT_EQ(Colour(p, cx, cy - 73), "010") << "green cube above";
+  EXPECT_EQ(Colour(p, cx, cy), "000") << "background in the middle";
+  EXPECT_EQ(Colour(p, cx, cy + 85), "110") << "the nearer yellow slab hides the magenta one";
+  EXPECT_EQ(Colour(p, cx - 30, cy + 85), "101") << "magenta around it";
+  // Automatic clipping after a real picture.
+  EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 0.01f);
+
+  // The full paint path, then a look at the screen.
+  view->GetCanvas()->Refresh(false);
+  view->GetCanvas()->Update();
+  Pump(100);
+  EXPECT_GE(viewer->m_nSwapCount, 1);
+  if (const char* shot = std::getenv("TOLMEN_VIEWER_SCREENSHOT")) {
+    std::string cmd = std::string("/usr/bin/import -window root ") + shot;
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+}
+
+TEST_F(WindowTest, AntialiasedStyleStillDrawsTheWorld) {
+  viewer->SetDrawStyle(0, 9);
+  const std::vector<unsigned char> p = Draw();
+  EXPECT_EQ(Colour(p, kWidth / 2 - 73, kHeight / 2), "100");
+  EXPECT_EQ(Colour(p, kWidth / 2 + 73, kHeight / 2), "001");
+  EXPECT_EQ(Colour(p, kWidth / 2, kHeight / 2), "000");
+}
+
+TEST_F(WindowTest, EventsArriveWithTheYAxisFlipped) {
+  view->ForwardLButtonDown(MK_SHIFT | MK_CONTROL, 0, 0);
+  EXPECT_EQ(view->m_pMouseButtonEvent->getPosition(), SbVec2s(0, kHeight - 1));
+  EXPECT_TRUE(view->m_pMouseButtonEvent->wasShiftDown());
+  EXPECT_TRUE(view->m_pMouseButtonEvent->wasCtrlDown());
+  EXPECT_FALSE(view->m_pMouseButtonEvent->wasAltDown());
+  EXPECT_EQ(view->m_pMouseButtonEvent->getButton(), SoMouseButtonEvent::BUTTON1);
+  view->ForwardLButtonUp(0, 0, kHeight - 1);
+  EXPECT_EQ(view->m_pMouseButtonEvent->getPosition(), SbVec2s(0, 0));
+  EXPECT_FALSE(view->m_pMouseButtonEvent->wasShiftDown());
+  view->ForwardRButtonUp(0, 5, 5);
+  EXPECT_EQ(view->m_pMouseButtonEvent->getButton(), SoMouseButtonEvent::BUTTON3);
+  EXPECT_EQ(view->m_pMouseButtonEvent->getState(), SoButtonEvent::UP);
+  // A minimised window keeps the last real size for the flip.
+  view->OnSize(0, 0, 0);
+  EXPECT_EQ(view->m_nHeight, kHeight);
+}
+
+TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
+  EXPECT_TRUE(view->m_viewTimer.IsRunning());
+  EXPECT_EQ(view->m_viewTimer.GetId(), VIEW_TIMER_ID);
+  EXPECT_EQ(view->m_viewTimer.GetInterval(), 10);
+  int fired = 0;
+  SoAlarmSensor alarm([](void* d, SoSensor*) { ++*static_cast<int*>(d); }, &fired);
+  alarm.setTimeFromNow(SbTime(0.02));
+  alarm.schedule();
+  Pump(200);
+  EXPECT_EQ(fired, 1);
+
+  // Drag in model mode, let go while moving: the timer keeps the model spinning.
+  viewer->m_pCamera->focalDistance = 10.0f;
+  view->ForwardLButtonDown(0, 160, 120);
+  for (int i = 1; i <= 4; ++i) view->ForwardMouseMove(0, 160 + 6 * i, 120);
+  view->ForwardLButtonUp(0, 184, 120);
+  const SbRotation before = viewer->m_pCamera->orientation.getValue();
+  Pump(200);
+  EXPECT_TRUE(viewer->m_bSpinning);
+  EXPECT_FALSE(viewer->m_pCamera->orientation.getValue().equals(before, 1e-4f));
+  viewer->StopSpin();
+}
+
+TEST_F(WindowTest, FollowCameraReplacesCameraWritesAtTheNextRender) {
+  viewer->m_bFollowCamera = true;
+  viewer->m_followPosition = SbVec3f(0, 0, 12);
+  viewer->m_followOrientation = SbRotation::identity();
+  viewer->m_pCamera->position = SbVec3f(5, 5, 5);  // a pad's write
+  Draw();
+  EXPECT_EQ(viewer->m_pCamera->position.getValue(), SbVec3f(0, 0, 12));
+  EXPECT_EQ(viewer->m_cachedPosition, SbVec3f(0, 0, 12));
+}
+
+}  // namespace
