@@ -43,7 +43,8 @@ void VirtualWaveDevice::Step(uint64_t ms) {
     // Ports may not change during a step: Transfer only queues notifications.
     for (Port& p : m_ports) {
         const uint64_t total = uint64_t(p.port->Format().nAvgBytesPerSec) * ms + p.remainder;
-        const uint64_t align = std::max<uint16_t>(1, p.port->Format().nBlockAlign);
+        const uint64_t blockAlign = p.port->Format().nBlockAlign;  // a packed field: copied, never bound
+        const uint64_t align = blockAlign ? blockAlign : 1;
         uint64_t n = total / 1000;
         n -= n % align;
         p.remainder = total - n * 1000;
