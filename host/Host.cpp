@@ -108,7 +108,7 @@ bool Host::Init(const Options& options) {
     if (m_opt.start) {
         std::string file = m_opt.target;
         std::string path;
-        if (FileUrlToPath(file, &path)) file = path;
+        if (FileUrlToPath(ArgumentToUrl(file), &path)) file = path;
         wxTheApp->CallAfter([this, file] {
             if (!m_frame) return;
             m_startWindowAlive = true;
@@ -183,7 +183,8 @@ void Host::Quit(int code) {
 
 NPError Host::GetURL(NPP instance, const char* url, const char* target) {
     NPError r = NPERR_NO_ERROR;
-    std::string u = url ? url : "";
+    std::string asked = url ? url : "";
+    std::string u = asked;
     std::string base = PageUrlOf(instance);
     if (!u.empty() && UrlScheme(u).empty() && !base.empty()) u = ResolveUrl(base, u);
     std::string scheme = UrlScheme(u);
@@ -199,10 +200,10 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
         r = NPERR_GENERIC_ERROR;
     } else if (!target) {
         if (!instance) r = NPERR_INVALID_INSTANCE_ERROR;
-        else StartFetch(Job::Stream, instance, m_page && instance == &m_page->npp ? m_page->id : 0, u);
+        else StartFetch(Job::Stream, instance, m_page && instance == &m_page->npp ? m_page->id : 0, u, asked);
     } else if (IsWorldUrl(u)) {
         // A world shown in place of the page.
-        if (m_opt.start) StartFetch(Job::Stream, instance, 0, u);
+        if (m_opt.start) StartFetch(Job::Stream, instance, 0, u, asked);
         else StartFetch(Job::ReplacePage, nullptr, 0, u);
     } else if (IsHttpUrl(u)) {
         if (!m_opt.screenshot.empty()) {
@@ -231,7 +232,7 @@ std::string Host::PageUrlOf(NPP npp) const {
 
 // ---- downloads ----
 
-void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url) {
+void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url, const std::string& asked) {
     std::string dir = m_tempDir + "/" + std::to_string(++m_serial);
     if (mkdir(dir.c_str(), 0700) != 0) {
         std::fprintf(stderr, "tolmen: cannot make %s\n", dir.c_str());
@@ -240,7 +241,7 @@ void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url) {
     ++m_inFlight;
     {
         std::lock_guard<std::mutex> l(m_jobLock);
-        m_jobs.push_back(FetchJob{kind, npp, pageId, url, dir});
+        m_jobs.push_back(FetchJob{kind, npp, pageId, url, asked.empty() ? url : asked, dir});
     }
     m_jobWake.notify_one();
 }
@@ -255,7 +256,8 @@ void Host::WorkerLoop() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        Delivery d{job.kind, job.npp, job.pageId, job.url, FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
+        Delivery d{job.kind, job.npp, job.pageId, job.url, job.asked,
+                   FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
         if (m_cancel) return;
         wxTheApp->CallAfter([this, d] { OnFetched(d); });
     }
@@ -302,7 +304,7 @@ void Host::Deliver(const Delivery& d) {
         return;
     }
     if (!DeliveryTargetAlive(d.npp, d.pageId)) return;
-    StreamFile(d.npp, d.url, r);
+    StreamFile(d.npp, d.asked, r);
 }
 
 bool Host::DeliveryTargetAlive(NPP npp, int pageId) const {

@@ -49,13 +49,14 @@ private:
         Job kind;
         NPP npp;
         int pageId;
-        std::string url;
+        std::string url;    // what is fetched
+        std::string asked;  // the URL as the plug-in asked for it: the stream's url
         FetchResult result;
     };
 
     void Fail(const std::string& message, int code);
     void BuildWindows();
-    void StartFetch(Job kind, NPP npp, int pageId, const std::string& url);
+    void StartFetch(Job kind, NPP npp, int pageId, const std::string& url, const std::string& asked = "");
     void WorkerLoop();
     void OnFetched(Delivery d);
     void Pump();
@@ -91,6 +92,7 @@ private:
         NPP npp;
         int pageId;
         std::string url;
+        std::string asked;
         std::string dir;
     };
     std::mutex m_jobLock;
