@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
     CMainFrame* f1 = Start(top1, world);
     CMainFrame* f2 = Start(top2, world);
     ASSERT_TRUE(f1 && f2);
+    // The latest frame is the one the application's commands act on.
+    EXPECT_EQ(g_pMainFrame, f2);
+    EXPECT_EQ(theApp.m_pCurrentFrame, f2);
+    EXPECT_EQ(theApp.m_pMainWnd, f2);
     EXPECT_EQ(g_padBitmapRefs, refsBefore + 2);
     ASSERT_NE(g_padBitmap, nullptr);
 
@@ -279,6 +284,47 @@ TEST_F(StartFrame, UnreadableFileKeepsTheUrl) {
     TolmenStart(nullptr, "x.wrl");
     EXPECT_EQ(theApp.m_pCurrentFrame, current);
     CloseAndPump(top);
+}
+
+TEST(StartUp, InstallDirectoryAndOptionsFile) {
+    const std::string saved = g_installDir;
+    const char* home = std::getenv("TOLMEN_HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("TOLMEN_HOME", g_configDir.c_str(), 1);
+    EXPECT_EQ(theApp.InitInstance(), 1);
+    EXPECT_EQ(g_appInitialized, 1);
+    EXPECT_EQ(g_installDir, g_configDir);
+    EXPECT_EQ(InstallPath("tolmen.htm"), g_configDir + "/tolmen.htm");
+    EXPECT_EQ(theApp.m_pszProfileName, "TOLMEN.INI");
+    EXPECT_EQ(theApp.ProfilePath(), g_configDir + "/TOLMEN.INI");
+    ASSERT_EQ(theApp.m_templates.size(), 2u);
+    EXPECT_EQ(theApp.m_templates[0].viewClass, "CDunelView");
+    EXPECT_EQ(theApp.m_templates[1].viewClass, "CAvatarTreeView");
+    // An install directory that cannot be found: files are looked for relative to the
+    // current directory.
+    setenv("TOLMEN_HOME", "/nonexistent/tolmen-home", 1);
+    EXPECT_EQ(theApp.InitInstance(), 1);
+    EXPECT_EQ(g_installDir, "");
+    EXPECT_EQ(InstallPath("tolmen.htm"), "tolmen.htm");
+    if (home)
+        setenv("TOLMEN_HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("TOLMEN_HOME");
+    g_installDir = saved;
+}
+
+TEST(StartUp, OptionStringsAreCopiedUnderTheLock) {
+    {
+        std::lock_guard<std::mutex> lock(theApp.m_optionsLock);
+        theApp.m_strProxy = "proxy.local";
+        theApp.m_strServer = "127.0.0.1";
+    }
+    const OptionStrings copy = theApp.CopyOptionStrings();
+    EXPECT_EQ(copy.proxy, "proxy.local");
+    EXPECT_EQ(copy.server, "127.0.0.1");
+    // The lock is free again once the copy is made.
+    EXPECT_TRUE(theApp.m_optionsLock.try_lock());
+    theApp.m_optionsLock.unlock();
 }
 
 [[maybe_unused]] ::testing::Environment* const g_wxEnv =
