@@ -6,7 +6,6 @@ int g_worldLoading = 0;
 int g_timerBusy = 0;
 int g_inDraw = 0;
 int g_cancellingRequests = 0;
-int g_serverErrorFlag = 0;
 int g_decompressing = 0;
 
 namespace {
