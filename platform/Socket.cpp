@@ -16,7 +16,6 @@
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 
-#include "platform/Ui.h"
 
 namespace platform {
 
@@ -248,13 +247,14 @@ namespace {
 void Retire(SocketWatch::Registration* reg) {
     if (!reg) return;
     reg->owner = nullptr;
-    if (!wxTheApp) {
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app) {
         delete reg;
         return;
     }
     // Destroyed whether the queued call runs or is discarded unrun.
     std::shared_ptr<SocketWatch::Registration> holder(reg);
-    PostToUi([holder]() {});
+    app->CallAfter([holder]() {});
 }
 }  // namespace
 
@@ -292,7 +292,7 @@ void SocketWatch::Apply() {
     Retire(m_reg);
     m_reg = nullptr;
     m_activeFlags = 0;
-    if (flags == 0 || !wxTheApp) return;
+    if (flags == 0 || !wxAppConsole::GetInstance()) return;
     auto* reg = new Registration;
     reg->dupFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     if (reg->dupFd >= 0)

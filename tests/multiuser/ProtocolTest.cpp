@@ -18,6 +18,7 @@ namespace {
 
 struct CoinEnvironment : ::testing::Environment {
     void SetUp() override { SoDB::init(); }
+    void TearDown() override { SoDB::finish(); }
 };
 const auto* const kCoin = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
 

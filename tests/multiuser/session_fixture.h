@@ -30,12 +30,12 @@ class WxConsoleEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         SoDB::init();
-        wxApp::SetInstance(new wxAppConsole);
+        wxAppConsole::SetInstance(new wxAppConsole);
         int argc = 1;
         static char name[] = "mu_test";
         char* argv[] = {name, nullptr};
         ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->CallOnInit();
+        wxAppConsole::GetInstance()->CallOnInit();
         wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
                               const wxString& msg) {
             ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
@@ -44,10 +44,11 @@ public:
         wxEventLoopBase::SetActive(m_loop.get());
     }
     void TearDown() override {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         wxEventLoopBase::SetActive(nullptr);
         m_loop.reset();
         wxEntryCleanup();
+        SoDB::finish();
     }
     static wxConsoleEventLoop* Loop() { return s_env ? s_env->m_loop.get() : nullptr; }
     static WxConsoleEnvironment* s_env;
@@ -64,7 +65,7 @@ inline bool RunUntil(const std::function<bool()>& pred, int ms = 5000,
         if (pred()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
         WxConsoleEnvironment::Loop()->DispatchTimeout(5);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (step) step();
     }
 }
