@@ -1,0 +1,655 @@
+// The 3D view in a real window under Xvfb: world loading (HTML refusal, gzip
+// suffixes, failures that keep the old world), the Info-node table, viewpoints and
+// depth, the timer tick on the real view, and a drawn world's pixels.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+#include <GL/gl.h>
+#include <Inventor/SbColor.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoWWWInline.h>
+#include <Inventor/sensors/SoAlarmSensor.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/wx.h>
+
+#include "platform/MessageBox.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelDoc.h"
+#include "world/DunelView.h"
+#include "world/TextureHook.h"
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+    bool busyWhileUp;
+};
+
+std::vector<Box> g_boxes;
+std::vector<unsigned> g_beeps;
+CDunelView* g_view = nullptr;
+wxFrame* g_frame = nullptr;
+CDunelDoc* g_doc = nullptr;
+std::string g_dir;
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string Gzip(const std::string& data)
+{
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string Source(const std::string& rel)
+{
+    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/" + rel;
+}
+
+// Runs the event loop (timers, paints) for a while.
+void Pump(int ms)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < end) {
+        while (loop && loop->Pending())
+            loop->Dispatch();
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+}
+
+int Load(const std::string& path, const std::string& url = "")
+{
+    g_view->m_strCurrentUrl = url.empty() ? path : url;
+    std::string p = path;
+    return g_view->LoadWorld(p);
+}
+
+std::string World(const std::string& body)
+{
+    return "#VRML V1.0 ascii\nSeparator {\n" + body + "\n}\n";
+}
+
+std::string WriteWorld(const std::string& name, const std::string& body)
+{
+    const std::string path = g_dir + "/" + name;
+    WriteFile(path, World(body));
+    return path;
+}
+
+// Draws the view's picture into the back buffer and reads it (rows bottom-up, RGB).
+std::vector<unsigned char> ReadViewPixels(int& w, int& h)
+{
+    g_view->GetClientSize(&w, &h);
+    SoMfcViewer* viewer = g_view->m_pViewer;
+    viewer->MakeCurrent();
+    viewer->DrawScene();
+    glFinish();
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+void SavePng(const std::vector<unsigned char>& px, int w, int h, const std::string& path)
+{
+    wxImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.GetData() + static_cast<size_t>(h - 1 - y) * w * 3, &px[static_cast<size_t>(y) * w * 3],
+                    static_cast<size_t>(w) * 3);
+    image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+        });
+        static int argc = 1;
+        static char name[] = "world_gui";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new TestApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        m_loop = new wxEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+
+        char tmpl[] = "/tmp/tolmen-worldgui-XXXXXX";
+        g_dir = mkdtemp(tmpl);
+        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
+        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+
+        platform::SetMessageSink([](const std::string& text, const std::string& caption, unsigned) {
+            g_boxes.push_back({text, caption, g_view && static_cast<bool>(g_view->m_bBusy)});
+            return platform::IDOK;
+        });
+        platform::SetBeepSink([](unsigned type) { g_beeps.push_back(type); });
+
+        g_frame = new wxFrame(nullptr, wxID_ANY, "Tolmen world test", wxPoint(0, 0), wxDefaultSize);
+        g_frame->SetClientSize(300, 300);
+        g_frame->Show();
+        Pump(100);
+        g_doc = new CDunelDoc;
+        g_view = new CDunelView(g_doc);
+        ASSERT_EQ(g_view->Create(g_frame), 0);
+        g_view->SetSize(0, 0, 300, 300);
+        Pump(300);
+        ASSERT_NE(g_view->m_pViewer, nullptr);
+    }
+    void TearDown() override
+    {
+        if (g_frame)
+            g_frame->Destroy();
+        Pump(50);
+        g_view = nullptr;
+        delete g_doc;
+        wxEventLoopBase::SetActive(nullptr);
+        delete m_loop;
+        wxEntryCleanup();
+        std::system(("rm -rf '" + g_dir + "'").c_str());
+    }
+
+private:
+    wxEventLoop* m_loop = nullptr;
+};
+
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class WorldGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_boxes.clear();
+        g_beeps.clear();
+        ASSERT_EQ(g_view->m_bBusy.Count(), 0);
+    }
+    void TearDown() override
+    {
+        // Whatever a load did, nothing may stay raised.
+        EXPECT_EQ(g_view->m_bBusy.Count(), 0);
+        EXPECT_EQ(g_worldLoading, 0);
+        EXPECT_EQ(g_decompressing, 0);
+        EXPECT_EQ(g_cancellingRequests, 0);
+        EXPECT_EQ(g_timerBusy, 0);
+    }
+    SoMfcViewer* Viewer() { return g_view->m_pViewer; }
+};
+
+const char* kCamera = "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 21 }";
+
+}  // namespace
+
+// ---- refusal and failures ---------------------------------------------------------------
+
+TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath)
+{
+    const std::string good = WriteWorld("plain.wrl", std::string(kCamera) + " Cube { }");
+    ASSERT_EQ(Load(good), 1);
+    SoNode* shown = Viewer()->m_pScene;
+    mkdir((g_dir + "/x.htm").c_str(), 0700);
+    const std::string inHtmFolder = g_dir + "/x.htm/room.wrl";
+    WriteFile(inHtmFolder, World("Cube { }"));
+    const std::string html = g_dir + "/room.HTML";
+    WriteFile(html, World("Cube { }"));
+    for (const std::string& path : {html, inHtmFolder}) {
+        SCOPED_TRACE(path);
+        g_boxes.clear();
+        EXPECT_EQ(Load(path), 0);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].text, "This Tolmen Browser Only Reads VRML 1.0 Files.");
+        EXPECT_EQ(g_boxes[0].caption, "Invalid Vrml File Error");
+        EXPECT_TRUE(g_boxes[0].busyWhileUp);
+        EXPECT_EQ(Viewer()->m_pScene, shown);
+    }
+    EXPECT_TRUE(g_beeps.empty());
+}
+
+TEST_F(WorldGui, FailuresKeepTheOldWorld)
+{
+    const std::string good = WriteWorld("keep.wrl", std::string(kCamera) + " Cube { }");
+    ASSERT_EQ(Load(good), 1);
+    SoNode* shown = Viewer()->m_pScene;
+    const float depth = g_view->m_turnFactor;
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* text;
+        const char* caption;
+        bool busyWhileUp;
+    } cases[] = {
+        {"missing file", g_dir + "/missing.wrl", "Failure Opening Vrml File.", "Invalid Vrml File Error", true},
+        {"corrupt file", WriteWorld("corrupt.wrl", "Cube { width 2 } Separator { Sphere {"),
+         "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
+        {"not a world at all", g_dir + "/junk.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
+    };
+    WriteFile(g_dir + "/junk.wrl", "\x89PNG\r\n garbage garbage { } }}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_boxes.clear();
+        g_beeps.clear();
+        EXPECT_EQ(Load(c.path), 0);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].text, c.text);
+        EXPECT_EQ(g_boxes[0].caption, c.caption);
+        EXPECT_EQ(g_boxes[0].busyWhileUp, c.busyWhileUp);
+        EXPECT_EQ(g_beeps, std::vector<unsigned>{10});
+        EXPECT_EQ(Viewer()->m_pScene, shown);
+        EXPECT_EQ(g_view->m_turnFactor, depth);
+    }
+    // A failed read leaves no fetch hook pointing at nodes that are gone.
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    // The old world still draws.
+    g_view->Refresh(false);
+    Pump(50);
+    EXPECT_EQ(Viewer()->m_pScene, shown);
+}
+
+// ---- gzip suffixes -----------------------------------------------------------------------------
+
+TEST_F(WorldGui, GzipSuffixesAreCaseSensitive)
+{
+    const std::string world = World(std::string(kCamera) + " Cube { }");
+    struct Case {
+        const char* name;
+        bool gunzipped;
+    } cases[] = {{"a.wrl.gz", true}, {"b.wrl.GZ", true}, {"c.wrl.Gz", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = g_dir + "/" + c.name;
+        const std::string plain = path.substr(0, path.size() - 3);
+        WriteFile(path, Gzip(world));
+        std::string p = path;
+        g_view->m_strCurrentUrl = "http://127.0.0.1/" + std::string(c.name);
+        const int result = g_view->LoadWorld(p);
+        EXPECT_EQ(Exists(plain), c.gunzipped);
+        if (c.gunzipped) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(p, plain);  // the caller's buffer names the decompressed file
+            EXPECT_EQ(ReadFile(plain), world);
+            EXPECT_TRUE(g_boxes.empty());
+        } else {
+            EXPECT_EQ(p, path);
+        }
+        EXPECT_EQ(ReadFile(path), Gzip(world));  // the compressed file is kept
+    }
+}
+
+TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld)
+{
+    ASSERT_EQ(Load(WriteWorld("before.wrl", std::string(kCamera) + " Cube { }")), 1);
+    SoNode* shown = Viewer()->m_pScene;
+    const std::string gz = Gzip(World("Cube { }" + std::string(5000, ' ')));
+    const std::string broken = gz.substr(0, gz.size() - 12);
+    const std::string path = g_dir + "/broken.wrl.gz";
+    WriteFile(path, broken);
+    std::string p = path;
+    g_view->m_strCurrentUrl = path;
+    EXPECT_EQ(g_view->LoadWorld(p), 0);
+    EXPECT_EQ(p, path);
+    EXPECT_EQ(ReadFile(path), broken);
+    EXPECT_FALSE(Exists(g_dir + "/broken.wrl"));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(Viewer()->m_pScene, shown);
+}
+
+TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick)
+{
+    const std::string path = g_dir + "/later.wrl.gz";
+    WriteFile(path, Gzip(World(std::string(kCamera) + " Sphere { }")));
+    g_decompressing = 1;
+    std::string p = path;
+    g_view->m_strCurrentUrl = path;
+    EXPECT_EQ(g_view->LoadWorld(p), 1);
+    g_decompressing = 0;
+    EXPECT_TRUE(g_view->IsLoadPending());
+    EXPECT_FALSE(Exists(g_dir + "/later.wrl"));
+    g_view->OnTimer(VIEW_TIMER_ID);
+    EXPECT_FALSE(g_view->IsLoadPending());
+    EXPECT_TRUE(Exists(g_dir + "/later.wrl"));
+}
+
+// ---- Info-node settings --------------------------------------------------------------------
+
+TEST_F(WorldGui, InfoNodeTable)
+{
+    struct Expect {
+        float walkHeight = 1.6f, speed = 3.0f;
+        NavigationMode mode = MODE_WALK;
+        SbColor background{0, 0, 0};
+        bool gravity = false, collision = false, headlight = true;
+    };
+    struct Case {
+        const char* what;
+        std::string infos;
+        Expect e;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, std::string infos, auto change) {
+        Expect e;
+        change(e);
+        cases.push_back({what, std::move(infos), e});
+    };
+    add("speed", "DEF ViewerSpeed Info { string \"2.5\" }", [](Expect& e) { e.speed = 2.5f; });
+    add("speed not a number", "DEF ViewerSpeed Info { string \"fast\" }", [](Expect&) {});
+    add("height before viewer", "DEF ViewerHeight Info { string \"1.2\" }",
+        [](Expect& e) { e.walkHeight = 1.2f; });
+    add("mode, upper case", "DEF Viewer Info { string \"FLY\" }", [](Expect& e) { e.mode = MODE_FLY; });
+    add("mode, substring", "DEF MyViewerX Info { string \"model\" }", [](Expect& e) { e.mode = MODE_MODEL; });
+    add("mode, walk wins over fly", "DEF viewer Info { string \"fly or walk\" }", [](Expect&) {});
+    add("mode, no word", "DEF Viewer Info { string \"swim\" }", [](Expect&) {});
+    add("background colour", "DEF BackgroundColor Info { string \"1 0.5 0\" }",
+        [](Expect& e) { e.background = SbColor(1, 0.5f, 0); });
+    add("background colours, first wins", "DEF backgroundcolor Info { string \"[0 0 1, 1 1 1]\" }",
+        [](Expect& e) { e.background = SbColor(0, 0, 1); });
+    add("background colour unreadable", "DEF BackgroundColor Info { string \"blue\" }", [](Expect&) {});
+    add("gravity ON", "DEF Gravity Info { string \"ON\" }", [](Expect& e) { e.gravity = true; });
+    add("gravity On", "DEF Gravity Info { string \"On\" }", [](Expect& e) { e.gravity = true; });
+    add("collision on", "DEF Collision Info { string \"on\" }", [](Expect& e) { e.collision = true; });
+    add("headlight off", "DEF Headlight Info { string \"off\" }", [](Expect& e) { e.headlight = false; });
+    add("headlight off then on", "DEF Headlight Info { string \"off\" } DEF Headlight Info { string \"on\" }",
+        [](Expect&) {});
+    add("headlight maybe", "DEF Headlight Info { string \"maybe\" }", [](Expect&) {});
+    add("not a direct child", "Separator { DEF Gravity Info { string \"on\" } }", [](Expect&) {});
+    add("everything", "DEF ViewerSpeed Info { string \"4\" } DEF Viewer Info { string \"model\" }"
+                      " DEF Collision Info { string \"on\" } DEF Headlight Info { string \"off\" }",
+        [](Expect& e) {
+            e.speed = 4;
+            e.mode = MODE_MODEL;
+            e.collision = true;
+            e.headlight = false;
+        });
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What the previous world left behind.
+        Viewer()->SetMovementSpeed(3.0f);
+        Viewer()->SetGravityOn(false);
+        Viewer()->SetCollisionOn(false);
+        g_view->OnWalkMode();
+        Viewer()->m_fStillTextureQuality = 0.1f;
+        const std::string path =
+            WriteWorld("info" + std::to_string(n++) + ".wrl", c.infos + " " + kCamera + " Cube { }");
+        ASSERT_EQ(Load(path), 1);
+        EXPECT_FLOAT_EQ(Viewer()->GetWalkHeight(), c.e.walkHeight);
+        EXPECT_FLOAT_EQ(Viewer()->GetMovementSpeed(), c.e.speed);
+        EXPECT_EQ(g_view->m_nNavigationMode, c.e.mode);
+        EXPECT_EQ(Viewer()->m_pSceneManager->getBackgroundColor(), c.e.background);
+        EXPECT_EQ(Viewer()->IsGravityOn(), c.e.gravity);
+        EXPECT_EQ(Viewer()->IsCollisionOn(), c.e.collision);
+        EXPECT_EQ(Viewer()->m_bHeadlightOn, c.e.headlight);
+        EXPECT_FLOAT_EQ(Viewer()->m_fStillTextureQuality, 0.5f);
+        EXPECT_TRUE(g_boxes.empty());
+    }
+    g_view->OnWalkMode();
+    Viewer()->SetCollisionOn(false);
+}
+
+// ---- camera, depth, viewpoints ---------------------------------------------------------------
+
+TEST_F(WorldGui, CameraDepthAndViewpoints)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        bool createdCamera;
+        float depth;
+        std::vector<std::string> viewpoints;
+    } cases[] = {
+        {"own camera", "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 101.7 } Cube { }",
+         false, 100.0f, {}},
+        {"thin depth", "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 1.5 } Cube { }",
+         false, 0.0f, {}},
+        {"no camera", "Cube { } Translation { translation 5 0 0 } Sphere { }", true, -1.0f, {}},
+        {"cameras under switches",
+         " Separator { Switch { DEF Hall PerspectiveCamera { position 1 2 3 }"
+         " Group { DEF Stair OrthographicCamera { height 4 } } } }"
+         " Switch { DEF Other PerspectiveCamera { } } " + std::string(kCamera) + " Cube { }",
+         false, 20.0f, {"Hall", "Stair"}},
+        {"switch without camera first",
+         "Switch { Cube { } } Switch { DEF Roof PerspectiveCamera { } } " + std::string(kCamera) + " Cube { }",
+         false, 20.0f, {"Roof"}},
+        // The search runs along the switch's path too: a camera before the switch in
+        // the same group comes first.
+        {"main camera before the switch",
+         "DEF Main " + std::string(kCamera) + " Switch { DEF Roof PerspectiveCamera { } } Cube { }",
+         false, 20.0f, {"Main", "Roof"}},
+        {"no switch", "DEF Main " + std::string(kCamera) + " Cube { }", false, 20.0f, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Load(WriteWorld("cam" + std::to_string(n++) + ".wrl", c.body)), 1);
+        EXPECT_EQ(Viewer()->m_bCreatedCamera, c.createdCamera);
+        if (c.depth >= 0) {
+            EXPECT_FLOAT_EQ(g_view->m_turnFactor, c.depth);
+            EXPECT_NEAR(g_view->m_stepScale, std::sqrt(c.depth) * 8.0f / 3.0f, 1e-4);
+        }
+        std::vector<std::string> names;
+        for (int i = 0; i < g_view->m_worldPositions.GetCount(); ++i)
+            names.push_back(g_view->m_worldPositions.GetAt(i)->GetDescription());
+        EXPECT_EQ(names, c.viewpoints);
+        EXPECT_EQ(g_view->m_bViewpointsCollected, 1);
+        EXPECT_NE(g_view->m_pPositionsDlg, nullptr);
+        EXPECT_EQ(g_view->m_strOwnAvatarWorldUrl, g_view->m_strCurrentUrl);
+    }
+    // The step scale of the worked example: depth 100, movement resolution 3 -> 10.
+    g_view->m_movementRes = 3.0f;
+    ASSERT_EQ(Load(WriteWorld("res3.wrl", cases[0].body)), 1);
+    EXPECT_NEAR(g_view->m_stepScale, 10.0f, 1e-4);
+    g_view->m_movementRes = 8.0f;
+}
+
+// ---- the timer tick on the real view -----------------------------------------------------
+
+TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
+{
+    const std::string first = WriteWorld("tick1.wrl", std::string(kCamera) + " Cube { }");
+    const std::string second = WriteWorld("tick2.wrl", std::string(kCamera) + " Sphere { }");
+    ASSERT_EQ(Load(first), 1);
+    SoNode* shown = Viewer()->m_pScene;
+
+    // The fetch thread hands a finished file over.
+    std::thread fetch([&] { g_view->RequestLoad(second, "http://127.0.0.1/tick2.wrl"); });
+    fetch.join();
+
+    std::atomic<int> fired{0};
+    SoAlarmSensor alarm([](void* d, SoSensor*) { ++*static_cast<std::atomic<int>*>(d); }, &fired);
+    alarm.setTimeFromNow(SbTime(0.0));
+    alarm.schedule();
+    {
+        BusyScope dialog(g_view->m_bBusy);
+        {
+            // A nested loop raises and lowers its own: the dialog's raise stays.
+            BusyScope nested(g_view->m_bBusy);
+        }
+        for (int i = 0; i < 3; ++i)
+            g_view->OnTimer(VIEW_TIMER_ID);
+        EXPECT_TRUE(g_view->IsLoadPending());
+        EXPECT_EQ(Viewer()->m_pScene, shown);
+        EXPECT_EQ(fired.load(), 0);
+    }
+    g_view->OnTimer(VIEW_TIMER_ID);
+    EXPECT_FALSE(g_view->IsLoadPending());
+    EXPECT_NE(Viewer()->m_pScene, shown);
+    EXPECT_EQ(g_view->m_strCurrentUrl, "http://127.0.0.1/tick2.wrl");
+    EXPECT_EQ(fired.load(), 1);
+    alarm.unschedule();
+
+    // A long path is handed over whole.
+    const std::string longDir = g_dir + "/" + std::string(200, 'd');
+    mkdir(longDir.c_str(), 0700);
+    const std::string longPath = longDir + "/" + std::string(100, 'w') + ".wrl";
+    WriteFile(longPath, World(std::string(kCamera) + " Cone { }"));
+    ASSERT_GT(longPath.size(), 300u);
+    g_view->RequestLoad(longPath, longPath);
+    g_view->OnTimer(VIEW_TIMER_ID);
+    EXPECT_EQ(g_view->m_strCurrentUrl, longPath);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(WorldGui, RedrawsWaitForTheDelayQueueTimeOutRunByTheTick)
+{
+    ASSERT_EQ(Load(WriteWorld("pace.wrl", std::string(kCamera) + " DEF Box Cube { }")), 1);
+    Pump(300);  // let the load's own redraw go out
+    SoNode* box = SoNode::getByName("Box");
+    ASSERT_NE(box, nullptr);
+    const int before = Viewer()->m_nRedrawRequests;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    box->touch();  // the scene manager schedules a redraw in the delay queue
+    int after = before;
+    while (after == before && wxGetLocalTimeMillis() - start < 3000) {
+        g_view->OnTimer(VIEW_TIMER_ID);
+        after = Viewer()->m_nRedrawRequests;
+        if (after == before)
+            wxMilliSleep(5);
+    }
+    const long waited = static_cast<long>((wxGetLocalTimeMillis() - start).GetValue());
+    EXPECT_GT(after, before) << "no redraw within 3 s";
+    // Only the tick runs the queue, through its 1/12 s time-out.
+    EXPECT_GE(waited, 80);
+
+    // While the view is busy the tick runs no sensors, so no redraw goes out.
+    Pump(300);
+    const int busyBefore = Viewer()->m_nRedrawRequests;
+    {
+        BusyScope dialog(g_view->m_bBusy);
+        box->touch();
+        const wxLongLong t = wxGetLocalTimeMillis();
+        while (wxGetLocalTimeMillis() - t < 200) {
+            g_view->OnTimer(VIEW_TIMER_ID);
+            wxMilliSleep(5);
+        }
+        EXPECT_EQ(Viewer()->m_nRedrawRequests, busyBefore);
+    }
+}
+
+TEST_F(WorldGui, PaintDuringALoadDrawsNothing)
+{
+    ASSERT_EQ(Load(WriteWorld("paint.wrl", std::string(kCamera) + " Cube { }")), 1);
+    const int swaps = Viewer()->m_nSwapCount;
+    g_worldLoading = 1;
+    g_view->OnDraw(nullptr);
+    EXPECT_EQ(Viewer()->m_nSwapCount, swaps);
+    g_worldLoading = 0;
+    g_view->OnDraw(nullptr);
+    EXPECT_EQ(Viewer()->m_nSwapCount, swaps + 1);
+}
+
+// ---- pixels ----------------------------------------------------------------------------------
+
+TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
+{
+    ASSERT_EQ(Load(Source("examples/cube.wrl")), 1);
+    Pump(200);  // real paints go through the timer's redraw pacing
+    int w = 0, h = 0;
+    const std::vector<unsigned char> px = ReadViewPixels(w, h);
+    ASSERT_EQ(w, 300);
+    ASSERT_EQ(h, 300);
+    auto at = [&](double fx, double fy) {  // fractions of the width and height, from the top left
+        const int x = static_cast<int>(fx * (w - 1));
+        const int y = h - 1 - static_cast<int>(fy * (h - 1));
+        const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, black{0, 0, 0};
+    EXPECT_EQ(at(0.5, 0.5), red);
+    EXPECT_EQ(at(0.45, 0.55), red);
+    EXPECT_EQ(at(0.127, 0.5), green);  // the green cube sits to the left
+    EXPECT_EQ(at(0.873, 0.5), blue);
+    EXPECT_EQ(at(0.3, 0.5), black);
+    EXPECT_EQ(at(0.7, 0.5), black);
+    EXPECT_EQ(at(0.5, 0.15), black);
+    EXPECT_EQ(at(0.02, 0.02), black);
+    EXPECT_EQ(at(0.98, 0.98), black);
+    Viewer()->m_pDC->SwapBuffers();
+
+    if (const char* shot = std::getenv("TOLMEN_WORLD_SCREENSHOT")) {
+        g_view->Refresh(false);
+        Pump(300);
+        std::system(("/usr/bin/import -window root '" + std::string(shot) + "'").c_str());
+    }
+}
+
+// Every bundled world loads and its camera sees something. With
+// TOLMEN_WORLD_SCREENSHOT_DIR set, each picture is saved there as NAME.png.
+TEST_F(WorldGui, ExamplesLoadAndShowSomething)
+{
+    const char* dir = std::getenv("TOLMEN_WORLD_SCREENSHOT_DIR");
+    wxImage::AddHandler(new wxPNGHandler);
+    for (const char* name : {"room.wrl", "nocamera.wrl", "info.wrl", "terrace.wrl.gz", "cube.wrl"}) {
+        SCOPED_TRACE(name);
+        // Work on a copy: gunzipping writes next to the file.
+        const std::string copy = g_dir + "/" + name;
+        WriteFile(copy, ReadFile(Source(std::string("examples/") + name)));
+        ASSERT_EQ(Load(copy), 1);
+        EXPECT_TRUE(g_boxes.empty());
+        int w = 0, h = 0;
+        const std::vector<unsigned char> px = ReadViewPixels(w, h);
+        ASSERT_GT(w * h, 0);
+        // Not a single flat colour: something of the world is in view.
+        int differing = 0;
+        for (size_t i = 3; i < px.size(); i += 3)
+            if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2])
+                ++differing;
+        EXPECT_GT(differing, w * h / 20);
+        if (dir)
+            SavePng(px, w, h, std::string(dir) + "/" + name + ".png");
+        g_view->OnWalkMode();
+    }
+}
