@@ -394,6 +394,30 @@ TEST_F(SoundStreamTest, BadStreamsStopAndClearTheQueue) {
     }
 }
 
+TEST_F(SoundStreamTest, OversizedMessagesAreSkippedAndPlainPcmPlaysAsItCame) {
+    const Bytes eight = Msg(kSoundData, Bytes(8, 1));
+    Bytes chunk = Cat({Msg(kSoundFormat, FormatPayload({})), Msg(kSoundData, Bytes(32001, 1)), eight});
+    receiver->AppendIncomingMessages(chunk.data(), chunk.size());
+    receiver->ReadSoundStream();
+    EXPECT_EQ(1, receiver->m_bStarted);  // skipped, not stopped
+    EXPECT_EQ(1, receiver->m_nOutputBuffers);
+
+    // Without compression a data payload is played as it is, whatever its length; a
+    // block that is no multiple of 320 still comes back and ends the stream.
+    FormatFields plain;
+    plain.compress = 0;
+    Bytes pcm(1000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = uint8_t(i);
+    chunk = Cat({Msg(kSoundFormat, FormatPayload(plain)), Msg(kSoundData, pcm), Msg(kSoundEnd)});
+    device->ClearPlayed();
+    receiver->AppendIncomingMessages(chunk.data(), chunk.size());
+    receiver->ReadSoundStream();
+    Run(300);
+    EXPECT_EQ(pcm, Played());
+    EXPECT_EQ(1, doneCommands);
+    EXPECT_EQ(0u, receiver->GetPlaybackBuffers());
+}
+
 TEST_F(SoundStreamTest, EndOfPlaybackCommand) {
     const Bytes fmt = Msg(kSoundFormat, FormatPayload({}));
     const Bytes eight = Msg(kSoundData, Bytes(8, 1));
