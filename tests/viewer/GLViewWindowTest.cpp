@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <GL/gl.h>
@@ -93,6 +94,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     frame->Destroy();
+    wxTheApp->ProcessIdle();  // deletes the frame now
     Pump(20);
     if (scene) scene->unref();
   }
@@ -199,6 +201,20 @@ TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
   EXPECT_TRUE(viewer->m_bSpinning);
   EXPECT_FALSE(viewer->m_pCamera->orientation.getValue().equals(before, 1e-4f));
   viewer->StopSpin();
+}
+
+TEST_F(WindowTest, MouseInputOnTheCanvasReachesTheViewsHandlers) {
+  std::vector<wxPoint> downs;
+  view->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) { downs.push_back(e.GetPosition()); });
+  wxUIActionSimulator sim;
+  sim.MouseMove(view->ClientToScreen(wxPoint(40, 30)));
+  Pump(50);
+  sim.MouseDown();
+  Pump(50);
+  sim.MouseUp();
+  Pump(50);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0], wxPoint(40, 30));
 }
 
 TEST_F(WindowTest, FollowCameraReplacesCameraWritesAtTheNextRender) {

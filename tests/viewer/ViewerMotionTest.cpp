@@ -189,7 +189,9 @@ TEST_F(MotionTest, FlightsArriveOnTimeWhateverTheFiringRate) {
         EXPECT_NEAR(pos()[0], 10.0f * a, 1e-3);
         sawQuarter = true;
       }
-      if (viewer->IsFlying()) EXPECT_LT(elapsed, 2000u);
+      if (viewer->IsFlying()) {
+        EXPECT_LT(elapsed, 2000u);
+      }
     }
     EXPECT_FALSE(viewer->IsFlying());
     EXPECT_FALSE(viewer->m_pFlightSensor->isScheduled());
