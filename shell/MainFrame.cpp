@@ -5,6 +5,7 @@
 #include "controls/Bookmarks.h"
 #include "controls/placeholders/Placeholders.h"
 #include "resources/Ids.h"
+#include "resources/Strings.h"
 #include "shell/BarLayout.h"
 #include "shell/DialogBar.h"
 #include "shell/PluginApp.h"
@@ -170,7 +171,9 @@ int CMainFrame::OnCreate() {
         for (int i = 1; i < kStatusIndicatorCount; ++i)
             widths[i] = m_pStatusBar->GetTextExtent(kTexts[i]).x + 16;
         m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
-        for (int i = 0; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
+        for (int i = 1; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
+        // The message pane shows the idle prompt, as a framework status bar does.
+        if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) m_pStatusBar->SetStatusText(idle, 0);
         m_pStatusBar->Hide();
     }
 

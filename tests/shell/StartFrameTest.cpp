@@ -84,6 +84,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     }
     auto* status = static_cast<wxStatusBar*>(top->FindWindow(WxId(AFX_IDW_STATUS_BAR)));
     ASSERT_EQ(status->GetFieldsCount(), 5);
+    EXPECT_EQ(status->GetStatusText(0), "For Help, press F1");
     EXPECT_EQ(status->GetStatusText(1), "Gravity");
     EXPECT_EQ(status->GetStatusText(2), "Collision");
     EXPECT_EQ(status->GetStatusText(3), "MODEL");
