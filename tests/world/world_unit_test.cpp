@@ -94,6 +94,18 @@ int CountFiles(const std::string& dir)
 
 const std::string kWorld = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
 
+// The scene database is started by the tests that need it and finished once at the
+// end, so the leak checker sees only our own allocations.
+class CoinEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (SoDB::isInitialized())
+            SoDB::finish();
+    }
+};
+::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
+
 }  // namespace
 
 // ---- gunzip in place ---------------------------------------------------------------
