@@ -7,12 +7,15 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace host {
 namespace {
 
 std::atomic<bool> g_armed{false};
+std::atomic<bool> g_recording{false};
+long long g_haveMs = -1;
 std::atomic<unsigned long> g_swaps{0};
 std::mutex g_lock;
 bool g_have = false;
@@ -50,6 +53,9 @@ void ReadBack(Display* dpy, GLXDrawable drawable) {
     std::lock_guard<std::mutex> l(g_lock);
     g_pixels = std::move(p);
     g_have = true;
+    g_haveMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
 }
 
 }  // namespace
@@ -60,12 +66,21 @@ void ArmSwapCapture() {
     g_armed = true;
 }
 
-bool TakeSwapCapture(Pixels* out) {
+void RecordSwaps(bool on) { g_recording = on; }
+
+bool TakeSwapCapture(Pixels* out, long long* whenMs) {
     std::lock_guard<std::mutex> l(g_lock);
     if (!g_have) return false;
     *out = std::move(g_pixels);
+    if (whenMs) *whenMs = g_haveMs;
     g_have = false;
+    g_haveMs = -1;
     return true;
+}
+
+long long CapturedSwapMs() {
+    std::lock_guard<std::mutex> l(g_lock);
+    return g_have ? g_haveMs : -1;
 }
 
 unsigned long SwapCount() { return g_swaps.load(); }
@@ -75,7 +90,7 @@ unsigned long SwapCount() { return g_swaps.load(); }
 extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    if (host::g_armed.exchange(false)) host::ReadBack(dpy, drawable);
+    if (host::g_armed.exchange(false) || host::g_recording) host::ReadBack(dpy, drawable);
     ++host::g_swaps;
     if (real) real(dpy, drawable);
 }

@@ -15,8 +15,13 @@ struct Pixels {
 
 // The next swap of any GL window keeps its back buffer.
 void ArmSwapCapture();
-// True (and the pixels) once a swap was captured since ArmSwapCapture.
-bool TakeSwapCapture(Pixels* out);
+// While on, every swap keeps its back buffer (replacing the one before).
+void RecordSwaps(bool on);
+// True (and the pixels) once a swap was captured since ArmSwapCapture, or, while
+// recording, once any swap was. `whenMs` (may be null) gets the swap's steady-clock time.
+bool TakeSwapCapture(Pixels* out, long long* whenMs = nullptr);
+// The steady-clock time in ms of the last captured swap still held, or -1.
+long long CapturedSwapMs();
 // How many swaps the process has made.
 unsigned long SwapCount();
 

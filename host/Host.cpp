@@ -99,6 +99,7 @@ bool Host::Init(const Options& options) {
     m_funcs.uagent = CallUserAgent;
     m_lib.NP_PluginInit(&m_funcs);
     m_lib.PluginInit();
+    if (!m_opt.screenshot.empty()) RecordSwaps(true);
 
     BuildWindows();
     m_tick.SetOwner(this);
@@ -488,6 +489,17 @@ void Host::ScreenshotStep() {
         wxWindow* canvas = FindGLCanvas(root);
         if (!canvas) {
             Fail("no 3D view to capture", 2);
+            return;
+        }
+        // A frame the view drew on its own after the last delivery shows the loaded
+        // world already; only without one is a fresh frame asked for.
+        RecordSwaps(false);
+        Pixels drawn;
+        long long when = -1;
+        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&drawn, &when)) {
+            m_shotState = 2;
+            if (!SavePng(m_opt.screenshot, drawn)) Fail("cannot write " + m_opt.screenshot, 4);
+            else Quit(0);
             return;
         }
         ArmSwapCapture();
