@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -322,8 +323,11 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     CMainFrame* f = FrameOf(inst);
     ASSERT_NE(f->m_pView, nullptr);
 
-    const std::string good = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/a world with a long name " +
-                             std::string(300, 'x').substr(0, 200) + ".wrl";
+    // A path past the 259 characters of a fixed buffer loads whole.
+    const std::string dir = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/" + std::string(150, 'd');
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string good = dir + "/a world with a long name " + std::string(150, 'x') + ".wrl";
+    ASSERT_GT(good.size(), 300u);
     std::ofstream(good) << "#VRML V1.0 ascii\nSeparator { Cube {} }\n";
     NPStream stream{};
     stream.url = "http://127.0.0.1:1/room.wrl";
