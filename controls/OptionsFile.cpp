@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Ini.h"
+#include "platform/Wave.h"
 
 // Weak, so the piece that owns a global may define it in its own file.
 __attribute__((weak)) int g_fullDuplex = 0;
@@ -139,5 +140,8 @@ std::string FormatFloat(float value, int decimals) {
 void SetWaveVolumeSetter(WaveVolumeSetter setter) { VolumeSetter() = std::move(setter); }
 
 void SetWaveOutVolume(unsigned device, uint32_t volume) {
-    if (VolumeSetter()) VolumeSetter()(device, volume);
+    if (VolumeSetter())
+        VolumeSetter()(device, volume);
+    else
+        platform::WaveOutSetVolume(device, volume);
 }
