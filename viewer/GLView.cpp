@@ -27,6 +27,8 @@ CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, VIEW_TIM
 }
 
 CGLView::~CGLView() {
+  // The toolkit's own destroy notice would come after this object is gone.
+  Unbind(wxEVT_DESTROY, &CGLView::HandleDestroy, this);
   m_viewTimer.Stop();
   OnDestroyBase();
   if (SoMfcViewer* viewer = GetViewer()) viewer->m_pHostView = nullptr;
@@ -73,6 +75,7 @@ bool CGLView::CreateView(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   Bind(wxEVT_ERASE_BACKGROUND, &CGLView::HandleErase, this);
   Bind(wxEVT_TIMER, &CGLView::HandleTimer, this, VIEW_TIMER_ID);
   Bind(wxEVT_SHOW, &CGLView::HandleShow, this);
+  Bind(wxEVT_DESTROY, &CGLView::HandleDestroy, this);
   return OnCreate() == 0;
 }
 
@@ -241,6 +244,13 @@ void CGLView::HandleErase(wxEraseEvent& event) {
 }
 
 void CGLView::HandleTimer(wxTimerEvent& event) { OnTimer(event.GetId()); }
+
+void CGLView::HandleDestroy(wxWindowDestroyEvent& event) {
+  // Destroy() and a parent's teardown announce it while the whole view still exists;
+  // children's notices travel up here too and are not ours.
+  if (event.GetEventObject() == this) OnDestroy();
+  event.Skip();
+}
 
 void CGLView::HandleShow(wxShowEvent& event) {
   OnShowWindow(event.IsShown(), 0);

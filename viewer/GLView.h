@@ -55,6 +55,8 @@ class CGLView : public wxWindow {
   virtual void OnSize(int type, int width, int height);
   virtual bool OnEraseBkgnd() { return true; }
   virtual void OnDraw(wxDC* dc);
+  // Runs when the window is destroyed (Destroy(), or the parent's teardown), while the
+  // derived view still exists; a plain delete skips it and the destructor releases.
   virtual void OnDestroy();
   virtual void OnInitialUpdate();
   virtual void OnActivateView(bool activate, CGLView* activated, CGLView* deactivated);
@@ -105,6 +107,7 @@ class CGLView : public wxWindow {
   void HandleTimer(wxTimerEvent& event);
   void HandleShow(wxShowEvent& event);
   void ForwardCanvasMouse(wxMouseEvent& event);
+  void HandleDestroy(wxWindowDestroyEvent& event);
   // Releases the context once; runs from OnDestroy or, at the latest, the destructor.
   void OnDestroyBase();
   bool m_bDestroyed = false;

@@ -227,4 +227,65 @@ TEST_F(WindowTest, FollowCameraReplacesCameraWritesAtTheNextRender) {
   EXPECT_EQ(viewer->m_cachedPosition, SbVec3f(0, 0, 12));
 }
 
+// A view that derives from the base as the 3D view does.
+class DerivedView : public CGLView {
+ public:
+  DerivedView() : CGLView("SoMfcViewer") {}
+  void OnTimer(int id) override {
+    ticks += id == VIEW_TIMER_ID;
+    CGLView::OnTimer(id);
+  }
+  void OnDestroy() override {
+    ++*destroyed;
+    CGLView::OnDestroy();
+  }
+  void SetMotionDrawStyle(int inMotion) override {
+    styles.push_back(inMotion);
+    CGLView::SetMotionDrawStyle(inMotion);
+  }
+  float GetTurnScale() const override { return 1.0f; }
+  bool TakePendingStart(SbVec3f& position, SbRotation& orientation) override {
+    if (!pending) return false;
+    pending = false;
+    position = SbVec3f(1, 2, 3);
+    orientation = SbRotation(SbVec3f(0, 1, 0), 0.5f);
+    return true;
+  }
+  int ticks = 0;
+  int* destroyed = nullptr;
+  bool pending = true;
+  std::vector<int> styles;
+};
+
+TEST_F(WindowTest, DerivedViewGetsTicksDestroyAndTheViewersCalls) {
+  int destroyed = 0;
+  auto* derived = new DerivedView;
+  derived->destroyed = &destroyed;
+  ASSERT_TRUE(derived->CreateView(frame, wxID_ANY, wxPoint(0, 0), wxSize(64, 64)));
+  Pump(100);
+  EXPECT_GT(derived->ticks, 2);
+  SoMfcViewer* v = derived->GetViewer();
+  SoSeparator* world = ReadScene(Vrml("Separator { Cube {} }"));
+  v->AttachScene(world);
+  // The pending start camera was taken once.
+  EXPECT_EQ(v->m_pCamera->position.getValue(), SbVec3f(1, 2, 3));
+  EXPECT_FALSE(derived->pending);
+  v->FlyTo(SbVec3f(0, 0, 0), SbRotation::identity(), 0.0f, false, false);
+  ASSERT_GE(derived->styles.size(), 2u);
+  EXPECT_EQ(derived->styles.front(), 1);
+  EXPECT_EQ(derived->styles.back(), 0);
+  // Turns scale by the view's factor: atan(1 / 1) per firing.
+  v->TurnRightContinuous(1.0f, 1);
+  v->m_pCamera->orientation = SbRotation::identity();
+  SoMfcViewer::FlightTimerCallback(v, nullptr);
+  SbVec3f axis;
+  float angle = 0;
+  v->m_pCamera->orientation.getValue().getValue(axis, angle);
+  EXPECT_NEAR(angle, float(M_PI) / 4, 1e-4);
+  v->EndFlight(0);
+  derived->Destroy();
+  EXPECT_EQ(destroyed, 1);
+  world->unref();
+}
+
 }  // namespace
