@@ -1,0 +1,104 @@
+// The view's inline and texture download requests and the work on their queues:
+// making requests from the scene library's hooks, matching deliveries, the two pumps
+// and cancelling. The view owns the queues (newest request at the back) and drives
+// these functions from its hooks, its delivery entry and its timer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/npapi.h"
+
+class SoWWWInline;
+class SoTexture2;
+
+enum RequestState : int16_t { REQUEST_STARTED = 0, REQUEST_READY = 3, REQUEST_WAITING = 4 };
+
+// How requests ask the web browser for a URL (NPN_GetURL with no target in the plug-in;
+// tests put their own here). Null: nothing is asked.
+using GetUrlFunction = std::function<void(NPP instance, const std::string& url)>;
+void SetRequestGetUrlFunction(GetUrlFunction fn);
+
+// One inline download. Holds a reference on its node for as long as it lives.
+class CUrlRequest {
+ public:
+  CUrlRequest(SoWWWInline* node, const std::string& baseUrl, NPP instance);
+  ~CUrlRequest();
+  CUrlRequest(const CUrlRequest&) = delete;
+  CUrlRequest& operator=(const CUrlRequest&) = delete;
+
+  void StartDownload();  // REQUEST_STARTED, then GetUrl
+  int GetUrl();          // asks the web browser when there is a node; 0
+
+  std::string m_strBaseUrl;
+  NPP m_instance = nullptr;
+  SoWWWInline* m_pNode = nullptr;
+  std::string m_strUrl;
+  std::string m_strLocalFile;
+  RequestState m_state = REQUEST_STARTED;
+};
+
+// One texture download. Holds a reference on its node for as long as it lives.
+class CTextureRequest {
+ public:
+  CTextureRequest(SoTexture2* node, const std::string& baseUrl, NPP instance);
+  ~CTextureRequest();
+  CTextureRequest(const CTextureRequest&) = delete;
+  CTextureRequest& operator=(const CTextureRequest&) = delete;
+
+  void StartDownload();
+  int GetUrl();
+
+  std::string m_strBaseUrl;
+  NPP m_instance = nullptr;
+  SoTexture2* m_pNode = nullptr;
+  std::string m_strUrl;
+  std::string m_strLocalFile;
+  RequestState m_state = REQUEST_STARTED;
+};
+
+using InlineQueue = std::vector<CUrlRequest*>;
+using TextureQueue = std::vector<CTextureRequest*>;
+
+namespace tolmen {
+
+// The inline hook's work: appends a request for the node, whose full URL is fullUrl,
+// made against currentUrl. A file: URL or a plain local name is ready at once; anything
+// else waits for the inline pump unless an earlier request for the same URL lends its
+// state and file.
+CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,
+                                const std::string& currentUrl, NPP instance);
+
+// The texture hook's work, on the node's file name. A name with a texture extension
+// (".rgb", ".RGB", ".GIF", ".gif", ".JPG", ".jpg", ".FIF", ".fif") is emptied, so the
+// library reads nothing now, and becomes a request that is asked of the web browser at
+// once (or is ready at once for a local file). Any other non-empty name: removeHook is
+// called first, then the name is emptied, and null is returned.
+CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
+                                     const std::string& currentUrl, NPP instance,
+                                     const std::function<void()>& removeHook);
+
+// A delivered file. Every request whose URL is the delivered URL becomes ready with the
+// file (a texture request that is ready already keeps its file). Requests of an earlier
+// world (base URL not holding currentUrl) are deleted on the way and matching goes on;
+// such a request for this very URL consumes the delivery. True when the delivery was
+// consumed, false when it is to be opened as a world.
+bool MatchInlineDelivery(InlineQueue& queue, const std::string& url, const std::string& localFile,
+                         const std::string& currentUrl);
+bool MatchTextureDelivery(TextureQueue& queue, const std::string& url,
+                          const std::string& localFile, const std::string& currentUrl);
+
+// One tick of a pump, newest request first: waiting requests are started; the first
+// ready one is taken out, handed over (attach / decode) and deleted, and the tick ends.
+// decodingTexture guards the texture pump against re-entry.
+void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach);
+void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,
+                      const std::function<void(CTextureRequest&)>& decode);
+
+// Deletes every request, newest first (the caller removes the hook first).
+void CancelInlineQueue(InlineQueue& queue);
+void CancelTextureQueue(TextureQueue& queue);
+
+}  // namespace tolmen

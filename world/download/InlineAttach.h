@@ -1,0 +1,29 @@
+// Fitting a fetched inline file into the scene.
+#pragma once
+
+#include <string>
+
+class SoGroup;
+class SoNode;
+class SoWWWInline;
+
+namespace tolmen {
+
+// A fetched inline whose local file holds ".wav" is a sound, not a scene.
+bool IsSoundInline(const std::string& localFile);
+
+// For a sound inline: marks the node changed, sets its fields back to their defaults and
+// clears its full URL, so nothing of it is read into the scene. (The view then installs
+// the inline hook again and plays the file.)
+void ResetSoundInline(SoWWWInline* node);
+
+// Reads localFile as a scene and puts its root in the inline's place in every parent
+// that holds the inline under worldRoot (all parents share the one new root). False when
+// the file cannot be opened or read: the inline stays as it is.
+bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile);
+
+// The first group at or under group that has node as a direct child, depth first; null
+// when there is none.
+SoGroup* FindInlineParent(SoGroup* group, SoNode* node);
+
+}  // namespace tolmen
