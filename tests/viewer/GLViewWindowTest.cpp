@@ -217,6 +217,16 @@ TEST_F(WindowTest, MouseInputOnTheCanvasReachesTheViewsHandlers) {
   EXPECT_EQ(downs[0], wxPoint(40, 30));
 }
 
+TEST_F(WindowTest, SceneChangesAskForARepaintThroughTheViewTimer) {
+  Pump(200);
+  const int swaps = viewer->m_nSwapCount;
+  const int asked = viewer->m_nRedrawRequests;
+  viewer->m_pCamera->position = SbVec3f(0, 0, 11);
+  Pump(300);
+  EXPECT_GT(viewer->m_nRedrawRequests, asked);
+  EXPECT_GT(viewer->m_nSwapCount, swaps);
+}
+
 TEST_F(WindowTest, FollowCameraReplacesCameraWritesAtTheNextRender) {
   viewer->m_bFollowCamera = true;
   viewer->m_followPosition = SbVec3f(0, 0, 12);
