@@ -106,6 +106,24 @@ TEST_F(SceneTexture, OtherKinds) {
   tex->unref();
 }
 
+// An SGI RGB file handed over by name is read by the scene library itself.
+TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
+  if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "no ImageMagick";
+  std::string rgb = dir.path + "/wall.rgb";
+  std::string cmd = "/usr/bin/convert -size 6x4 xc:red 'SGI:" + rgb + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  SoTexture2* tex = new SoTexture2;
+  tex->ref();
+  EXPECT_EQ(tolmen::DecodeTextureFile(tex, rgb, [] {}), TextureDecodeResult::ToSceneLibrary);
+  int w, h, nc;
+  Bytes field = ImageField(tex, &w, &h, &nc);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(h, 4);
+  ASSERT_FALSE(field.empty());
+  EXPECT_EQ(field[0], 255);
+  tex->unref();
+}
+
 // The scene library reads BMP files by name with our reader.
 TEST_F(SceneTexture, SceneLibraryReadsBmp) {
   BmpSpec s;
