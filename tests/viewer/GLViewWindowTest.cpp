@@ -10,7 +10,6 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/init.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <GL/gl.h>
@@ -205,14 +204,16 @@ TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
 
 TEST_F(WindowTest, MouseInputOnTheCanvasReachesTheViewsHandlers) {
   std::vector<wxPoint> downs;
-  view->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) { downs.push_back(e.GetPosition()); });
-  wxUIActionSimulator sim;
-  sim.MouseMove(view->ClientToScreen(wxPoint(40, 30)));
-  Pump(50);
-  sim.MouseDown();
-  Pump(50);
-  sim.MouseUp();
-  Pump(50);
+  view->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
+    downs.push_back(e.GetPosition());
+    EXPECT_EQ(e.GetEventObject(), view);
+  });
+  // Synthetic rather than a pointer on the shared X screen, which other GUI tests
+  // running at the same time may cover.
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetPosition(wxPoint(40, 30));
+  down.SetEventObject(view->GetCanvas());
+  view->GetCanvas()->GetEventHandler()->ProcessEvent(down);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0], wxPoint(40, 30));
 }
