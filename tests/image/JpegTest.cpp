@@ -102,6 +102,54 @@ TEST(JpegDecoder, EveryTruncationGivesNothing) {
   EXPECT_TRUE(px);
 }
 
+// A progressive grey file with the given number of refinement steps per AC coefficient:
+// 1 + 63 x (steps + 1) scans.
+Bytes ManyScans(int steps) {
+  const int w = 16, h = 16;
+  const Bytes grey = Gradient(w, h, 1);
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    scans.push_back({1, {0, 0, 0, 0}, k, k, 0, steps});
+    for (int al = steps - 1; al >= 0; --al) scans.push_back({1, {0, 0, 0, 0}, k, k, al + 1, al});
+  }
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  c.scan_info = scans.data();
+  c.num_scans = int(scans.size());
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(grey.data() + size_t(c.next_scanline) * w);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+TEST(JpegDecoder, ProgressiveScanCountIsBounded) {
+  Pixels px;
+  Decode(JpegMemoryToRgb, ManyScans(3), px);  // 253 scans: a picture
+  EXPECT_TRUE(px);
+  const Bytes many = ManyScans(9);  // 631 scans: a valid file, refused
+  int w = 0, h = 0;
+  EXPECT_EQ(JpegDirect(many, &w, &h).size(), 16u * 16 * 3);
+  Decode(JpegMemoryToRgb, many, px);
+  EXPECT_FALSE(px);
+}
+
 TEST(JpegDecoder, CorruptBytesDoNotCrash) {
   const Bytes file = JpegEncode(Gradient(48, 40, 3), 48, 40, JCS_RGB, 3);
   std::mt19937 rng(5);

@@ -5,6 +5,7 @@
 // as jpeg_mem_src does. libjpeg's fatal errors come back here through longjmp; the
 // function that arms the jump holds only plain C data, so no destructor is skipped.
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,15 @@ struct JpegMemorySourceMgr {
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
   // The message is neither formatted nor shown.
   longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Progressive files may hold any number of scans; a file with hundreds of them is an
+// attack on decoding time, not a picture.
+constexpr int kMaxScans = 500;
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->is_decompressor && d->input_scan_number > kMaxScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
 }
 
 void InitSource(j_decompress_ptr cinfo) {
@@ -84,6 +94,11 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, int* width, in
     return nullptr;
   }
   jpeg_create_decompress(&cinfo);
+  // Working memory is bounded too (the largest allowed image needs far less).
+  cinfo.mem->max_memory_to_use = 1024L * 1024 * 1024;
+  jpeg_progress_mgr progress;
+  progress.progress_monitor = LimitScans;
+  cinfo.progress = &progress;
   JpegMemorySource(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
 
