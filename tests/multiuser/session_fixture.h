@@ -64,7 +64,7 @@ inline bool RunUntil(const std::function<bool()>& pred, int ms = 5000,
     for (;;) {
         if (pred()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        WxConsoleEnvironment::Loop()->DispatchTimeout(5);
+        wxEventLoopBase::GetActive()->DispatchTimeout(5);
         wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (step) step();
     }
