@@ -27,7 +27,8 @@ public:
         int argc = 1;
         static char name[] = "mu_gui_test";
         char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+        s_ok = wxEntryStart(argc, argv);
+        ASSERT_TRUE(s_ok) << "no display";
         wxTheApp->CallOnInit();
         wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
                               const wxString& msg) {
@@ -37,18 +38,23 @@ public:
         wxEventLoopBase::SetActive(m_loop);
     }
     void TearDown() override {
+        if (!s_ok) return;
         wxTheApp->ProcessPendingEvents();
         wxEventLoopBase::SetActive(nullptr);
         delete m_loop;
         wxEntryCleanup();
     }
 
+    static bool s_ok;
+
 private:
     wxGUIEventLoop* m_loop = nullptr;
 };
+bool GuiEnvironment::s_ok = false;
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 TEST(SessionOnGtkLoop, LogsInReceivesAndEndsOnReset) {
+    ASSERT_TRUE(GuiEnvironment::s_ok) << "the GUI application did not start (no display?)";
     TestFrame frame;
     BoxRecorder boxes;
     std::string avatar = ::testing::TempDir() + "mu_gui_avatar.wrl";
