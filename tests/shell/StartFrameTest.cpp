@@ -117,7 +117,9 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
         EXPECT_EQ(w->GetParent(), bar) << c.id;
         EXPECT_EQ(w->GetSize(), c.size) << c.id;
         EXPECT_TRUE(w->IsShown()) << c.id;
-        if (c.name) EXPECT_EQ(w->GetName(), c.name);
+        if (c.name) {
+            EXPECT_EQ(w->GetName(), c.name);
+        }
     }
 
     // The view lies between the location bar and the navigation bar, which sits on
@@ -215,7 +217,9 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
 
     CloseAndPump(top2);
     EXPECT_EQ(g_padBitmapRefs, refsBefore);
-    if (refsBefore == 0) EXPECT_EQ(g_padBitmap, nullptr);
+    if (refsBefore == 0) {
+        EXPECT_EQ(g_padBitmap, nullptr);
+    }
     EXPECT_EQ(theApp.m_pCurrentFrame, nullptr);
     EXPECT_EQ(g_pMainFrame, nullptr);
 }
