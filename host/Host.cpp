@@ -222,8 +222,8 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
     return r;
 }
 
-void Host::Status(NPP, const char* message) {
-    if (m_frame && message && !m_opt.start) m_frame->SetTitle(wxString::FromUTF8(message));
+void Host::Status(NPP instance, const char* message) {
+    m_lib.Trace("NPN_Status(instance=%p, \"%s\")", static_cast<void*>(instance), message ? message : "");
 }
 
 std::string Host::PageUrlOf(NPP npp) const {
@@ -282,7 +282,7 @@ void Host::Pump() {
         m_ready.pop_front();
         Deliver(d);
         --m_inFlight;
-        ++m_delivered;
+        if (d.kind == Job::Stream) ++m_downloads;
         m_lastActivityMs = NowMs();
     }
     m_pumping = false;
@@ -482,9 +482,11 @@ void Host::ScreenshotStep() {
     if (loop && !loop->IsMain()) return;
     wxWindow* root = m_opt.start ? static_cast<wxWindow*>(m_frame) : m_page ? m_page->window.get() : nullptr;
     if (m_shotState == 0) {
-        // Loaded and quiet: the world has come, no download is waiting, and the plug-in has
-        // had a few of its 10 ms ticks to ask for inlines and decode what came.
-        long long quietMs = std::min(2000, 150 + 20 * m_delivered);
+        // Loaded and quiet: the world has come and no download is waiting. After a
+        // download the plug-in needs a few of its 10 ms ticks to attach or decode it and
+        // redraw; with none, a moment to ask for any is enough (it asks for inlines when
+        // it first draws them, and a draw asked for here is watched for that too).
+        long long quietMs = m_downloads == 0 ? 50 : std::min(2000, 150 + 20 * m_downloads);
         if (!m_worldDelivered || m_inFlight > 0 || now - m_lastActivityMs < quietMs) return;
         wxWindow* canvas = FindGLCanvas(root);
         if (!canvas) {
@@ -495,31 +497,29 @@ void Host::ScreenshotStep() {
         // world already; only without one is a fresh frame asked for.
         RecordSwaps(false);
         Pixels drawn;
-        long long when = -1;
-        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&drawn, &when)) {
-            m_shotState = 2;
-            if (!SavePng(m_opt.screenshot, drawn)) Fail("cannot write " + m_opt.screenshot, 4);
-            else Quit(0);
+        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&drawn)) {
+            Finish(drawn);
             return;
         }
-        ArmSwapCapture();
+        RecordSwaps(true);
         canvas->Refresh(false);
         canvas->Update();
         m_shotState = 1;
         m_armedMs = now;
         return;
     }
-    Pixels px;
-    if (TakeSwapCapture(&px)) {
-        m_shotState = 2;
-        if (!SavePng(m_opt.screenshot, px)) {
-            Fail("cannot write " + m_opt.screenshot, 4);
+    if (m_inFlight > 0 || CapturedSwapMs() < m_lastActivityMs) {
+        // Drawing asked for more (an inline seen for the first time): wait for it.
+        if (m_inFlight > 0) m_shotState = 0;
+    } else {
+        Pixels px;
+        long long when = -1;
+        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&px, &when)) {
+            Finish(px);
             return;
         }
-        Quit(0);
-        return;
     }
-    if (now - m_armedMs > 1000) {  // no swap came: ask again
+    if (m_shotState == 1 && now - m_armedMs > 1000) {  // no swap came: ask again
         if (++m_armTries > 10) {
             Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)", 3);
             return;
@@ -532,10 +532,18 @@ void Host::ScreenshotStep() {
     }
 }
 
+void Host::Finish(const Pixels& px) {
+    m_shotState = 2;
+    RecordSwaps(false);
+    if (!SavePng(m_opt.screenshot, px)) Fail("cannot write " + m_opt.screenshot, 4);
+    else Quit(0);
+}
+
 bool Host::SavePng(const std::string& path, const Pixels& p) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     wxImage img(p.width, p.height, false);
     std::memcpy(img.GetData(), p.rgb.data(), p.rgb.size());
+    img.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);  // a batch run, not an archive
     return img.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 

@@ -72,6 +72,7 @@ private:
     void OnTick(wxTimerEvent& e);
     void ScreenshotStep();
     bool SavePng(const std::string& path, const struct Pixels& p);
+    void Finish(const struct Pixels& p);
     void Quit(int code);
 
     Options m_opt;
@@ -109,7 +110,7 @@ private:
     bool m_worldDelivered = false;
     long long m_lastActivityMs = 0;
     long long m_startMs = 0;
-    int m_delivered = 0;
+    int m_downloads = 0;  // streams delivered besides the page
     int m_shotState = 0;  // 0 waiting, 1 armed, 2 done
     long long m_armedMs = 0;
     int m_armTries = 0;

@@ -15,7 +15,8 @@ const char* Str(const char* s) { return s ? s : "(null)"; }
 }  // namespace
 
 bool PluginLibrary::Load(const std::string& path) {
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as browsers load plug-ins: only the functions it calls get bound.
+    m_handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!m_handle) {
         const char* e = dlerror();
         m_error = std::string("cannot load ") + path + ": " + (e ? e : "unknown error");

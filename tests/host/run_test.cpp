@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -74,7 +77,8 @@ protected:
     }
 
     // Runs the host with `args` (the screenshot goes to tmp/out.png) and waits for it.
-    RunResult Host(std::vector<std::string> args, bool shot = true) {
+    // `whileRunning` (if any) is called once the process has started.
+    RunResult Host(std::vector<std::string> args, bool shot = true, std::function<void()> whileRunning = {}) {
         RunResult r;
         r.png = tmp + "/out.png";
         unlink(r.png.c_str());
@@ -105,6 +109,7 @@ protected:
             ADD_FAILURE() << "cannot start " << a[0];
             return r;
         }
+        if (whileRunning) whileRunning();
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -158,6 +163,47 @@ protected:
     std::string tmp;
     testsupport::HttpServer server;
 };
+
+// Finds a top-level window whose title starts with `prefix` (the host's frame).
+Window FindWindow(Display* d, Window w, const std::string& prefix) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        bool match = std::string(name).rfind(prefix, 0) == 0;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, kids[i], prefix);
+    if (kids) XFree(kids);
+    return found;
+}
+
+// Does what a window manager does when the user clicks the close button.
+void CloseLikeTheUser(const std::string& titlePrefix) {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    Window w = 0;
+    for (int i = 0; i < 500 && !w; ++i) {
+        w = FindWindow(d, DefaultRootWindow(d), titlePrefix);
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(w, 0u) << "no window titled " << titlePrefix;
+    // Give the world time to arrive (the options are read once the view exists).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    XCloseDisplay(d);
+}
 
 }  // namespace
 
@@ -237,4 +283,22 @@ TEST_F(HostRun, BadWorldsAndMissingPagesEndCleanly) {
     RunResult usage = Host({"--bogus"}, false);
     EXPECT_EQ(usage.code, 2);
     EXPECT_NE(usage.err.find("usage"), std::string::npos);
+}
+
+// Closing the window is a browser's window close: the plug-in writes its options file.
+// A batch screenshot run leaves it alone.
+TEST_F(HostRun, ClosingTheWindowSavesTheOptions) {
+    std::string ini = tmp + "/config/TOLMEN.INI";
+    RunResult shot = Host({Fixture("cube.wrl")});
+    ASSERT_EQ(shot.code, 0) << shot.err;
+    EXPECT_NE(access(ini.c_str(), F_OK), 0) << "a screenshot run wrote the options";
+
+    for (std::vector<std::string> args : {std::vector<std::string>{Fixture("cube.wrl")},
+                                          std::vector<std::string>{"--start", Fixture("cube.wrl")}}) {
+        unlink(ini.c_str());
+        RunResult r = Host(args, false, [&] { CloseLikeTheUser("Tolmen - "); });
+        EXPECT_EQ(r.code, 0) << args[0] << "\n" << r.err;
+        std::string text = ReadAll(ini);
+        EXPECT_NE(text.find("MovementSpeed"), std::string::npos) << args[0] << ": " << text << "\n" << r.err;
+    }
 }
