@@ -198,9 +198,15 @@ TEST_F(SessionTest, ReceivedFramesParseTheSameInOneWriteAndOneBytePerWrite) {
         Start(MediaServer::Options());
         ASSERT_TRUE(Login());
         std::string forms = AllReceiveForms();
-        server->SendInput(forms, pass == 0 ? 0 : 1, 50);
+        int readsBefore = frame.receiveLampOn;
+        server->SendInput(forms, pass == 0 ? 0 : 1, 200);
         ASSERT_TRUE(Run([this] { return frame.received.size() >= 25; }, 20000)) << frame.received.size();
         RunUntil([] { return false; }, 50);
+        int reads = frame.receiveLampOn - readsBefore;
+        if (pass == 0)
+            EXPECT_LT(reads, 120) << "the forms did not come in few reads";
+        else
+            EXPECT_GT(reads, int(forms.size()) / 2) << "the forms did not come about a byte per read";
         parsed[pass] = frame.received;
         EXPECT_FALSE(session->m_bError);
         session.reset();
