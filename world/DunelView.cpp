@@ -11,7 +11,7 @@
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/TextureHook.h"
-#include "world/stubs/Downloads.h"
+#include "world/download/DownloadRequests.h"
 #include "world/stubs/FrameControls.h"
 
 CDunelView::CDunelView(CDunelDoc* pDoc)

@@ -1,5 +1,7 @@
 #include "world/stubs/Positions.h"
 
+#if !__has_include("world/positions/Positions.cpp")
+
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 
@@ -63,3 +65,5 @@ void CPositionCursor::Attach(CPositionList* userList, CPositionList* worldList)
     m_nIndex = 0;
     m_pCurrent = (m_pCurrentList && m_pCurrentList->GetCount() > 0) ? m_pCurrentList->GetAt(0) : nullptr;
 }
+
+#endif

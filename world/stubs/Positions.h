@@ -3,6 +3,11 @@
 // (records, lists, capture from a camera, attach); reading and writing the file and
 // the next/previous flights come with the positions work.
 #pragma once
+
+// Once the positions code is in, its header is the one.
+#if __has_include("world/positions/Positions.h")
+#include "world/positions/Positions.h"
+#else
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,3 +77,4 @@ public:
     int16_t m_nIndex = 0;
     CCameraPosition* m_pCurrent = nullptr;
 };
+#endif

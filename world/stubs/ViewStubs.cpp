@@ -5,7 +5,7 @@
 
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
-#include "world/stubs/Downloads.h"
+#include "world/download/DownloadRequests.h"
 
 // The walk height kept with the options; the options code defines the real one.
 __attribute__((weak)) float g_savedWalkHeight = 1.6f;
@@ -28,19 +28,13 @@ void CDunelView::PumpTextureRequests() {}
 void CDunelView::CancelInlineRequests()
 {
     SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
-    while (!m_inlineRequests.empty()) {
-        delete m_inlineRequests.back();
-        m_inlineRequests.pop_back();
-    }
+    tolmen::CancelInlineQueue(m_inlineRequests);
 }
 
 void CDunelView::CancelTextureRequests()
 {
     SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
-    while (!m_textureRequests.empty()) {
-        delete m_textureRequests.back();
-        m_textureRequests.pop_back();
-    }
+    tolmen::CancelTextureQueue(m_textureRequests);
 }
 
 wxBitmap* CDunelView::LoadBackgroundImage(const std::string&) { return nullptr; }
