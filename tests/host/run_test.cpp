@@ -293,10 +293,15 @@ TEST_F(HostRun, ClosingTheWindowSavesTheOptions) {
     ASSERT_EQ(shot.code, 0) << shot.err;
     EXPECT_NE(access(ini.c_str(), F_OK), 0) << "a screenshot run wrote the options";
 
-    for (std::vector<std::string> args : {std::vector<std::string>{Fixture("cube.wrl")},
-                                          std::vector<std::string>{"--start", Fixture("cube.wrl")}}) {
+    // The world's path names this test's window among any others on the display.
+    std::string world = tmp + "/cube.wrl";
+    {
+        std::ofstream o(world);
+        o << ReadAll(Fixture("cube.wrl"));
+    }
+    for (std::vector<std::string> args : {std::vector<std::string>{world}, std::vector<std::string>{"--start", world}}) {
         unlink(ini.c_str());
-        RunResult r = Host(args, false, [&] { CloseLikeTheUser("Tolmen - "); });
+        RunResult r = Host(args, false, [&] { CloseLikeTheUser("Tolmen - " + world); });
         EXPECT_EQ(r.code, 0) << args[0] << "\n" << r.err;
         std::string text = ReadAll(ini);
         EXPECT_NE(text.find("MovementSpeed"), std::string::npos) << args[0] << ": " << text << "\n" << r.err;
