@@ -112,6 +112,9 @@ bool CMainFrame::IsLive(const CMainFrame* frame) {
 
 bool CMainFrame::AdoptWindow(wxWindow* window) {
     if (!window || m_pWindow || m_bChildrenDestroyed) return false;
+    // A window holds one frame: a second would build a second set of bars in it.
+    for (wxEvtHandler* h = window->GetEventHandler(); h && h != window; h = h->GetNextHandler())
+        if (Exists(dynamic_cast<CMainFrame*>(h))) return false;
     m_pfnHostWndProc = window->GetEventHandler();
     window->PushEventHandler(this);
     m_pWindow = window;

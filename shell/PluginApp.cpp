@@ -233,9 +233,11 @@ extern "C" TOLMEN_EXPORT void TolmenStart(void* window, const char* file) {
     g_hwndParent = win;
     if (!g_appInitialized) theApp.InitInstance();
     if (!win) return;
+    CMainFrame* previous = theApp.m_pCurrentFrame;
     CMainFrame* frame = theApp.CreateMainFrame();
     if (!frame->AdoptWindow(win)) {
         delete frame;
+        if (CMainFrame::Exists(previous)) theApp.m_pCurrentFrame = previous;
         return;
     }
     // No instance of the host's: get-URL calls travel with the frame's own record.

@@ -284,10 +284,17 @@ TEST_F(StartFrame, UnreadableFileKeepsTheUrl) {
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->m_pView, nullptr);
     EXPECT_NE(f->m_pView->m_strCurrentUrl, "Test Url");
-    // A null window or file name is refused without a frame being made.
+    // A null window is refused; a window that already holds a frame keeps it alone.
     CMainFrame* current = theApp.m_pCurrentFrame;
     TolmenStart(nullptr, "x.wrl");
     EXPECT_EQ(theApp.m_pCurrentFrame, current);
+    const size_t children = top->GetChildren().GetCount();
+    TolmenStart(top, (g_configDir + "/no such file.wrl").c_str());
+    shelltest::Pump();
+    EXPECT_EQ(top->GetEventHandler(), static_cast<wxEvtHandler*>(f));
+    EXPECT_EQ(top->GetChildren().GetCount(), children);
+    EXPECT_EQ(g_pMainFrame, f);
+    EXPECT_EQ(theApp.m_pCurrentFrame, f);
     CloseAndPump(top);
 }
 
