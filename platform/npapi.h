@@ -21,6 +21,10 @@
 //    calls TOLMEN_NPE_Destroy for the instance as usual (it deletes what is left).
 //  - A window the host destroys while adopted is let go cleanly as well; the instance
 //    then keeps an empty frame until TOLMEN_NPE_Destroy.
+//  - A window holds one frame: SetWindow with a window that another instance (or
+//    TolmenStart) has adopted fails with NPERR_GENERIC_ERROR.
+//  - Window ids: the plug-in's windows carry the ids of resources/Ids.h through WxId
+//    (wx takes no id past 32767), so FindWindow(WxId(id)) finds them.
 //
 // Browser functions (NPNetscapeFuncs) are called only if TOLMEN_NP_PluginInit stored a
 // table. A frame made by TolmenStart has no instance of the host's; its get-URL calls
