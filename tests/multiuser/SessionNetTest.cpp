@@ -380,6 +380,21 @@ TEST_F(SessionTest, RefusedConnectFailsWithItsLines) {
                                                      "Failed Connecion to Tolmen Media Server"}));
 }
 
+TEST_F(SessionTest, RefusedOutputConnectFailsWithItsLines) {
+    MediaServer::Options opt;
+    opt.acceptOnce = true;
+    Start(opt);
+    ASSERT_TRUE(Run([this] { return session->m_bError.load() && frame.lines.size() >= 4; }));
+    EXPECT_TRUE(session->m_bRefused);
+    EXPECT_FALSE(session->m_bLoggedIn);
+    EXPECT_EQ(frame.lines, (std::vector<std::string>{
+                               "Input Socket Connecting to Tolmen Media Server",
+                               "Input Socket Connected to Tolmen Media Server",
+                               "Output Socket Connecting to Tolmen Media Server",
+                               "Failure Connecting to Tolmen Media Server"}));
+    EXPECT_TRUE(boxes.boxes.empty()) << "a refused connect has no sentence of its own";
+}
+
 TEST_F(SessionTest, ProxyGivenAsANameFailsAtOnce) {
     MediaServer::Options opt;
     Start(opt, "localhost", /*proxy=*/true);

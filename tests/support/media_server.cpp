@@ -88,7 +88,7 @@ MediaServer::~MediaServer() {
     for (int fd : m_unknown) close(fd);
     if (m_inFd >= 0) close(m_inFd);
     if (m_outFd >= 0) close(m_outFd);
-    close(m_listen);
+    if (m_listen >= 0) close(m_listen);
     close(m_wake);
 }
 
@@ -191,7 +191,7 @@ void MediaServer::Run() {
         WriteInput();
         std::vector<pollfd> fds;
         fds.push_back({m_wake, POLLIN, 0});
-        fds.push_back({m_listen, POLLIN, 0});
+        fds.push_back({m_listen, short(m_listen >= 0 ? POLLIN : 0), 0});
         for (int fd : m_unknown) fds.push_back({fd, POLLIN, 0});
         if (m_inFd >= 0) fds.push_back({m_inFd, short(POLLIN | (m_out.empty() ? 0 : POLLOUT)), 0});
         if (m_outFd >= 0 && !m_stall) fds.push_back({m_outFd, POLLIN, 0});
@@ -204,7 +204,7 @@ void MediaServer::Run() {
             ssize_t r = read(m_wake, &v, sizeof v);
             (void)r;
         }
-        if (fds[1].revents) OnAccept();
+        if (fds[1].revents && m_listen >= 0) OnAccept();
         for (size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) OnReadable(fds[i].fd);
     }
@@ -221,6 +221,11 @@ void MediaServer::OnAccept() {
         m_unknown.push_back(fd);
         m_unknownBytes.emplace_back();
         ++m_connections;
+        if (m_opt.acceptOnce) {
+            close(m_listen);
+            m_listen = -1;
+            return;
+        }
     }
 }
 

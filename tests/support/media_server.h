@@ -50,7 +50,8 @@ public:
         std::string answerText;    // Answer::Text: the whole answer
         bool send9 = true;
         size_t answerChunk = 0;    // >0: the first answer goes out this many bytes at a time
-        int outputRcvBuf = 0;      // >0: SO_RCVBUF of the output connection (small: partial sends)
+        int outputRcvBuf = 0;      // >0: SO_RCVBUF of accepted connections
+        bool acceptOnce = false;   // stop listening after the first connection (output connect refused)
     };
 
     explicit MediaServer(Options opt);
