@@ -225,47 +225,6 @@ int CDunelView::LoadWorld(std::string& path)
     return 1;
 }
 
-void CDunelView::CollectViewpoints()
-{
-    m_bViewpointsCollected = 1;
-    SoNode* sceneRoot = m_pViewer ? m_pViewer->m_pScene : nullptr;
-    if (sceneRoot) {
-        SoSearchAction groups;
-        groups.setType(SoGroup::getClassTypeId(), TRUE);
-        groups.setInterest(SoSearchAction::ALL);
-        groups.setSearchingAll(TRUE);
-        groups.apply(sceneRoot);
-        const SoPathList groupPaths = groups.getPaths();
-        bool found = false;
-        for (int g = 0; g < groupPaths.getLength() && !found; ++g) {
-            SoSearchAction switches;
-            switches.setType(SoSwitch::getClassTypeId(), TRUE);
-            switches.setInterest(SoSearchAction::ALL);
-            switches.setSearchingAll(TRUE);
-            switches.apply(groupPaths[g]);
-            const SoPathList switchPaths = switches.getPaths();
-            for (int s = 0; s < switchPaths.getLength() && !found; ++s) {
-                SoSearchAction cameras;
-                cameras.setType(SoCamera::getClassTypeId(), TRUE);
-                cameras.setInterest(SoSearchAction::ALL);
-                cameras.setSearchingAll(TRUE);
-                cameras.apply(switchPaths[s]);
-                const SoPathList& cameraPaths = cameras.getPaths();
-                for (int c = 0; c < cameraPaths.getLength(); ++c) {
-                    SoCamera* camera = static_cast<SoCamera*>(cameraPaths[c]->getTail());
-                    CCameraPosition* position = new CCameraPosition;
-                    position->SetDescription(camera->getName().getString());
-                    position->CaptureFromCamera(camera);
-                    m_worldPositions.AddTail(position);
-                    found = true;
-                }
-            }
-        }
-    }
-    m_pPositionsDlg = new CPositionsDlg(&m_userPositions, &m_worldPositions, nullptr);
-    m_positionCursor.Attach(&m_userPositions, &m_worldPositions);
-}
-
 void CDunelView::ApplyInfoOptions(SoNode* root)
 {
     if (m_pViewer)

@@ -35,14 +35,5 @@ void DeleteAnchorTip(CTipTextWnd* tip);
 
 }  // namespace frame_controls
 
-// The positions dialog over the user and the world list (no parent window).
-class CPositionsDlg {
-public:
-    CPositionsDlg(CPositionList* userList, CPositionList* worldList, void* parent = nullptr)
-        : m_pUserList(userList), m_pWorldList(worldList), m_pParent(parent) {}
-    virtual ~CPositionsDlg() = default;
-
-    CPositionList* m_pUserList;
-    CPositionList* m_pWorldList;
-    void* m_pParent;
-};
+// The positions dialog (the view makes and deletes it).
+#include "controls/positions/PositionsDlg.h"

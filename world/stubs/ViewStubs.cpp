@@ -45,7 +45,4 @@ void CDunelView::OnEndMultiuser() {}
 void CDunelView::OnMultiuserOptions() {}
 void CDunelView::OnViewingOptions() {}
 void CDunelView::OnHud() {}
-void CDunelView::GoToPosition(const std::string&) {}
-void CDunelView::OnAddView() {}
-void CDunelView::OnSelectPositions() {}
 void CDunelView::Navigate(int16_t, float, float, float) {}
