@@ -21,6 +21,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoWWWInline.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <wx/evtloop.h>
@@ -29,6 +30,8 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -232,6 +235,79 @@ protected:
 const char* kCamera = "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 21 }";
 
 }  // namespace
+
+// ---- the documents ----------------------------------------------------------------------
+
+TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader)
+{
+    EXPECT_TRUE(SoMFCDoc::IsInventorStarted());
+    ASSERT_EQ(Load(WriteWorld("shown.wrl", std::string(kCamera) + " Cube { }")), 1);
+    SoNode* shown = Viewer()->m_pScene;
+
+    CMainFrame* frame = new CMainFrame;  // the application's current frame now
+    frame->m_pView = g_view;
+    CDunelDoc* doc = new CDunelDoc;  // a second document: the library is not started again
+    EXPECT_EQ(doc->m_pFrame, frame);
+    EXPECT_EQ(frame->m_pDoc, doc);
+    EXPECT_EQ(theApp.m_pCurrentDoc, doc);
+    EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);
+
+    const char* oldHome = std::getenv("TOLMEN_HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const std::string home = g_dir + "/home";
+    mkdir(home.c_str(), 0700);
+    setenv("TOLMEN_HOME", home.c_str(), 1);
+    struct Case {
+        const char* what;
+        const char* logo;  // nullptr: no logo file
+        int expect;
+        bool positionsReset;
+    } cases[] = {
+        {"no logo file: the built-in scene", nullptr, 1, true},
+        {"a logo that reads", "#VRML V1.0 ascii\nSeparator { Cube { } }\n", 1, true},
+        {"a logo that does not read", "#VRML V1.0 ascii\nSeparator { Cube {\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string logo = home + "/logo.wrl";
+        if (c.logo)
+            WriteFile(logo, c.logo);
+        else
+            std::remove(logo.c_str());
+        g_view->m_worldPositions.AddTail(new CCameraPosition);
+        g_view->m_bViewpointsCollected = 1;
+        EXPECT_EQ(doc->OnNewDocument(), c.expect);
+        EXPECT_EQ(g_view->m_worldPositions.GetCount(), c.positionsReset ? 0 : 1);
+        EXPECT_EQ(g_view->m_bViewpointsCollected, c.positionsReset ? 0 : 1);
+        EXPECT_EQ(Viewer()->m_pScene, shown);  // the logo is never shown
+        EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);
+        EXPECT_TRUE(g_boxes.empty());
+        g_view->m_worldPositions.RemoveAll();
+    }
+    if (oldHome)
+        setenv("TOLMEN_HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("TOLMEN_HOME");
+
+    // Closing with a dialog up clears the positions and reads nothing back.
+    {
+        BusyScope dialog(g_view->m_bBusy);
+        g_view->m_worldPositions.AddTail(new CCameraPosition);
+        doc->OnCloseDocument();
+        EXPECT_EQ(g_view->m_worldPositions.GetCount(), 0);
+    }
+    // Opening through the framework needs a frame without a view.
+    frame->m_pView = nullptr;
+    EXPECT_EQ(doc->OnOpenDocument(g_dir + "/shown.wrl"), 0);
+    doc->OnCloseDocument();  // no view: nothing happens
+    EXPECT_EQ(Viewer()->m_pScene, shown);
+
+    frame->m_pDoc = nullptr;
+    delete doc;
+    EXPECT_EQ(theApp.m_pCurrentDoc, nullptr);
+    delete frame;
+    EXPECT_EQ(theApp.m_pCurrentFrame, nullptr);
+}
 
 // ---- refusal and failures ---------------------------------------------------------------
 
