@@ -227,6 +227,29 @@ TEST_F(SessionTest, ReceivedFramesParseTheSameInOneWriteAndOneBytePerWrite) {
     EXPECT_NE(parsed[0][19].find("sender=9 transfer=600"), std::string::npos) << parsed[0][19];
 }
 
+TEST_F(SessionTest, AHandlersNestedLoopDoesNotReenterTheReceivePath) {
+    Start(MediaServer::Options());
+    ASSERT_TRUE(Login());
+    int nestedReads = -1;
+    size_t parsedInside = 0;
+    frame.onReceived = [&](CAvatarMessage& rec) {
+        if (rec.m_strText != "first") return;
+        // A modal box's loop, while the rest is already waiting on the socket.
+        server->SendInput(Frame(11, U16(4) + Str("second")) + Frame(11, U16(4) + Str("third")));
+        int before = frame.receiveLampOn;
+        size_t count = frame.received.size();
+        RunUntil([] { return false; }, 200);
+        nestedReads = frame.receiveLampOn - before;
+        parsedInside = frame.received.size() - count;
+    };
+    server->SendInput(Frame(11, U16(4) + Str("first")));
+    ASSERT_TRUE(Run([this] { return frame.received.size() == 3; }));
+    EXPECT_EQ(parsedInside, 0u) << "a message was parsed inside the handler's loop";
+    EXPECT_EQ(nestedReads, 0) << "the socket was read inside the handler's loop";
+    EXPECT_NE(frame.received[2].find("text=[third]"), std::string::npos);
+    EXPECT_FALSE(session->m_bError);
+}
+
 // --- sending: partial sends and would-block -------------------------------------
 
 TEST_F(SessionTest, PartialSendCarriesOnWithTheRestOnlyAndWouldBlockResendsNothing) {

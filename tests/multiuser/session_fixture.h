@@ -111,7 +111,9 @@ public:
     }
     void OnReceivedMessage(CMultiUserSession&, CAvatarMessage& rec) override {
         received.push_back(Describe(rec));
+        if (onReceived) onReceived(rec);
     }
+    std::function<void(CAvatarMessage&)> onReceived;
 
     std::string server = "media.test";
     std::unique_ptr<CAvatarMessage> own;
