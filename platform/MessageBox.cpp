@@ -19,6 +19,11 @@ std::mutex g_lock;
 MessageSink g_sink;
 BeepSink g_beep;
 
+bool HaveGuiApp() {
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    return app && app->IsGUI();
+}
+
 bool BatchMode() {
     const char* v = std::getenv("TOLMEN_BATCH");
     return v && *v && std::strcmp(v, "0") != 0;
@@ -88,7 +93,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         sink = g_sink;
     }
     if (sink) return sink(text, caption, flags);
-    if (BatchMode() || !wxTheApp) return StderrMessageSink()(text, caption, flags);
+    if (BatchMode() || !HaveGuiApp()) return StderrMessageSink()(text, caption, flags);
     return WxMessageBox(text, caption, flags);
 }
 
@@ -99,7 +104,7 @@ void MessageBeep(unsigned type) {
         sink = g_beep;
     }
     if (sink) return sink(type);
-    if (!BatchMode() && wxTheApp) wxBell();
+    if (!BatchMode() && HaveGuiApp()) wxBell();
 }
 
 MessageSink SetMessageSink(MessageSink sink) {

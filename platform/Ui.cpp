@@ -15,8 +15,10 @@ std::deque<std::function<void()>> g_pending;
 
 void PostToUi(std::function<void()> fn) {
     if (!fn) return;
-    if (wxTheApp) {
-        wxTheApp->CallAfter(std::move(fn));
+    // wxAppConsole: console programs have one too, and wxTheApp's cast to wxApp
+    // would be wrong for them.
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) {
+        app->CallAfter(std::move(fn));
         return;
     }
     std::lock_guard<std::mutex> l(g_lock);
