@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -45,6 +46,8 @@ struct Box {
 };
 
 std::vector<Box> g_boxes;
+// Runs while a message box is "up": what a modal loop would dispatch meanwhile.
+std::function<void()> g_whileBoxUp;
 std::vector<unsigned> g_beeps;
 CDunelView* g_view = nullptr;
 wxFrame* g_frame = nullptr;
@@ -178,6 +181,11 @@ public:
 
         platform::SetMessageSink([](const std::string& text, const std::string& caption, unsigned) {
             g_boxes.push_back({text, caption, g_view && static_cast<bool>(g_view->m_bBusy)});
+            if (g_whileBoxUp) {
+                auto fn = g_whileBoxUp;
+                g_whileBoxUp = nullptr;
+                fn();
+            }
             return platform::IDOK;
         });
         platform::SetBeepSink([](unsigned type) { g_beeps.push_back(type); });
@@ -653,6 +661,37 @@ TEST_F(WorldGui, RedrawsWaitForTheDelayQueueTimeOutRunByTheTick)
         }
         EXPECT_EQ(Viewer()->m_nRedrawRequests, busyBefore);
     }
+}
+
+TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing)
+{
+    ASSERT_EQ(Load(WriteWorld("boxbefore.wrl", std::string(kCamera) + " Cube { }")), 1);
+    SoNode* shown = Viewer()->m_pScene;
+    const std::string corrupt = WriteWorld("boxcorrupt.wrl", "Cube { width }} {");
+    const std::string good = WriteWorld("boxgood.wrl", std::string(kCamera) + " Sphere { }");
+    bool nestedRan = false;
+    int swapsInBox = -1, swapsBefore = -1;
+    g_whileBoxUp = [&] {
+        // The read-failure box has the busy flag down; the timer's own flag holds.
+        g_view->RequestLoad(good, good);
+        swapsBefore = Viewer()->m_nSwapCount;
+        g_view->OnTimer(VIEW_TIMER_ID);
+        g_view->OnDraw(nullptr);
+        swapsInBox = Viewer()->m_nSwapCount;
+        nestedRan = true;
+    };
+    g_view->RequestLoad(corrupt, corrupt);
+    g_view->OnTimer(VIEW_TIMER_ID);
+    ASSERT_TRUE(nestedRan);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Vrml Format Error");
+    EXPECT_EQ(swapsInBox, swapsBefore);        // no picture while the timer's load runs
+    EXPECT_TRUE(g_view->IsLoadPending());      // the nested tick left the new load waiting
+    EXPECT_EQ(Viewer()->m_pScene, shown);
+    g_view->OnTimer(VIEW_TIMER_ID);            // the next tick carries it out
+    EXPECT_FALSE(g_view->IsLoadPending());
+    EXPECT_NE(Viewer()->m_pScene, shown);
+    EXPECT_EQ(g_view->m_strCurrentUrl, good);
 }
 
 TEST_F(WorldGui, PaintDuringALoadDrawsNothing)
