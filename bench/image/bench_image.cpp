@@ -79,10 +79,16 @@ void JpegDirectCall(benchmark::State& st, const Bytes* file) {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> times;
+  std::map<std::string, double> times, medians;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean") times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With repetitions the median counts; a single run counts as it is.
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians[name] = times[name] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration && !medians.count(name))
+        times[name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
