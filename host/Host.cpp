@@ -55,7 +55,7 @@ NPError Unsupported4(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GE
 // The page's own stand-in for an embed: which world, how big.
 wxWindow* FindGLCanvas(wxWindow* w) {
     if (!w) return nullptr;
-    if (wxDynamicCast(w, wxGLCanvas)) return w;
+    if (dynamic_cast<wxGLCanvas*>(w)) return w;
     for (wxWindow* c : w->GetChildren())
         if (wxWindow* f = FindGLCanvas(c)) return f;
     return nullptr;
