@@ -273,7 +273,7 @@ void Host::OnFetched(Delivery d) {
 // Deliveries run on the main loop only: never inside a plug-in call, nor inside a modal
 // dialog's loop that the plug-in runs (a new page there would pull its frame away).
 void Host::Pump() {
-    if (m_pumping || m_shutDown || m_quitting) return;
+    if (m_pumping || m_shutDown || m_quitting || m_lib.InCall()) return;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (loop && !loop->IsMain()) return;  // the tick tries again
     m_pumping = true;

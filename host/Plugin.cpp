@@ -62,18 +62,21 @@ void PluginLibrary::Trace(const char* fmt, ...) const {
 }
 
 NPError PluginLibrary::NP_PluginInit(NPNetscapeFuncs* funcs) {
+    Depth depth(m_depth);
     NPError r = m_npPluginInit(funcs);
     Trace("TOLMEN_NP_PluginInit(funcs=%p) -> %d", static_cast<void*>(funcs), r);
     return r;
 }
 
 NPError PluginLibrary::PluginInit() {
+    Depth depth(m_depth);
     NPError r = m_pluginInit();
     Trace("TOLMEN_NPE_PluginInit() -> %d", r);
     return r;
 }
 
 NPError PluginLibrary::PluginShutdown() {
+    Depth depth(m_depth);
     NPError r = m_pluginShutdown();
     Trace("TOLMEN_NPE_PluginShutdown() -> %d", r);
     return r;
@@ -81,6 +84,7 @@ NPError PluginLibrary::PluginShutdown() {
 
 NPError PluginLibrary::New(const char* mime, NPP instance, uint16_t mode, int16_t argc, char* argn[],
                            char* argv[]) {
+    Depth depth(m_depth);
     NPError r = m_new(const_cast<char*>(mime), instance, mode, argc, argn, argv, nullptr);
     Trace("TOLMEN_NPE_New(type=\"%s\", instance=%p, mode=%u, argc=%d) -> %d pdata=%p", Str(mime),
           static_cast<void*>(instance), mode, argc, r, instance ? instance->pdata : nullptr);
@@ -88,6 +92,7 @@ NPError PluginLibrary::New(const char* mime, NPP instance, uint16_t mode, int16_
 }
 
 NPError PluginLibrary::Destroy(NPP instance) {
+    Depth depth(m_depth);
     NPSavedData* saved = nullptr;
     NPError r = m_destroy(instance, &saved);
     Trace("TOLMEN_NPE_Destroy(instance=%p) -> %d", static_cast<void*>(instance), r);
@@ -95,6 +100,7 @@ NPError PluginLibrary::Destroy(NPP instance) {
 }
 
 NPError PluginLibrary::SetWindow(NPP instance, NPWindow* window) {
+    Depth depth(m_depth);
     NPError r = m_setWindow(instance, window);
     if (window)
         Trace("TOLMEN_NPE_SetWindow(instance=%p, window=%p %ux%u) -> %d", static_cast<void*>(instance),
@@ -106,6 +112,7 @@ NPError PluginLibrary::SetWindow(NPP instance, NPWindow* window) {
 
 NPError PluginLibrary::NewStream(NPP instance, const char* mime, NPStream* stream, NPBool seekable,
                                  uint16_t* stype) {
+    Depth depth(m_depth);
     NPError r = m_newStream(instance, const_cast<char*>(mime), stream, seekable, stype);
     Trace("TOLMEN_NPE_NewStream(instance=%p, type=\"%s\", url=\"%s\", end=%u) -> %d stype=%u",
           static_cast<void*>(instance), Str(mime), Str(stream->url), stream->end, r, *stype);
@@ -113,6 +120,7 @@ NPError PluginLibrary::NewStream(NPP instance, const char* mime, NPStream* strea
 }
 
 int32_t PluginLibrary::WriteReady(NPP instance, NPStream* stream) {
+    Depth depth(m_depth);
     int32_t r = m_writeReady(instance, stream);
     Trace("TOLMEN_NPE_WriteReady(instance=%p, url=\"%s\") -> %d", static_cast<void*>(instance),
           Str(stream->url), r);
@@ -120,6 +128,7 @@ int32_t PluginLibrary::WriteReady(NPP instance, NPStream* stream) {
 }
 
 int32_t PluginLibrary::Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void* buffer) {
+    Depth depth(m_depth);
     int32_t r = m_write(instance, stream, offset, len, buffer);
     Trace("TOLMEN_NPE_Write(instance=%p, url=\"%s\", offset=%d, len=%d) -> %d", static_cast<void*>(instance),
           Str(stream->url), offset, len, r);
@@ -127,6 +136,7 @@ int32_t PluginLibrary::Write(NPP instance, NPStream* stream, int32_t offset, int
 }
 
 void PluginLibrary::StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
+    Depth depth(m_depth);
     Trace("TOLMEN_NPE_StreamAsFile(instance=%p, url=\"%s\", file=\"%s\") ...", static_cast<void*>(instance),
           Str(stream->url), Str(fname));
     m_streamAsFile(instance, stream, fname);
@@ -134,6 +144,7 @@ void PluginLibrary::StreamAsFile(NPP instance, NPStream* stream, const char* fna
 }
 
 NPError PluginLibrary::DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+    Depth depth(m_depth);
     NPError r = m_destroyStream(instance, stream, reason);
     Trace("TOLMEN_NPE_DestroyStream(instance=%p, url=\"%s\", reason=%d) -> %d", static_cast<void*>(instance),
           Str(stream->url), reason, r);
@@ -141,11 +152,13 @@ NPError PluginLibrary::DestroyStream(NPP instance, NPStream* stream, NPReason re
 }
 
 void PluginLibrary::Print(NPP instance, NPPrint* print) {
+    Depth depth(m_depth);
     m_print(instance, print);
     Trace("TOLMEN_NPE_Print(instance=%p) -> returned", static_cast<void*>(instance));
 }
 
 void PluginLibrary::Start(void* window, const char* file) {
+    Depth depth(m_depth);
     Trace("TolmenStart(window=%p, file=\"%s\") ...", window, Str(file));
     m_start(window, file);
     Trace("TolmenStart -> returned");

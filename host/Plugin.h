@@ -29,10 +29,19 @@ public:
     void Print(NPP instance, NPPrint* print);
     void Start(void* window, const char* file);
 
+    // True while one of the exports is running (deliveries wait for it to return).
+    bool InCall() const { return m_depth > 0; }
+
     // A line on stderr when tracing ("trace: ...").
     void Trace(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
 private:
+    struct Depth {
+        explicit Depth(int& d) : d(d) { ++d; }
+        ~Depth() { --d; }
+        int& d;
+    };
+    int m_depth = 0;
     void* m_handle = nullptr;
     bool m_trace = false;
     std::string m_error;
