@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,6 +12,8 @@ namespace host {
 namespace {
 
 const char* Str(const char* s) { return s ? s : "(null)"; }
+
+const auto g_start = std::chrono::steady_clock::now();  // set while the program starts
 
 }  // namespace
 
@@ -57,7 +60,10 @@ void PluginLibrary::Trace(const char* fmt, ...) const {
     va_start(ap, fmt);
     std::vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
-    std::fprintf(stderr, "trace: %s\n", line);
+    // Milliseconds since the host started: where a slow start or load spends its time.
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start)
+                       .count();
+    std::fprintf(stderr, "trace: %s [%lld ms]\n", line, ms);
     std::fflush(stderr);
 }
 
