@@ -218,6 +218,27 @@ TEST_F(HostRun, GzippedWorldOverHttpFullPageAndEmbedded) {
     EXPECT_EQ(server.RequestCount("/world.wrl.gz"), 2);
 }
 
+// The bundled examples: the pixel world from its file, the gzipped terrace over http,
+// full page and embedded, with its Info-node background.
+TEST_F(HostRun, ExampleWorlds) {
+    std::string examples = Env("TOLMEN_SOURCE_DIR") + "/examples/";
+    ExpectCubes(Host({examples + "cube.wrl"}), 800);
+    ASSERT_TRUE(server.ServeFile("/world.wrl.gz", examples + "terrace.wrl.gz"));
+    for (std::vector<std::string> args : {std::vector<std::string>{server.Url("/world.wrl.gz")},
+                                          std::vector<std::string>{"--embed", server.Url("/world.wrl.gz")}}) {
+        RunResult r = Host(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        wxImage img;
+        ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG));
+        Rgb corner = At(img, 0.02, 0.02), mid = At(img, 0.55, 0.6);
+        EXPECT_NEAR(corner.r, 217, 6);  // "0.85 0.75 0.6"
+        EXPECT_NEAR(corner.g, 191, 6);
+        EXPECT_NEAR(corner.b, 153, 6);
+        EXPECT_GT(std::abs(mid.r - corner.r) + std::abs(mid.g - corner.g) + std::abs(mid.b - corner.b), 60)
+            << "no terrace in the middle";
+    }
+}
+
 TEST_F(HostRun, StartFrameDrawsTheFile) {
     RunResult r = Host({"--start", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
