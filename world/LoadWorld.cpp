@@ -221,7 +221,10 @@ int CDunelView::LoadWorld(std::string& path)
 
     root->unref();  // the viewer's graph holds it now
     // 27. Flags come down with the scopes; the next paint draws the new world.
-    Refresh(false);
+    if (wxWindow* canvas = GetCanvas())
+        canvas->Refresh(false);
+    else
+        Refresh(false);
     return 1;
 }
 
