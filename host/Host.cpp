@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,7 @@ bool Host::Init(const Options& options) {
     m_funcs.uagent = CallUserAgent;
     m_lib.NP_PluginInit(&m_funcs);
     m_lib.PluginInit();
+    m_pluginReady = true;
     if (!m_opt.screenshot.empty()) RecordSwaps(true);
 
     BuildWindows();
@@ -118,12 +120,7 @@ bool Host::Init(const Options& options) {
             m_lastActivityMs = NowMs();
         });
     } else {
-        std::string url = ArgumentToUrl(m_opt.target);
-        if (!IsHttpUrl(url) && UrlScheme(url) != "file") {
-            std::fprintf(stderr, "tolmen: unsupported URL %s\n", url.c_str());
-            return false;
-        }
-        StartFetch(Job::Page, nullptr, 0, url);
+        StartFetch(Job::Page, nullptr, 0, ArgumentToUrl(m_opt.target));
     }
     return true;
 }
@@ -164,8 +161,13 @@ void Host::Shutdown() {
     for (auto& t : m_workers) t.join();
     m_workers.clear();
     m_ready.clear();
-    m_lib.PluginShutdown();
+    if (m_pluginReady) m_lib.PluginShutdown();
     RemoveTree(m_tempDir);
+}
+
+void Host::Interrupt(int signal) {
+    std::fprintf(stderr, "tolmen: %s, ending\n", signal == SIGINT ? "interrupted" : "terminated");
+    Quit(128 + signal);
 }
 
 void Host::Quit(int code) {

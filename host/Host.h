@@ -30,6 +30,8 @@ public:
     // Ends downloads and lets the plug-in go. Called once, from the app's OnExit.
     void Shutdown();
     int exitCode() const { return m_exitCode; }
+    // SIGINT or SIGTERM arrived (called on the UI thread).
+    void Interrupt(int signal);
 
     // The browser functions the plug-in reaches through the table.
     NPError GetURL(NPP instance, const char* url, const char* target);
@@ -116,6 +118,7 @@ private:
     int m_armTries = 0;
     bool m_quitting = false;
     bool m_shutDown = false;
+    bool m_pluginReady = false;  // the table was handed over and PluginInit ran
     int m_exitCode = 0;
 };
 

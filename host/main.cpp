@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ public:
             return false;
         }
         if (!host::Host::Get().Init(opt)) {
+            host::Host::Get().Shutdown();  // OnExit does not run when OnInit fails
             g_code = 1;
             return false;
         }
+        // Interrupted or terminated: end as cleanly as a failed run, so the plug-in is let go
+        // and the host's temporary folder goes (wx calls these from its loop, not the signal).
+        for (int sig : {SIGINT, SIGTERM}) SetSignalHandler(sig, [](int s) { host::Host::Get().Interrupt(s); });
         return true;
     }
     int OnExit() override {
