@@ -360,7 +360,11 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld)
         {"corrupt file", WriteWorld("corrupt.wrl", "Cube { width 2 } Separator { Sphere {"),
          "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
         {"not a world at all", g_dir + "/junk.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
+        {"a folder", g_dir + "/folder.wrl", "Failure Opening Vrml File.", "Invalid Vrml File Error", true},
+        {"an empty file", g_dir + "/empty.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
     };
+    mkdir((g_dir + "/folder.wrl").c_str(), 0700);
+    WriteFile(g_dir + "/empty.wrl", "");
     WriteFile(g_dir + "/junk.wrl", "\x89PNG\r\n garbage garbage { } }}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
