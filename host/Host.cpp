@@ -51,9 +51,10 @@ NPError CallGetURL(NPP instance, const char* url, const char* target) {
 }
 void CallStatus(NPP instance, const char* message) { Host::Get().Status(instance, message); }
 const char* CallUserAgent(NPP) { return "tolmen-host/1.0"; }
-NPError Unsupported4(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GENERIC_ERROR; }
+// The plug-in never writes streams to the host.
+NPError RefuseNewStream(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GENERIC_ERROR; }
 
-// The page's own stand-in for an embed: which world, how big.
+// The 3D view's GL canvas among the plug-in's windows.
 wxWindow* FindGLCanvas(wxWindow* w) {
     if (!w) return nullptr;
     if (dynamic_cast<wxGLCanvas*>(w)) return w;
@@ -95,7 +96,7 @@ bool Host::Init(const Options& options) {
     m_funcs.size = sizeof m_funcs;
     m_funcs.version = 1;
     m_funcs.geturl = CallGetURL;
-    m_funcs.newstream = Unsupported4;
+    m_funcs.newstream = RefuseNewStream;
     m_funcs.status = CallStatus;
     m_funcs.uagent = CallUserAgent;
     m_lib.NP_PluginInit(&m_funcs);
