@@ -528,6 +528,72 @@ TEST_F(WorldGui, InfoNodeTable)
     Viewer()->SetCollisionOn(false);
 }
 
+// ---- background image --------------------------------------------------------------------
+
+namespace {
+
+// A 24-bit BMP of w x 1 pixels.
+std::string Bmp(int w)
+{
+    const int row = (w * 3 + 3) & ~3;
+    auto le = [](std::string& s, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    std::string s = "BM";
+    le(s, 54 + row, 4);
+    le(s, 0, 4);
+    le(s, 54, 4);
+    le(s, 40, 4);
+    le(s, w, 4);
+    le(s, 1, 4);
+    le(s, 1, 2);
+    le(s, 24, 2);
+    le(s, 0, 4);
+    le(s, row, 4);
+    le(s, 2835, 4);
+    le(s, 2835, 4);
+    le(s, 0, 4);
+    le(s, 0, 4);
+    std::string pixels(row, '\0');
+    for (int x = 0; x < w; ++x)
+        pixels[x * 3 + 2] = static_cast<char>(0xff);  // red, stored B G R
+    return s + pixels;
+}
+
+}  // namespace
+
+TEST_F(WorldGui, BackgroundImageInfoNode)
+{
+    const std::string sky = g_dir + "/Sky.BMP";
+    WriteFile(sky, Bmp(4));
+    struct Case {
+        const char* what;
+        std::string infos;
+        bool bitmap;
+    } cases[] = {
+        {"one image", "DEF BackgroundImage Info { string \"" + sky + "\" }", true},
+        {"the second fails", "DEF BackgroundImage Info { string \"" + sky + "\" }"
+                             " DEF backgroundimage Info { string \"" + g_dir + "/none.bmp\" }", false},
+        {"no reader for the name", "DEF BackgroundImage Info { string \"" + g_dir + "/sky.png\" }", false},
+        {"none in the next world", "", false},
+    };
+    WriteFile(g_dir + "/sky.png", Bmp(4));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Load(WriteWorld("bg" + std::to_string(n++) + ".wrl", c.infos + " " + kCamera + " Cube { }")), 1);
+        ASSERT_EQ(g_view->m_pBackgroundBitmap != nullptr, c.bitmap);
+        if (c.bitmap) {
+            EXPECT_EQ(g_view->m_nBackgroundWidth, 4);
+            EXPECT_EQ(g_view->m_nBackgroundHeight, 1);
+            EXPECT_EQ(g_view->m_pBackgroundBitmap->GetWidth(), 12);
+            EXPECT_EQ(g_view->m_pBackgroundBitmap->GetHeight(), 3);
+        }
+        EXPECT_TRUE(g_boxes.empty());
+    }
+}
+
 // ---- camera, depth, viewpoints ---------------------------------------------------------------
 
 TEST_F(WorldGui, CameraDepthAndViewpoints)

@@ -2,10 +2,12 @@
 // images, avatars, the dialogs and the drag navigation. Each keeps its final name and
 // does the least that keeps the world loader and the timer correct.
 #include <Inventor/nodes/SoWWWInline.h>
+#include <wx/bitmap.h>
 
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
 #include "world/download/DownloadRequests.h"
+#include "world/image/BackgroundBitmap.h"
 
 // The walk height kept with the options; the options code defines the real one.
 __attribute__((weak)) float g_savedWalkHeight = 1.6f;
@@ -37,7 +39,19 @@ void CDunelView::CancelTextureRequests()
     tolmen::CancelTextureQueue(m_textureRequests);
 }
 
-wxBitmap* CDunelView::LoadBackgroundImage(const std::string&) { return nullptr; }
+// The previous bitmap goes whether or not the new image loads.
+wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file)
+{
+    delete m_pBackgroundBitmap;
+    m_pBackgroundBitmap = nullptr;
+    int w = 0, h = 0;
+    wxBitmap* bitmap = tolmen::LoadBackgroundBitmap(file, &w, &h);
+    if (bitmap) {
+        m_nBackgroundWidth = w;
+        m_nBackgroundHeight = h;
+    }
+    return bitmap;
+}
 
 void CDunelView::RemoveAvatarsFromScene() {}
 void CDunelView::OnStartMultiuser() {}
