@@ -144,10 +144,20 @@ std::string CPositionList::FilePath()
 
 std::string CPositionList::SectionName() const
 {
-    std::string s = m_bHasSection ? m_strSection : (m_pCurrentUrl ? *m_pCurrentUrl : std::string());
-    for (char& c : s)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    const std::string url = m_bHasSection ? m_strSection : (m_pCurrentUrl ? *m_pCurrentUrl : std::string());
+    // A section name ends at the first ']' and at the line's end: these three are
+    // written as a URL would escape them.
+    std::string s;
+    for (char c : url) {
+        if (c == ']')
+            s += "%5D";
+        else if (c == '\n')
+            s += "%0A";
+        else if (c == '\r')
+            s += "%0D";
+        else
+            s += c;
+    }
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos)
         return std::string();

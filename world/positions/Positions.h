@@ -82,8 +82,9 @@ public:
     void SaveAndClear();
 
     // The section the list belongs to: the URL it was read for, else the owning
-    // view's current URL. Line breaks become blanks (they would forge sections) and
-    // outer blanks go (the file would not keep them).
+    // view's current URL. ']' and line breaks are written %5D, %0A and %0D (the file
+    // could not keep them in a section's name; a line break would forge sections), and
+    // outer blanks go.
     std::string SectionName() const;
     // The file: "CAMERAS.INI" in the config folder.
     static std::string FilePath();
