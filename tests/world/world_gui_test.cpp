@@ -697,26 +697,25 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
     EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(WorldGui, RedrawsWaitForTheDelayQueueTimeOutRunByTheTick)
+TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut)
 {
     ASSERT_EQ(Load(WriteWorld("pace.wrl", std::string(kCamera) + " DEF Box Cube { }")), 1);
     Pump(300);  // let the load's own redraw go out
     SoNode* box = SoNode::getByName("Box");
     ASSERT_NE(box, nullptr);
+    // The scene changes on every tick, as in a flight: the redraws still go out no
+    // more often than the delay queue's 1/12 s time-out lets them.
     const int before = Viewer()->m_nRedrawRequests;
     const wxLongLong start = wxGetLocalTimeMillis();
-    box->touch();  // the scene manager schedules a redraw in the delay queue
-    int after = before;
-    while (after == before && wxGetLocalTimeMillis() - start < 3000) {
+    while (wxGetLocalTimeMillis() - start < 1000) {
+        box->touch();
         g_view->OnTimer(VIEW_TIMER_ID);
-        after = Viewer()->m_nRedrawRequests;
-        if (after == before)
-            wxMilliSleep(5);
+        wxMilliSleep(5);
     }
-    const long waited = static_cast<long>((wxGetLocalTimeMillis() - start).GetValue());
-    EXPECT_GT(after, before) << "no redraw within 3 s";
-    // Only the tick runs the queue, through its 1/12 s time-out.
-    EXPECT_GE(waited, 80);
+    const long elapsed = static_cast<long>((wxGetLocalTimeMillis() - start).GetValue());
+    const int redraws = Viewer()->m_nRedrawRequests - before;
+    EXPECT_GE(redraws, 1);
+    EXPECT_LE(redraws, elapsed / 83 + 2) << "over " << elapsed << " ms";
 
     // While the view is busy the tick runs no sensors, so no redraw goes out.
     Pump(300);
