@@ -83,8 +83,7 @@ CMainFrame::CMainFrame() {
     Bind(wxEVT_PAINT, &CMainFrame::OnPaintWindow, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CMainFrame::OnEraseWindow, this);
     Bind(wxEVT_DESTROY, &CMainFrame::OnDestroyWindow, this);
-    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
-    Bind(wxEVT_BUTTON, &CMainFrame::OnCommandEvent, this);
+    BindCommandEvents();
 }
 
 CMainFrame::~CMainFrame() {
@@ -135,6 +134,7 @@ void CMainFrame::GiveWindowBack() {
 int CMainFrame::AttachPluginWindow(wxWindow* window) {
     if (window && !m_pWindow) AdoptWindow(window);
     OnCreate();
+    AttachAccelerators();
     m_pBookmarks = new CBookmarkList();
     m_pBookmarks->Load();
     return 1;
@@ -449,9 +449,6 @@ void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
     }
 }
 
-void CMainFrame::OnCommandEvent(wxCommandEvent& event) {
-    if (!theApp.OnCommand(CommandId(event.GetId()))) event.Skip();
-}
 
 void CMainFrame::DestroyChildren() {
     if (m_bChildrenDestroyed) return;
@@ -485,6 +482,7 @@ void CMainFrame::DestroyChildren() {
     DestroyWin(m_pTravelersBar);
 
     // The view goes before the document whose scene its viewer shows.
+    m_pActiveView = nullptr;
     if (m_pView) {
         CDunelView* view = m_pView;
         view->Destroy();

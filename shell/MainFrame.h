@@ -34,6 +34,12 @@ class CMultiUserSession;
 class CAvatar;
 class CDunelView;
 class CDunelDoc;
+class wxMenuBar;
+class wxUpdateUIEvent;
+class wxMenuEvent;
+class wxIdleEvent;
+class wxMouseEvent;
+struct CCmdUI;
 
 // m_nLiveTag while the frame may be used by the entry points.
 constexpr int kFrameLiveTag = 4057;
@@ -61,6 +67,30 @@ public:
 
     // Session (multi-user) control.
     void EndMultiUser();
+
+    // ---- commands (shell/FrameCommands.cpp) ----------------------------------------
+    // One command of the id space from the frame's menu bar, its accelerators or a bar
+    // control: offered to the active view (once clicked), then this frame, then the
+    // application. True when a handler ran. An id nobody maps does nothing.
+    bool RouteCommand(int id);
+    // The update rule of id along the same road. With autoDisable (menu items), an id
+    // that no update rule touched and no class maps comes out disabled.
+    bool RouteUpdate(int id, CCmdUI& ui, bool autoDisable);
+    // This frame's own handlers and update rules; false when it maps none for id.
+    bool OnFrameCommand(int id);
+    bool OnFrameUpdate(int id, CCmdUI& ui);
+    void OnToggleNavigationAids();
+    // The view becomes the active view at its first mouse press.
+    void WatchViewActivation(CDunelView* view);
+    CDunelView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CDunelView* view) { m_pActiveView = view; }
+    // The resources' menu bar on the adopted window when it is a top-level frame (a
+    // frame started through TolmenStart); false when the window is no wxFrame.
+    bool AttachMenuBar();
+    // The accelerator table on the adopted window (every frame).
+    void AttachAccelerators();
+    // The status bar's message pane (pane 0).
+    void SetMessageText(const std::string& text);
 
     // The adopted window (null before adoption and once it is gone).
     wxWindow* GetWindow() const { return m_pWindow; }
@@ -125,6 +155,11 @@ public:
     // library (it outlives the frame; its pdata is cleared when the frame goes).
     NPP m_pOwnInstance = nullptr;
 
+    // The view once it has been clicked; commands that both map go to it from then on.
+    CDunelView* m_pActiveView = nullptr;
+    // The menu bar this frame attached (owned by the window), or null.
+    wxMenuBar* m_pMenuBar = nullptr;
+
 private:
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeWindow(wxSizeEvent& event);
@@ -132,6 +167,14 @@ private:
     void OnEraseWindow(wxEraseEvent& event);
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     void OnCommandEvent(wxCommandEvent& event);
+    void OnUpdateUIEvent(wxUpdateUIEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
+    void OnIdleEvent(wxIdleEvent& event);
+    void BindCommandEvents();
+    // Re-applies the window's own position and size (a size message), then lays out.
+    void ReapplyWindowRect();
+    void UpdateStatusPanes();
 
     // The ordered teardown of everything the frame made (destructor steps before the
     // window itself is given back). Safe to run twice.
@@ -144,6 +187,7 @@ private:
     bool m_bHoldsPadBitmap = false;
     bool m_bChildrenDestroyed = false;
     int m_lastLayoutW = -1, m_lastLayoutH = -1;
+    int m_paneState[2] = {-1, -1};  // gravity, collision pane: -1 not seen yet
 };
 
 // The pad strip all frames share (bitmap 484). Each frame that built its bars holds a

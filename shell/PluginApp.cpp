@@ -5,11 +5,13 @@
 #include "platform/Paths.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
+#include "controls/SmallDialogs.h"
 #include "controls/placeholders/Placeholders.h"
 #include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
+#include "world/commands/ModalRunner.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -110,6 +112,8 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
         } else {
             view->SetId(WxId(AFX_IDW_PANE_FIRST));
             frame->m_pView = view;
+            view->InstallCommandHandlers();
+            frame->WatchViewActivation(view);
         }
     }
     frame->m_pDoc = doc;
@@ -152,6 +156,12 @@ bool CPluginApp::OnCommand(int id) {
     case ID_FILE_OPEN: OnFileOpen(); return true;
     case ID_PROXY_SERVER: OnProxyServer(); return true;
     case ID_SAVE_OPTIONS: OnSaveOptions(); return true;
+    case ID_APP_EXIT:
+        // Only a frame with a menu bar (a top-level window of its own) offers Exit.
+        if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetWindow() &&
+            g_pMainFrame->GetWindow()->IsTopLevel())
+            g_pMainFrame->GetWindow()->Close();
+        return true;
     default: return false;
     }
 }
@@ -168,7 +178,7 @@ void CPluginApp::OnAppAbout() {
     sizer->Add(new wxStaticText(&dlg, wxID_ANY, "VRML Web Browser"), 0, wxLEFT | wxRIGHT, 10);
     sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL | wxALIGN_RIGHT, 10);
     dlg.SetSizerAndFit(sizer);
-    dlg.ShowModal();
+    commands::RunModal(dlg);
 }
 
 void CPluginApp::OnFileOpen() {
@@ -178,7 +188,7 @@ void CPluginApp::OnFileOpen() {
         wxFileDialog dlg(DialogParent(), wxFileSelectorPromptStr, "", "",
                          "Vrml Files(*.wrl)|*.wrl|All Files (*.*)|*.*",
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dlg.ShowModal() != wxID_OK) return;
+        if (commands::RunModal(dlg) != wxID_OK) return;
         path = dlg.GetPath().ToStdString();
     }
     if (path.empty()) return;
@@ -191,35 +201,20 @@ void CPluginApp::OnFileOpen() {
 }
 
 void CPluginApp::OnProxyServer() {
-    // A plain stand-in for the proxy dialog: two fields, OK and Cancel.
-    std::string proxy, port;
+    CProxyDlg dlg(DialogParent());
     {
         std::lock_guard<std::mutex> lock(m_optionsLock);
-        proxy = m_strProxy;
-        port = m_strPort;
+        dlg.m_strProxy = m_strProxy;
+        dlg.m_strPort = m_strPort;
     }
     {
         ModalBusy busy;
-        wxDialog dlg(DialogParent(), 364, "Proxy Server");
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        auto* grid = new wxFlexGridSizer(2, 5, 5);
-        grid->Add(new wxStaticText(&dlg, wxID_ANY, "Proxy:"), 0, wxALIGN_CENTER_VERTICAL);
-        auto* proxyEdit = new wxTextCtrl(&dlg, wxID_ANY, proxy, wxDefaultPosition, wxSize(200, -1));
-        grid->Add(proxyEdit);
-        grid->Add(new wxStaticText(&dlg, wxID_ANY, "Port:"), 0, wxALIGN_CENTER_VERTICAL);
-        auto* portEdit = new wxTextCtrl(&dlg, wxID_ANY, port, wxDefaultPosition, wxSize(80, -1));
-        grid->Add(portEdit);
-        sizer->Add(grid, 0, wxALL, 10);
-        sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
-        dlg.SetSizerAndFit(sizer);
-        if (dlg.ShowModal() != wxID_OK) return;
-        proxy = proxyEdit->GetValue().ToStdString();
-        port = portEdit->GetValue().ToStdString();
+        if (commands::RunModal(dlg) != wxID_OK) return;
     }
     {
         std::lock_guard<std::mutex> lock(m_optionsLock);
-        m_strProxy = proxy;
-        m_strPort = port;
+        m_strProxy = dlg.m_strProxy;
+        m_strPort = dlg.m_strPort;
     }
     OnSaveOptions();
 }
@@ -243,6 +238,8 @@ extern "C" TOLMEN_EXPORT void TolmenStart(void* window, const char* file) {
     // No instance of the host's: get-URL calls travel with the frame's own record.
     frame->m_pInstance = frame->m_pOwnInstance;
     frame->m_bAttached = frame->AttachPluginWindow(win);
+    // A desktop user reaches the commands no control offers through the menu bar.
+    frame->AttachMenuBar();
     theApp.InitMainFrame(frame);
     if (CMainFrame::IsLive(frame)) frame->OpenWorld(file, "Test Url");
 }

@@ -28,6 +28,10 @@ class CPositionsDlg;
 class CUrlRequest;
 class CTextureRequest;
 class wxBitmap;
+struct CCmdUI;
+
+// Raised while the headlight dialog is up; the first intensity change lowers it.
+extern int g_headlightDialogUp;
 
 // Navigation modes (16-bit in files and options).
 enum NavigationMode : int16_t { MODE_MODEL = 0, MODE_WALK = 1, MODE_FLY = 2 };
@@ -119,6 +123,27 @@ public:
     void OnResetScene();
     void OnViewingOptions();
     void OnHud();
+
+    // ---- commands (world/commands/) ----------------------------------------------
+    // The view's handler of a command id (resources/Ids.h): true when the view maps
+    // the id (and ran it), false when it has none, so the caller may offer it on.
+    bool OnCommand(int id);
+    // The view's update rule of id: true when it has one (ui holds what it set).
+    bool OnUpdateCommand(int id, CCmdUI& ui);
+    // Binds the window so that menu and update events reaching the view (its context
+    // menu) are handled here and never climb on to the frame or the host.
+    void InstallCommandHandlers();
+    // The heading dial's call: the camera turns to `heading` radians about (0, -1, 0).
+    void SetHeading(float rawAngle, float heading);
+    // The headlight slider's call: intensity 0..1, switching the headlight on.
+    void SetHeadlightIntensity(float intensity);
+    void OnMovementSpeed();
+    void OnCameraHeight();
+    void OnHeadlight();
+    void OnCollision();
+    void OnGravity();
+    void OnProxyServer();
+    void OnHelp();
 
     // ---- camera positions ----------------------------------------------------------
     void ClearPositions();

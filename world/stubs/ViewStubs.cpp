@@ -58,5 +58,4 @@ void CDunelView::OnStartMultiuser() {}
 void CDunelView::OnEndMultiuser() {}
 void CDunelView::OnMultiuserOptions() {}
 void CDunelView::OnViewingOptions() {}
-void CDunelView::OnHud() {}
 void CDunelView::Navigate(int16_t, float, float, float) {}

@@ -1,0 +1,498 @@
+// The main frame's commands: how a command finds its handler (active view, frame,
+// application), the frame's own handlers and update rules, the menu bar of a frame
+// started through TolmenStart, the accelerators, and the status bar's message line
+// and indicator panes.
+#include "shell/FrameCommands.h"
+
+#include "controls/BookmarkDialogs.h"
+#include "controls/Bookmarks.h"
+#include "controls/placeholders/Placeholders.h"
+#include "resources/Commands.h"
+#include "resources/Ids.h"
+#include "resources/MenuBuild.h"
+#include "resources/Routing.h"
+#include "resources/Strings.h"
+#include "shell/Browser.h"
+#include "shell/DialogBar.h"
+#include "shell/Help.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "shell/UrlBarCalls.h"
+#include "world/DunelView.h"
+#include "world/commands/CmdUI.h"
+#include "world/commands/CmdUIBridge.h"
+#include "world/commands/ModalRunner.h"
+#include "world/stubs/FrameControls.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <cstdlib>
+
+namespace frame_commands {
+
+std::string MakerHost() {
+    const char* h = std::getenv("TOLMEN_MAKER_HOST");
+    return (h && *h) ? h : "www.tolmen.example";
+}
+
+std::string MakerHomePage() { return "http://" + MakerHost() + "/"; }
+
+std::string HomeWorldUrl() { return "http://" + MakerHost() + "/zeb/worlds/zebhome.wrl"; }
+
+}  // namespace frame_commands
+
+namespace {
+
+// The Open URL Location dialog: one URL of at most 255 characters.
+class COpenUrlDlg : public wxDialog {
+public:
+    explicit COpenUrlDlg(wxWindow* parent) : wxDialog(parent, 382, "Open URL Location") {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticText(this, wxID_ANY, "&Location:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        m_pEdit = new wxTextCtrl(this, 1062, "", wxDefaultPosition, ConvertDialogToPixels(wxSize(180, -1)));
+        m_pEdit->SetMaxLength(255);
+        row->Add(m_pEdit, 1, wxEXPAND);
+        sizer->Add(row, 0, wxALL | wxEXPAND, 10);
+        sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
+        SetSizerAndFit(sizer);
+    }
+    bool TransferDataToWindow() override {
+        m_pEdit->SetValue(wxString::FromUTF8(m_strUrl));
+        return true;
+    }
+    bool TransferDataFromWindow() override {
+        m_strUrl = m_pEdit->GetValue().utf8_string();
+        return true;
+    }
+    std::string m_strUrl;
+    wxTextCtrl* m_pEdit = nullptr;
+};
+
+std::string Limit255(std::string s) {
+    if (s.size() > 255) s.resize(255);
+    return s;
+}
+
+// Ends when the dialog it guards does: the frame's view may be gone by then.
+struct FrameBusy {
+    CMainFrame* frame;
+    CDunelView* view;
+    explicit FrameBusy(CMainFrame* f) : frame(f), view(f->m_pView) {
+        if (view) view->m_bBusy.Raise();
+    }
+    ~FrameBusy() {
+        if (view && CMainFrame::Exists(frame) && frame->m_pView == view) view->m_bBusy.Lower();
+    }
+};
+
+// A menu item that an update rule checks must be a check item (wx refuses to check
+// a plain one).
+void MakeCheckable(wxMenuBar* bar, int id) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(WxId(id), &menu);
+    if (!item || !menu || item->IsCheckable()) return;
+    const wxMenuItemList& items = menu->GetMenuItems();
+    size_t pos = 0;
+    for (wxMenuItemList::const_iterator it = items.begin(); it != items.end(); ++it, ++pos)
+        if (*it == item) break;
+    const wxString label = item->GetItemLabel();
+    const wxString helpText = item->GetHelp();
+    const bool enabled = item->IsEnabled();
+    menu->Destroy(item);
+    wxMenuItem* made = menu->InsertCheckItem(pos, WxId(id), label, helpText);
+    made->Enable(enabled);
+}
+
+// Inserts an item after the item `after` in its menu (at the end when it is absent).
+void InsertAfter(wxMenu* menu, int after, int id, const char* label, bool check) {
+    const wxString help = wxString::FromUTF8(res::Prompt(id));
+    size_t pos = menu->GetMenuItemCount();
+    size_t i = 0;
+    for (wxMenuItem* it : menu->GetMenuItems()) {
+        ++i;
+        if (it->GetId() == WxId(after)) pos = i;
+    }
+    menu->Insert(pos, WxId(id), wxString::FromUTF8(label), help, check ? wxITEM_CHECK : wxITEM_NORMAL);
+}
+
+}  // namespace
+
+// ---- routing -------------------------------------------------------------------------
+
+void CMainFrame::BindCommandEvents() {
+    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUIEvent, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
+    Bind(wxEVT_MENU_CLOSE, &CMainFrame::OnMenuClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
+}
+
+bool CMainFrame::RouteCommand(int id) {
+    if (!IsLive(this)) return false;
+    CDunelView* const view = m_pView;
+    const bool viewActive = view && m_pActiveView == view;
+    // The first class that maps the id runs it: the active view, this frame, the
+    // application. Each handler may end the frame (a dialog's loop): check between.
+    if (viewActive && view->OnCommand(id)) return true;
+    if (!IsLive(this)) return true;
+    if (OnFrameCommand(id)) return true;
+    return theApp.OnCommand(id);
+}
+
+bool CMainFrame::RouteUpdate(int id, CCmdUI& ui, bool autoDisable) {
+    const bool viewActive = m_pView && m_pActiveView == m_pView;
+    if (viewActive && m_pView->OnUpdateCommand(id, ui)) return true;
+    if (OnFrameUpdate(id, ui)) return true;
+    // No update rule: a menu item is enabled exactly when some class would run it.
+    if (autoDisable && !ui.m_bEnableChanged && res::FindCommand(id))
+        ui.Enable(res::Route(id, res::Source::Frame, viewActive) != res::Target::None);
+    return false;
+}
+
+void CMainFrame::OnCommandEvent(wxCommandEvent& event) {
+    // Ours: an id of the id space, or anything a window of this frame sent. None of
+    // them goes on to the host's own handlers, run or not.
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
+    bool ours = commands::InIdSpace(event.GetId());
+    for (wxWindow* w = from; !ours && w && w != m_pWindow; w = w->GetParent())
+        if (w->GetParent() == m_pWindow) ours = true;
+    if (!ours || !m_pWindow) {
+        event.Skip();
+        return;
+    }
+    RouteCommand(CommandId(event.GetId()));
+}
+
+void CMainFrame::OnUpdateUIEvent(wxUpdateUIEvent& event) {
+    if (!commands::InIdSpace(event.GetId()) || !IsLive(this)) {
+        event.Skip();
+        return;
+    }
+    const int id = CommandId(event.GetId());
+    CCmdUI ui(id);
+    // Menu items and command controls come out disabled when nobody would run them;
+    // other windows (bars, pads, the view) are never touched that way.
+    wxObject* const source = event.GetEventObject();
+    const bool commandElement = !source || source == m_pWindow || dynamic_cast<wxMenu*>(source) ||
+                                dynamic_cast<wxMenuBar*>(source) || dynamic_cast<CNavBitmapButton*>(source) ||
+                                dynamic_cast<wxButton*>(source);
+    RouteUpdate(id, ui, commandElement);
+    commands::ApplyToEvent(ui, event);
+}
+
+void CMainFrame::OnMenuHighlight(wxMenuEvent& event) {
+    const int id = event.GetMenuId();
+    if (id == wxID_NONE || id == wxID_SEPARATOR) return;
+    if (!commands::InIdSpace(id)) {
+        event.Skip();
+        return;
+    }
+    SetMessageText(res::Prompt(CommandId(id)));
+}
+
+void CMainFrame::OnMenuClose(wxMenuEvent& event) {
+    if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) SetMessageText(idle);
+    event.Skip();
+}
+
+void CMainFrame::OnIdleEvent(wxIdleEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == m_pWindow && IsLive(this)) UpdateStatusPanes();
+}
+
+void CMainFrame::SetMessageText(const std::string& text) {
+    if (m_pStatusBar && m_pStatusBar->GetFieldsCount() > 0)
+        m_pStatusBar->SetStatusText(wxString::FromUTF8(text), 0);
+}
+
+// The indicator panes show their text while the view's update rule enables them and
+// are blank otherwise. They keep the string table's initial texts until the first
+// change of state after the frame was made; the mode pane is left alone.
+void CMainFrame::UpdateStatusPanes() {
+    if (!m_pStatusBar || !m_pView || m_pStatusBar->GetFieldsCount() < kStatusIndicatorCount) return;
+    struct Pane {
+        int index, id;
+        const char* text;
+    };
+    static const Pane kPanes[] = {{1, ID_INDICATOR_GRAVITY, "Gravity"}, {2, ID_INDICATOR_COLLISION, "Collision"}};
+    for (int i = 0; i < 2; ++i) {
+        const Pane& p = kPanes[i];
+        CCmdUI ui(p.id);
+        m_pView->OnUpdateCommand(p.id, ui);
+        const int state = ui.m_bEnabled ? 1 : 0;
+        if (m_paneState[i] < 0) {
+            m_paneState[i] = state;
+            continue;
+        }
+        if (state == m_paneState[i]) continue;
+        m_paneState[i] = state;
+        m_pStatusBar->SetStatusText(state ? p.text : "", p.index);
+    }
+}
+
+void CMainFrame::WatchViewActivation(CDunelView* view) {
+    if (!view) return;
+    CMainFrame* const self = this;
+    auto activate = [self, view](wxMouseEvent& event) {
+        if (Exists(self) && self->m_pView == view) self->m_pActiveView = view;
+        event.Skip();
+    };
+    view->Bind(wxEVT_LEFT_DOWN, activate);
+    view->Bind(wxEVT_RIGHT_DOWN, activate);
+    view->Bind(wxEVT_MIDDLE_DOWN, activate);
+    view->Bind(wxEVT_LEFT_DCLICK, activate);
+    view->Bind(wxEVT_RIGHT_DCLICK, activate);
+}
+
+// ---- menu bar and accelerators ------------------------------------------------------
+
+bool CMainFrame::AttachMenuBar() {
+    auto* top = dynamic_cast<wxFrame*>(m_pWindow);
+    if (!top || m_pMenuBar) return false;
+    wxMenuBar* bar = res::BuildMenuBar(IDR_MAINFRAME);
+    if (!bar) return false;
+    // The bar toggles and Save Options have no item in this menu; a desktop user gets
+    // them here, under the labels the document menu gives them.
+    const int view = bar->FindMenu("&View");
+    if (view != wxNOT_FOUND) {
+        InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, "&Status Bar", true);
+        InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_LOCATION_BAR, "&Location Bar", true);
+    }
+    const int prefs = bar->FindMenu("&Preferences");
+    if (prefs != wxNOT_FOUND) InsertAfter(bar->GetMenu(prefs), ID_PROXY_SERVER, ID_SAVE_OPTIONS, "&Save Options", false);
+    for (int id : {ID_VIEW_TOOLBAR, ID_NAVIGATION_AIDS, ID_HUD, ID_MODE_MODEL, ID_MODE_WALK, ID_MODE_FLY, ID_HEADLIGHT,
+                   ID_COLLISION, ID_GRAVITY})
+        MakeCheckable(bar, id);
+    top->SetMenuBar(bar);
+    m_pMenuBar = bar;
+    return true;
+}
+
+void CMainFrame::AttachAccelerators() {
+    if (!m_pWindow) return;
+    m_pWindow->SetAcceleratorTable(res::BuildAcceleratorTable());
+}
+
+// ---- the frame's own handlers ---------------------------------------------------------
+
+void CMainFrame::ReapplyWindowRect() {
+    if (!m_pWindow) return;
+    m_pWindow->SetSize(m_pWindow->GetRect());
+    m_pWindow->Refresh();
+    RecalcBarLayout();
+}
+
+void CMainFrame::OnToggleNavigationAids() {
+    if (m_bEmbedded) return;
+    m_bShowNavAids = (m_pNavBar && m_pNavBar->IsShown()) ? 0 : 1;
+    m_bShowHud = m_bShowNavAids;
+    if (m_pNavBar) m_pNavBar->Show(m_bShowNavAids != 0);
+    if (m_pPadBar) m_pPadBar->Show(m_bShowHud != 0);
+    RecalcBarLayout();
+    if (m_pNavBar) m_pNavBar->Refresh();
+    if (m_pPadBar) m_pPadBar->Refresh();
+    if (m_pView) m_pView->SetFocus();
+    ReapplyWindowRect();
+}
+
+bool CMainFrame::OnFrameCommand(int id) {
+    wxWindow* const parent = m_pWindow;
+    CDunelView* const view = m_pView;
+    switch (id) {
+    case 1:  // IDOK: Enter in the frame does nothing
+    case ID_FIND_LOCATION:
+    case ID_AUTOLOAD_IMAGES:
+    case ID_COLLISION:
+    case ID_GRAVITY:
+    case ID_HEADLIGHT:
+    case ID_VIEW_TOOLBAR:
+    case ID_POINT_AND_CLICK:
+        return true;
+    case ID_AVATAR_INFO:
+    case ID_AUDIO_TEST:
+        // Their dialogs come with the multi-user panes; until then nothing opens.
+        return true;
+    case ID_VIEWING_OPTIONS:
+        if (view) view->OnViewingOptions();
+        return true;
+    case ID_OPEN_LOCATION: {
+        COpenUrlDlg dlg(parent);
+        dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+        int result;
+        {
+            FrameBusy busy(this);
+            result = commands::RunModal(dlg);
+        }
+        if (result == wxID_OK && IsLive(this)) urlbar::LoadUrl(this, Limit255(dlg.m_strUrl));
+        return true;
+    }
+    case ID_RELOAD_LOCATION:
+        urlbar::Reload(this);
+        return true;
+    case ID_GO_FORWARD:
+        urlbar::HistoryForward(this);
+        return true;
+    case ID_GO_BACK:
+        urlbar::HistoryBack(this);
+        return true;
+    case ID_GO_HOME:
+        urlbar::LoadUrl(this, frame_commands::HomeWorldUrl());
+        return true;
+    case ID_STOP_DOWNLOAD:
+        urlbar::StopAll(this);
+        SetMessageText(frame_commands::kDownloadsAborted);
+        return true;
+    case ID_BOOKMARK_LIST: {
+        if (!m_pBookmarks) return true;
+        CBookmarksDlg dlg(m_pBookmarks, parent);
+        int result;
+        {
+            FrameBusy busy(this);
+            result = commands::RunModal(dlg);
+        }
+        if (!IsLive(this) || !m_pBookmarks) return true;
+        // Saved in any case: the dialog may have added, edited or deleted entries.
+        m_pBookmarks->Save();
+        if (result != wxID_OK) return true;
+        // The chosen entry by its index, so duplicate descriptions pick the right one.
+        const CBookmark* chosen = dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
+        if (!chosen || chosen->GetUrl().empty()) return true;
+        const std::string url = chosen->GetUrl();
+        urlbar::SelectExact(this, url);
+        urlbar::LoadUrl(this, url);
+        return true;
+    }
+    case ID_ADD_BOOKMARK: {
+        if (!m_pBookmarks) return true;
+        CBookmarkDlg dlg(parent);
+        dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+        int result;
+        {
+            FrameBusy busy(this);
+            result = commands::RunModal(dlg);
+        }
+        if (result != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty()) return true;
+        m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription, dlg.m_strUrl);
+        m_pBookmarks->Save();
+        return true;
+    }
+    case ID_NAVIGATION_AIDS:
+        OnToggleNavigationAids();
+        return true;
+    case ID_LOCATION_BAR:
+        if (!m_pUrlBar) return true;
+        m_bShowLocationBar = m_pUrlBar->IsShown() ? 0 : 1;
+        m_pUrlBar->Show(m_bShowLocationBar != 0);
+        ReapplyWindowRect();
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        if (!m_pStatusBar) return true;
+        m_bShowStatusBar = m_pStatusBar->IsShown() ? 0 : 1;
+        m_pStatusBar->Show(m_bShowStatusBar != 0);
+        ReapplyWindowRect();
+        return true;
+    case ID_MODE_MODEL:
+    case ID_MODE_WALK:
+    case ID_MODE_FLY: {
+        const int mode = id == ID_MODE_MODEL ? MODE_MODEL : id == ID_MODE_WALK ? MODE_WALK : MODE_FLY;
+        if (view) {
+            if (mode == MODE_MODEL) view->OnModelMode();
+            if (mode == MODE_WALK) view->OnWalkMode();
+            if (mode == MODE_FLY) view->OnFlyMode();
+        }
+        if (IsLive(this)) frame_controls::ShowModeButtons(this, mode);
+        return true;
+    }
+    case ID_RESET_SCENE:
+        if (!view) return true;
+        view->OnResetScene();
+        view->Refresh(false);
+        frame_controls::ShowModeButtons(this, view->m_nNavigationMode);
+        return true;
+    case ID_ADD_VIEW:
+        if (view) view->OnAddView();
+        return true;
+    case ID_SELECT_POSITIONS:
+        if (view) view->OnSelectPositions();
+        return true;
+    case ID_HOME_PAGE:
+        NPN_GetURL(m_pInstance, frame_commands::MakerHomePage().c_str(), "_current");
+        return true;
+    case ID_START_MULTIUSER:
+        if (view) view->OnStartMultiuser();
+        return true;
+    case ID_END_MULTIUSER:
+        if (view) view->OnEndMultiuser();
+        return true;
+    case ID_MULTIUSER_OPTIONS:
+        if (view) view->OnMultiuserOptions();
+        return true;
+    case ID_HUD:
+        if (view) view->OnHud();
+        return true;
+    case ID_HELP_INDEX:
+    case ID_HELP:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
+    case ID_DEFAULT_HELP:
+        help::ShowContents(help::kFrameBook, parent);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnFrameUpdate(int id, CCmdUI& ui) {
+    switch (id) {
+    case ID_OPEN_LOCATION:
+    case ID_RELOAD_LOCATION:
+    case ID_GO_HOME:
+    case ID_STOP_DOWNLOAD:
+    case ID_BOOKMARK_LIST:
+    case ID_ADD_BOOKMARK:
+    case ID_MODE_WALK:
+    case ID_MODE_FLY:
+        return true;
+    case ID_FIND_LOCATION:
+    case ID_AUTOLOAD_IMAGES:
+        ui.Enable(false);
+        return true;
+    case ID_GO_FORWARD:
+        ui.Enable(urlbar::CanGoForward(this));
+        return true;
+    case ID_GO_BACK:
+        ui.Enable(urlbar::CanGoBack(this));
+        return true;
+    case ID_NAVIGATION_AIDS:
+        ui.SetCheck(m_bShowNavAids != 0);
+        return true;
+    case ID_LOCATION_BAR:
+        ui.SetCheck(m_bShowLocationBar != 0);
+        return true;
+    case ID_MODE_MODEL:
+        // Enabled while the view is in another mode, otherwise left as it is.
+        if (m_pView && m_pView->m_nNavigationMode != MODE_MODEL) ui.Enable(true);
+        return true;
+    case ID_VIEW_TOOLBAR:
+        ui.SetCheck(m_bShowUrlBar != 0);
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        ui.SetCheck(m_bShowStatusBar != 0);
+        return true;
+    case ID_INDICATOR_TIME:
+        ui.Enable(true);
+        return true;
+    default:
+        return false;
+    }
+}

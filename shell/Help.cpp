@@ -1,0 +1,57 @@
+#include "shell/Help.h"
+
+#include "platform/MessageBox.h"
+#include "shell/PluginApp.h"
+
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+
+#include <map>
+#include <memory>
+
+namespace help {
+namespace {
+
+std::map<std::string, std::unique_ptr<wxHtmlHelpController>>& Controllers() {
+    static std::map<std::string, std::unique_ptr<wxHtmlHelpController>> controllers;
+    return controllers;
+}
+
+}  // namespace
+
+std::string BookPath(const std::string& book) { return InstallPath(book); }
+
+bool ShowContents(const std::string& book, wxWindow* parent) {
+    auto& all = Controllers();
+    auto it = all.find(book);
+    if (it == all.end()) {
+        const std::string path = BookPath(book);
+        if (!wxFileName::FileExists(wxString::FromUTF8(path))) {
+            platform::MessageBox("Cannot find the help file " + path + ".", "Help", platform::MB_OK);
+            return false;
+        }
+        // A window of its own (no parent): it may outlive the frame that opened it.
+        // No settings are written; the help window remembers nothing across runs.
+        (void)parent;
+        auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+        controller->SetTitleFormat("Tolmen Help: %s");
+        if (!controller->AddBook(wxFileName(wxString::FromUTF8(path)), false)) {
+            platform::MessageBox("The help file " + path + " cannot be read.", "Help", platform::MB_OK);
+            return false;
+        }
+        it = all.emplace(book, std::move(controller)).first;
+    }
+    return it->second->DisplayContents();
+}
+
+wxHtmlHelpController* Controller(const std::string& book) {
+    auto it = Controllers().find(book);
+    return it == Controllers().end() ? nullptr : it->second.get();
+}
+
+void CloseAll() {
+    for (auto& c : Controllers()) c.second->Quit();
+    Controllers().clear();
+}
+
+}  // namespace help

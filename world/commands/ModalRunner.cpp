@@ -1,0 +1,24 @@
+#include "world/commands/ModalRunner.h"
+
+#include <wx/dialog.h>
+
+namespace commands {
+namespace {
+ModalRunner& Runner() {
+    static ModalRunner runner;
+    return runner;
+}
+}  // namespace
+
+int RunModal(wxDialog& dialog) {
+    if (Runner()) return Runner()(dialog);
+    return dialog.ShowModal();
+}
+
+ModalRunner SetModalRunner(ModalRunner runner) {
+    ModalRunner old = Runner();
+    Runner() = std::move(runner);
+    return old;
+}
+
+}  // namespace commands
