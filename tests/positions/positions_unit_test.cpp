@@ -78,6 +78,18 @@ protected:
     std::vector<Box> m_boxes;
 };
 
+// The scene database is finished once at the end, so the leak checker sees only our
+// own allocations.
+class CoinEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (SoDB::isInitialized())
+            SoDB::finish();
+    }
+};
+::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
+
 void ExpectNear(const SbVec3f& a, const SbVec3f& b)
 {
     for (int i = 0; i < 3; ++i)
