@@ -1,0 +1,345 @@
+// The view's commands in a real window over a real world: each command's effect and
+// its update rule, the size and headlight dialogs with the busy flag, ResetView and
+// SetHeading.
+#include "Support.h"
+
+#include "controls/SmallDialogs.h"
+#include "resources/Ids.h"
+#include "shell/DialogBar.h"
+#include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelView.h"
+#include "world/commands/CmdUI.h"
+
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class ViewCommands : public ::testing::Test {
+protected:
+    void Open(const std::string& world) {
+        frame = c2::StartFrame(top, world);
+        ASSERT_NE(frame, nullptr);
+        view = frame->m_pView;
+        ASSERT_NE(view, nullptr);
+        viewer = view->m_pViewer;
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->m_pCamera, nullptr);
+    }
+    void SetUp() override { Open(c2::WorldWithCamera()); }
+    void TearDown() override { c2::Close(top); }
+    CCmdUI Update(int id) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view->OnUpdateCommand(id, ui)) << id;
+        return ui;
+    }
+    wxFrame* top = nullptr;
+    CMainFrame* frame = nullptr;
+    CDunelView* view = nullptr;
+    SoMfcViewer* viewer = nullptr;
+};
+
+// Update rules: (id, mode, state) -> enabled, checked (-1: the rule leaves it).
+TEST_F(ViewCommands, UpdateRulesTable) {
+    struct Case {
+        int id;
+        NavigationMode mode;
+        bool on;  // the setting the rule reads
+        bool enabled;
+        int check;
+    };
+    const Case cases[] = {
+        {ID_COLLISION, MODE_WALK, true, true, 1},    {ID_COLLISION, MODE_FLY, false, true, 0},
+        {ID_COLLISION, MODE_MODEL, true, false, 1},  {ID_GRAVITY, MODE_WALK, true, true, 1},
+        {ID_GRAVITY, MODE_WALK, false, true, 0},     {ID_GRAVITY, MODE_FLY, true, false, 1},
+        {ID_GRAVITY, MODE_MODEL, false, false, 0},   {ID_THROTTLE, MODE_WALK, true, true, 1},
+        {ID_THROTTLE, MODE_FLY, false, true, 0},     {ID_THROTTLE, MODE_MODEL, true, false, 1},
+        {ID_HEADLIGHT, MODE_MODEL, true, true, 1},   {ID_HEADLIGHT, MODE_WALK, false, true, 0},
+        {ID_SOUND_EFFECTS, MODE_WALK, true, true, 1}, {ID_SOUND_EFFECTS, MODE_FLY, false, true, 0},
+        {ID_TILT_LEFT, MODE_WALK, false, false, -1}, {ID_TILT_DOWN, MODE_FLY, false, true, -1},
+        {ID_TILT_UP, MODE_MODEL, false, true, -1},   {ID_SCALE, MODE_FLY, false, false, -1},
+        {ID_MOVE_FORWARD, MODE_WALK, false, true, -1}, {ID_STILL_FLAT, MODE_WALK, false, true, -1},
+        {ID_INDICATOR_COLLISION, MODE_WALK, true, true, -1}, {ID_INDICATOR_COLLISION, MODE_MODEL, true, false, -1},
+        {ID_INDICATOR_COLLISION, MODE_WALK, false, false, -1}, {ID_INDICATOR_GRAVITY, MODE_WALK, true, true, -1},
+        {ID_INDICATOR_GRAVITY, MODE_FLY, true, false, -1},
+    };
+    for (const Case& c : cases) {
+        view->m_nNavigationMode = c.mode;
+        viewer->SetCollisionOn(c.on);
+        viewer->SetGravityOn(c.on);
+        view->m_bThrottle = c.on;
+        viewer->SetHeadlightOn(c.on);
+        viewer->SetSoundEffectsOn(c.on);
+        const CCmdUI ui = Update(c.id);
+        EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.id << " mode " << c.mode << " on " << c.on;
+        if (c.check < 0)
+            EXPECT_FALSE(ui.m_bCheckChanged) << c.id;
+        else
+            EXPECT_EQ(ui.m_nCheck, c.check) << c.id << " mode " << c.mode << " on " << c.on;
+    }
+    // Ids the view has no update rule for.
+    for (int id : {ID_GO_BACK, ID_RESET_SCENE, ID_HELP, ID_RENDER_FLAT}) {
+        CCmdUI ui(id);
+        EXPECT_FALSE(view->OnUpdateCommand(id, ui)) << id;
+    }
+}
+
+// Each toggle flips its setting, twice back; gravity off invalidates the collision
+// rays, gravity on does not; gravity toggles even where its item is grey.
+TEST_F(ViewCommands, TogglesFlipAndGravityInvalidatesOnlyWhenTurnedOff) {
+    view->m_nNavigationMode = MODE_FLY;
+    viewer->SetGravityOn(false);
+    for (bool& s : viewer->m_bCacheStale) s = false;
+    ASSERT_TRUE(view->OnCommand(ID_GRAVITY));
+    EXPECT_TRUE(viewer->IsGravityOn());
+    EXPECT_FALSE(viewer->m_bCacheStale[0]) << "turning gravity on keeps the rays";
+    ASSERT_TRUE(view->OnCommand(ID_GRAVITY));
+    EXPECT_FALSE(viewer->IsGravityOn());
+    EXPECT_TRUE(viewer->m_bCacheStale[0]) << "turning it off invalidates them";
+
+    struct Toggle {
+        int id;
+        std::function<bool()> read;
+    };
+    const Toggle toggles[] = {
+        {ID_COLLISION, [&] { return viewer->IsCollisionOn(); }},
+        {ID_THROTTLE, [&] { return view->m_bThrottle != 0; }},
+        {ID_SOUND_EFFECTS, [&] { return viewer->AreSoundEffectsOn(); }},
+        {ID_HUD, [&] { return frame->m_bShowHud != 0; }},
+        {ID_NAVIGATION_AIDS, [&] { return frame->m_bShowNavAids != 0; }},
+    };
+    for (const Toggle& t : toggles) {
+        const bool before = t.read();
+        ASSERT_TRUE(view->OnCommand(t.id)) << t.id;
+        EXPECT_NE(t.read(), before) << t.id;
+        ASSERT_TRUE(view->OnCommand(t.id)) << t.id;
+        EXPECT_EQ(t.read(), before) << t.id;
+    }
+    // The pad bar follows the heads-up display.
+    ASSERT_NE(frame->m_pPadBar, nullptr);
+    view->OnCommand(ID_HUD);
+    EXPECT_FALSE(frame->m_pPadBar->IsShown());
+    view->OnCommand(ID_HUD);
+    EXPECT_TRUE(frame->m_pPadBar->IsShown());
+    // An embedded instance refuses the navigation aids.
+    frame->m_bEmbedded = 1;
+    const int aids = frame->m_bShowNavAids;
+    view->OnCommand(ID_NAVIGATION_AIDS);
+    EXPECT_EQ(frame->m_bShowNavAids, aids);
+    frame->m_bEmbedded = 0;
+}
+
+TEST_F(ViewCommands, DrawStylesSetTheirCodes) {
+    struct Style {
+        int id, which, code;
+    };
+    const Style styles[] = {
+        {ID_STILL_BOUNDING_BOXES, 0, 6}, {ID_STILL_HIDDEN_LINE, 0, 1}, {ID_STILL_WIRE_FRAME, 0, 4},
+        {ID_STILL_FLAT, 0, 7},           {ID_STILL_SMOOTH, 0, 2},      {ID_STILL_TEXTURE_MAPPING, 0, 0},
+        {ID_MOTION_BOUNDING_BOXES, 1, 6}, {ID_MOTION_WIRE_FRAME, 1, 4}, {ID_MOTION_HIDDEN_LINE, 1, 1},
+        {ID_MOTION_FLAT, 1, 7},          {ID_MOTION_SMOOTH, 1, 2},     {ID_MOTION_TEXTURE_MAPPING, 1, 0},
+        {ID_STILL_ANTIALIASED, 0, 9},
+    };
+    for (const Style& s : styles) {
+        viewer->m_nStillDrawStyle = viewer->m_nMotionDrawStyle = 3;
+        ASSERT_TRUE(view->OnCommand(s.id));
+        EXPECT_EQ(s.which ? viewer->m_nMotionDrawStyle : viewer->m_nStillDrawStyle, s.code) << s.id;
+        EXPECT_EQ(s.which ? viewer->m_nStillDrawStyle : viewer->m_nMotionDrawStyle, 3) << s.id;
+    }
+}
+
+// Moves: the steps move the camera at once, continuous motion and turns start the
+// viewer's motion; tilts, looks and zooms change nothing.
+TEST_F(ViewCommands, MovesAndTurns) {
+    view->m_nNavigationMode = MODE_FLY;
+    viewer->SetMovementSpeed(1.0f);
+    struct Step {
+        int id;
+        SbVec3f delta;
+    };
+    const Step steps[] = {{ID_MOVE_LEFT, {-1, 0, 0}}, {ID_MOVE_RIGHT, {1, 0, 0}}, {ID_MOVE_UP, {0, 1, 0}},
+                          {ID_MOVE_DOWN, {0, -1, 0}}};
+    for (const Step& s : steps) {
+        viewer->m_pCamera->orientation = SbRotation::identity();
+        const SbVec3f before = viewer->m_pCamera->position.getValue();
+        ASSERT_TRUE(view->OnCommand(s.id));
+        const SbVec3f moved = viewer->m_pCamera->position.getValue() - before;
+        EXPECT_NEAR((moved - s.delta).length(), 0.0f, 1e-4f) << s.id;
+    }
+    EXPECT_EQ(view->m_clientRect[2], view->GetClientSize().x);
+
+    view->OnCommand(ID_MOVE_FORWARD);
+    EXPECT_FLOAT_EQ(viewer->m_fForwardSpeed, 1.0f);
+    view->OnCommand(ID_MOVE_BACK);
+    EXPECT_FLOAT_EQ(viewer->m_fForwardSpeed, -1.0f);
+    viewer->EndFlight(0);
+    viewer->m_fTurnRate = 0;
+    view->OnCommand(ID_TURN_RIGHT);
+    EXPECT_NE(viewer->m_fTurnRate, 0.0f);
+    viewer->EndFlight(0);
+    viewer->m_fTurnRate = 0;
+    view->OnCommand(ID_TURN_LEFT);
+    EXPECT_NE(viewer->m_fTurnRate, 0.0f) << "turn left turns also without a heading dial";
+    viewer->EndFlight(0);
+
+    const SbVec3f p = viewer->m_pCamera->position.getValue();
+    const SbRotation r = viewer->m_pCamera->orientation.getValue();
+    for (int id : {ID_TILT_LEFT, ID_TILT_UP, ID_LOOK_UP, ID_LOOK_RESET, ID_ZOOM_IN, ID_ZOOM_RESET, ID_ANTIALIASING,
+                   ID_SCALE, ID_EDIT_PREVIOUS_VIEW})
+        EXPECT_TRUE(view->OnCommand(id)) << id;
+    EXPECT_EQ(viewer->m_pCamera->position.getValue(), p);
+    EXPECT_TRUE(viewer->m_pCamera->orientation.getValue() == r);
+}
+
+// The size dialogs: OK applies, Cancel never does; the busy flag is up while the
+// dialog runs and down after.
+TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
+    struct Case {
+        int id;
+        int answer;
+        const char* typed;
+        float speed, height, res;
+    };
+    viewer->SetMovementSpeed(3.0f);
+    viewer->m_fWalkHeight = 1.6f;
+    view->m_movementRes = 8.0f;
+    const Case cases[] = {
+        {ID_MOVEMENT_SPEED, wxID_CANCEL, "5.5", 3.0f, 1.6f, 8.0f},
+        {ID_MOVEMENT_SPEED, wxID_OK, "0.5", 0.5f, 1.6f, 0.5f},
+        {ID_CAMERA_HEIGHT, wxID_CANCEL, "4.0", 0.5f, 1.6f, 0.5f},
+        {ID_CAMERA_HEIGHT, wxID_OK, "2.5", 0.5f, 2.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        int busyInside = -1;
+        c2::DialogAnswers answers(c.answer, [&](wxDialog& dlg) {
+            busyInside = view->m_bBusy.Count();
+            if (auto* d = dynamic_cast<CStepValueDlg*>(&dlg)) d->m_pEdit->ChangeValue(c.typed);
+        });
+        for (bool& s : viewer->m_bCacheStale) s = false;
+        ASSERT_TRUE(view->OnCommand(c.id));
+        EXPECT_EQ(answers.count, 1);
+        EXPECT_EQ(busyInside, 1) << c.id;
+        EXPECT_EQ(view->m_bBusy.Count(), 0) << c.id;
+        EXPECT_FLOAT_EQ(viewer->GetMovementSpeed(), c.speed) << c.id << " " << c.answer;
+        EXPECT_FLOAT_EQ(viewer->GetWalkHeight(), c.height) << c.id << " " << c.answer;
+        EXPECT_FLOAT_EQ(view->m_movementRes, c.res) << c.id << " " << c.answer;
+        if (c.id == ID_CAMERA_HEIGHT && c.answer == wxID_OK) EXPECT_TRUE(viewer->m_bCacheStale[0]);
+    }
+}
+
+// The headlight dialog: starts at the light's intensity (0 while off); the first
+// change lowers the busy flag early so the change is drawn, and switches the light on.
+TEST_F(ViewCommands, HeadlightDialogDrivesTheLightLive) {
+    ASSERT_NE(viewer->m_pHeadlight, nullptr);
+    for (const bool on : {true, false}) {
+        viewer->SetHeadlightOn(on);
+        viewer->m_pHeadlight->intensity = 0.8f;
+        float shown = -1;
+        int busyBefore = -1, busyAfter = -1, flagInside = -1;
+        c2::DialogAnswers answers(wxID_CANCEL, [&](wxDialog& dlg) {
+            auto* d = dynamic_cast<CHeadlightDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            shown = d->m_fIntensity;
+            flagInside = g_headlightDialogUp;
+            busyBefore = view->m_bBusy.Count();
+            d->m_onIntensity(0.25f);
+            busyAfter = view->m_bBusy.Count();
+            d->m_onIntensity(0.5f);
+        });
+        ASSERT_TRUE(view->OnCommand(ID_HEADLIGHT));
+        EXPECT_FLOAT_EQ(shown, on ? 0.8f : 0.0f);
+        EXPECT_EQ(flagInside, 1);
+        EXPECT_EQ(busyBefore, 1);
+        EXPECT_EQ(busyAfter, 0) << "the first change lowers the busy flag";
+        EXPECT_EQ(view->m_bBusy.Count(), 0) << "never below zero, never left raised";
+        EXPECT_EQ(g_headlightDialogUp, 0);
+        EXPECT_TRUE(viewer->m_bHeadlightOn);
+        EXPECT_FLOAT_EQ(viewer->m_pHeadlight->intensity.getValue(), 0.5f);
+    }
+    // Closed without a change: the flag does not outlive the dialog.
+    c2::DialogAnswers answers(wxID_CANCEL);
+    view->OnCommand(ID_HEADLIGHT);
+    EXPECT_EQ(g_headlightDialogUp, 0);
+    EXPECT_EQ(view->m_bBusy.Count(), 0);
+}
+
+TEST_F(ViewCommands, ProxyDialogKeepsCancelledValues) {
+    theApp.m_strProxy = "10.0.0.1";
+    theApp.m_strPort = "8080";
+    {
+        c2::DialogAnswers answers(wxID_CANCEL, [](wxDialog& dlg) {
+            auto* d = dynamic_cast<CProxyDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            d->m_pProxy->ChangeValue("127.0.0.9");
+        });
+        view->OnCommand(ID_PROXY_SERVER);
+    }
+    EXPECT_EQ(theApp.m_strProxy, "10.0.0.1");
+    {
+        c2::DialogAnswers answers(wxID_OK, [](wxDialog& dlg) {
+            auto* d = dynamic_cast<CProxyDlg*>(&dlg);
+            d->m_pProxy->ChangeValue("127.0.0.9");
+            d->m_pPort->ChangeValue("3128");
+        });
+        view->OnCommand(ID_PROXY_SERVER);
+    }
+    EXPECT_EQ(theApp.m_strProxy, "127.0.0.9");
+    EXPECT_EQ(theApp.m_strPort, "3128");
+    theApp.m_strProxy.clear();
+    theApp.m_strPort.clear();
+}
+
+// ResetView returns to the world's own camera; Reset Scene from the view does the same.
+TEST_F(ViewCommands, ResetViewReturnsToTheWorldsCamera) {
+    EXPECT_FALSE(viewer->m_bCreatedCamera);
+    view->m_nNavigationMode = MODE_FLY;
+    viewer->StepLeft(3.0f, MODE_FLY);
+    viewer->m_pCamera->orientation = SbRotation(SbVec3f(0, 1, 0), 1.0f);
+    view->ResetView();
+    EXPECT_NEAR((viewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
+    EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(SbRotation::identity(), 1e-5f));
+    viewer->StepUp(2.0f, MODE_FLY);
+    view->OnCommand(ID_RESET_SCENE);
+    EXPECT_NEAR((viewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
+}
+
+TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
+    wxFrame* top = nullptr;
+    CMainFrame* frame = c2::StartFrame(top, c2::WorldWithoutCamera());
+    ASSERT_NE(frame, nullptr);
+    SoMfcViewer* viewer = frame->m_pView->m_pViewer;
+    ASSERT_TRUE(viewer->m_bCreatedCamera);
+    const SbVec3f framed = viewer->m_pCamera->position.getValue();
+    viewer->m_pCamera->position = framed + SbVec3f(50, 0, 0);
+    frame->m_pView->ResetView();
+    const SbVec3f p = viewer->m_pCamera->position.getValue();
+    // The whole scene is in view again: looking at the cube's centre from in front of it.
+    EXPECT_NEAR(p[0], 0.0f, 1e-3f);
+    EXPECT_GT(p[2], 2.0f);
+    c2::Close(top);
+}
+
+TEST_F(ViewCommands, SetHeadingTurnsAboutTheDownAxis) {
+    viewer->m_pCamera->orientation = SbRotation(SbVec3f(1, 0, 0), 0.4f);  // a pitch that goes
+    for (float heading : {0.0f, 0.5f, 1.5707963f, -2.0f}) {
+        view->SetHeading(123.0f, heading);
+        EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(SbRotation(SbVec3f(0, -1, 0), heading), 1e-5f))
+            << heading;
+        // The viewer's accessors read the camera as last drawn; the field is the truth.
+        SbVec3f dir;
+        viewer->m_pCamera->orientation.getValue().multVec(SbVec3f(0, 0, -1), dir);
+        EXPECT_NEAR(dir[1], 0.0f, 1e-5f) << "no pitch left";
+        EXPECT_NEAR(dir[0], std::sin(heading), 1e-4f);
+        EXPECT_NEAR(dir[2], -std::cos(heading), 1e-4f);
+    }
+}
+
+}  // namespace
