@@ -28,6 +28,17 @@ class CPositionsDlg;
 class CUrlRequest;
 class CTextureRequest;
 class wxBitmap;
+class wxMenu;
+class CDunelView;
+
+// Binds the view's mouse handlers (world/mouse/) as the view is constructed and
+// keeps the state of the mouse capture.
+struct ViewMouseHookup {
+    explicit ViewMouseHookup(CDunelView* view);
+    CDunelView* m_pView;
+    bool m_bCaptureLostBound = false;
+    int m_nCaptures = 0;  // captures taken (for tests)
+};
 struct CCmdUI;
 
 // Raised while the headlight dialog is up; the first intensity change lowers it.
@@ -114,6 +125,30 @@ public:
     void OnModelMode();
     void OnWalkMode();
     void OnFlyMode();
+
+    // ---- mouse navigation, picking and anchors (world/mouse/) ----------------------
+    // Window pixels, y down; flags are MK_* bits.
+    void OnLButtonDown(unsigned flags, int x, int y);
+    void OnLButtonUp(unsigned flags, int x, int y);
+    void OnRButtonDown(unsigned flags, int x, int y);
+    void OnRButtonUp(unsigned flags, int x, int y);
+    void OnLButtonDblClk(unsigned flags, int x, int y);
+    void OnRButtonDblClk(unsigned flags, int x, int y);
+    void OnMouseMove(unsigned flags, int x, int y);
+    // The mode's cursor (the anchor cursor while hovering an anchor); 1.
+    int OnSetCursor();
+    // The capture went elsewhere: the drag ends as at its button's release.
+    void OnCaptureLost();
+    // The anchor under (x, y): its URL (with the map suffix), empty when none.
+    std::string PickAnchor(int x, int y);
+    // Follows a picked anchor URL: a viewpoint link, a world or any other link.
+    void FollowAnchor(const std::string& url);
+    const std::string& ResolveAnchorUrl(const std::string& url);
+    // The context menu for the view's state now (the caller owns it), and its
+    // opening at a point of the window; the chosen command goes to the view alone.
+    wxMenu* BuildContextMenu();
+    void OpenContextMenu(int x, int y);
+    void OnContextCommand(int id);
 
     // ---- view commands and operations called by the loader and the frame -------
     void ResetView();
@@ -217,6 +252,7 @@ public:
     std::vector<CUrlRequest*> m_inlineRequests;
     std::vector<CTextureRequest*> m_textureRequests;
     int m_bDecodingTexture = 0;
+    ViewMouseHookup m_mouseHookup{this};
 
 private:
     // The hand-over slot of a load from the fetch thread: written under the lock

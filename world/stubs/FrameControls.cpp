@@ -11,7 +11,5 @@ void HeadingUpdatePitch(CMainFrame*, float) {}
 void LookupPadReset(CMainFrame*) {}
 void ShowModeButtons(CMainFrame*, int) {}
 void RaisePadBar(CMainFrame*) {}
-void RaiseAnchorTip(CTipTextWnd*) {}
-void DeleteAnchorTip(CTipTextWnd*) {}
 
 }  // namespace frame_controls

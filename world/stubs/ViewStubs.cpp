@@ -1,5 +1,5 @@
 // View operations whose work belongs to pieces not built yet: downloads, background
-// images, avatars, the dialogs and the drag navigation. Each keeps its final name and
+// images, avatars and the dialogs. Each keeps its final name and
 // does the least that keeps the world loader and the timer correct.
 #include <Inventor/nodes/SoWWWInline.h>
 #include <wx/bitmap.h>
@@ -58,4 +58,3 @@ void CDunelView::OnStartMultiuser() {}
 void CDunelView::OnEndMultiuser() {}
 void CDunelView::OnMultiuserOptions() {}
 void CDunelView::OnViewingOptions() {}
-void CDunelView::Navigate(int16_t, float, float, float) {}
