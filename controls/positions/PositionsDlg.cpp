@@ -130,6 +130,16 @@ int CPositionsDlg::DoModal()
         dlg.Bind(wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); }, b.id);
     }
 
+    // Escape and the close box cancel. (wx would otherwise take them for a click on
+    // the affirmative button, which here is Go To.)
+    dlg.SetEscapeId(wxID_NONE);
+    dlg.Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE)
+            EndDialog(platform::IDCANCEL);
+        else
+            e.Skip();
+    });
+
     // The dialog's own initialisation.
     m_bJump = 0;
     m_nResult = platform::IDCANCEL;

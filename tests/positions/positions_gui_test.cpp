@@ -277,8 +277,17 @@ TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded)
     EXPECT_EQ(m_dlg->m_strSelected, "earlier");
     EXPECT_EQ(RunModal(*m_dlg, [&] { Click(m_dlg->m_pWnd, IDC_POSITIONS_OK); }), platform::IDOK);
     EXPECT_EQ(m_dlg->m_strSelected, "earlier");
-    // Escape's way out.
-    EXPECT_EQ(RunModal(*m_dlg, [&] { m_dlg->m_pWnd->EndModal(wxID_CANCEL); }), platform::IDCANCEL);
+    // Escape and the close box cancel; they are no Go To.
+    Build({"Porch"}, {});
+    m_dlg->m_strSelected = "earlier";
+    EXPECT_EQ(RunModal(*m_dlg, [&] {
+                  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                  escape.m_keyCode = WXK_ESCAPE;
+                  m_dlg->m_pWnd->GetEventHandler()->ProcessEvent(escape);
+              }),
+              platform::IDCANCEL);
+    EXPECT_EQ(RunModal(*m_dlg, [&] { m_dlg->m_pWnd->Close(); }), platform::IDCANCEL);
+    EXPECT_EQ(m_dlg->m_strSelected, "earlier");
 }
 
 TEST_F(PositionsDialog, LaidOutFromDialogUnits)
