@@ -10,10 +10,13 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include "platform/Paths.h"
+#include "shell/Browser.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
+#include "world/download/DownloadRequests.h"
+#include "world/image/TextureDecode.h"
 #include "world/stubs/FrameControls.h"
 
 namespace {
@@ -44,6 +47,11 @@ int SoMFCDoc::InitInventorOnce()
     SoInteraction::init();
     SoSeparator::setNumRenderCaches(4);
     SoHookTexture2::initClass();
+    tolmen::InstallSceneImageReaders();
+    // Download requests ask the web browser for a stream back to this instance.
+    SetRequestGetUrlFunction([](NPP instance, const std::string& url) {
+        NPN_GetURL(instance, url.c_str(), nullptr);
+    });
     s_bInventorStarted = true;
     return 1;
 }

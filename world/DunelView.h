@@ -200,6 +200,10 @@ public:
     // Remove the hook and delete every request of the queue.
     void CancelInlineRequests();
     void CancelTextureRequests();
+    // A fetched inline into the scene (a ".wav" one to the sound player); a fetched
+    // texture into its node.
+    void AttachInline(CUrlRequest& request);
+    void DecodeTexture(CTextureRequest& request);
 
     // ---- background image, multi-user --------------------------------------------
     wxBitmap* LoadBackgroundImage(const std::string& file);
@@ -252,6 +256,9 @@ public:
     std::vector<CUrlRequest*> m_inlineRequests;
     std::vector<CTextureRequest*> m_textureRequests;
     int m_bDecodingTexture = 0;
+    // URLs asked of the web browser by requests that were cancelled: their late
+    // deliveries are dropped, not opened as worlds.
+    std::vector<std::string> m_abandonedUrls;
     ViewMouseHookup m_mouseHookup{this};
 
 private:

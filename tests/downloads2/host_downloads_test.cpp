@@ -1,0 +1,304 @@
+// Textures and inlines of a world fetched through the host's GetURL, end to end: the
+// staged `tolmen --screenshot` on examples/textured.wrl from a file: URL and from the
+// test HTTP server, and on worlds whose textures and inlines are missing or damaged.
+// What the PNG shows is checked at the faces' pixels.
+#include "support/HttpServer.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& data) {
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+std::string Examples() { return Env("TOLMEN_SOURCE_DIR") + "/examples"; }
+
+struct RunResult {
+    int code = -1;
+    std::string err;
+    std::string png;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kMagenta{255, 0, 255}, kYellow{255, 255, 0},
+    kCyan{0, 255, 255}, kWhite{255, 255, 255}, kOrange{255, 128, 0}, kBlack{0, 0, 0};
+
+// The examples' camera: at z = 10 looking down -z, heightAngle 0.8.
+class Picture {
+public:
+    explicit Picture(const std::string& png) { ok = img.LoadFile(png, wxBITMAP_TYPE_PNG); }
+    // The colour where the world point (x, y, z) lands.
+    Rgb At(double x, double y, double z) const {
+        const double half = (10.0 - z) * std::tan(0.4);
+        const double aspect = static_cast<double>(img.GetWidth()) / img.GetHeight();
+        const int px = static_cast<int>((0.5 + x / (2 * half * aspect)) * img.GetWidth());
+        const int py = static_cast<int>((0.5 - y / (2 * half)) * img.GetHeight());
+        return {img.GetRed(px, py), img.GetGreen(px, py), img.GetBlue(px, py)};
+    }
+    // The two halves of the flat face centred at (x, y): upper and lower.
+    Rgb Upper(double x, double y) const { return At(x, y + 0.5, 0.05); }
+    Rgb Lower(double x, double y) const { return At(x, y - 0.5, 0.05); }
+    wxImage img;
+    bool ok = false;
+};
+
+class HostDownloads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
+        });
+        wxInitialize();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    }
+    static void TearDownTestSuite() { wxUninitialize(); }
+
+    void SetUp() override {
+        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        char t[] = "/tmp/downloads2-XXXXXX";
+        ASSERT_TRUE(mkdtemp(t));
+        tmp = t;
+        mkdir((tmp + "/tmpdir").c_str(), 0700);
+        mkdir((tmp + "/site").c_str(), 0700);
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        // With TOLMEN_DOWNLOADS_SCREENSHOT_DIR set, the pictures are kept there.
+        if (const char* keep = std::getenv("TOLMEN_DOWNLOADS_SCREENSHOT_DIR"))
+            std::system(("cp '" + tmp + "'/*.png '" + std::string(keep) + "/' 2>/dev/null; true").c_str());
+        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
+    }
+
+    // Runs the staged host with --trace and --screenshot tmp/<shot> on `target`.
+    RunResult Host(const std::string& target, const std::string& shot) {
+        RunResult r;
+        r.png = tmp + "/" + shot;
+        std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen", "--trace", "--screenshot", r.png, target};
+        std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
+                                        "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
+                                        "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
+        if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
+        std::vector<char*> a, e;
+        for (auto& s : argv) a.push_back(&s[0]);
+        a.push_back(nullptr);
+        for (auto& s : env) e.push_back(&s[0]);
+        e.push_back(nullptr);
+        const std::string errFile = tmp + "/stderr";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << a[0];
+            return r;
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the host hung";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.err = ReadAll(errFile);
+        return r;
+    }
+
+    // examples/textured.wrl as it must look: each texture the right way up, the BMP face
+    // plain white, the inline's block in both places it is used.
+    void ExpectTexturedWorld(const RunResult& r) {
+        ASSERT_EQ(r.code, 0) << r.err;
+        Picture p(r.png);
+        ASSERT_TRUE(p.ok) << r.err;
+        struct Face {
+            const char* what;
+            double x, y;
+            Rgb upper, lower;
+            int tolerance;
+        } faces[] = {
+            {"GIF", -3, 1.8, kRed, kBlue, 8},
+            {"JPEG", 0, 1.8, kGreen, kMagenta, 24},
+            {"SGI RGB", 3, 1.8, kYellow, kCyan, 8},
+            {"BMP (its name stops the hook: no image)", -3, -1.8, kWhite, kWhite, 8},
+        };
+        for (const Face& f : faces) {
+            SCOPED_TRACE(f.what);
+            EXPECT_PRED3(Near, p.Upper(f.x, f.y), f.upper, f.tolerance) << p.Upper(f.x, f.y);
+            EXPECT_PRED3(Near, p.Lower(f.x, f.y), f.lower, f.tolerance) << p.Lower(f.x, f.y);
+        }
+        for (double x : {0.0, 3.0}) {
+            SCOPED_TRACE("inline at x = " + std::to_string(x));
+            EXPECT_PRED3(Near, p.At(x, -1.8, 0.8), kOrange, 8) << p.At(x, -1.8, 0.8);
+        }
+        for (Rgb bg : {p.At(0, 0, 0), p.At(-4.5, 3.5, 0), p.At(1.5, -1.8, 0)})
+            EXPECT_PRED3(Near, bg, kBlack, 8) << bg;
+    }
+
+    std::string tmp;
+    testsupport::HttpServer server;
+};
+
+// The position of the first line of `trace` holding all of `parts`, npos when none.
+size_t TraceLine(const std::string& trace, std::initializer_list<std::string> parts) {
+    size_t start = 0;
+    while (start < trace.size()) {
+        size_t end = trace.find('\n', start);
+        if (end == std::string::npos) end = trace.size();
+        const std::string line = trace.substr(start, end - start);
+        bool all = true;
+        for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
+        if (all) return start;
+        start = end + 1;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(HostDownloads, TexturedWorldFromAFileUrl) {
+    const RunResult r = Host(Examples() + "/textured.wrl", "textured-file.png");
+    ExpectTexturedWorld(r);
+
+    // Textures are asked for while the world is read (inside its StreamAsFile), the
+    // inline on a later tick, once although it is used twice; the BMP never.
+    const size_t worldIn = TraceLine(r.err, {"TOLMEN_NPE_StreamAsFile(", "textured.wrl\""});
+    const size_t worldDone = TraceLine(r.err.substr(worldIn == std::string::npos ? 0 : worldIn),
+                                       {"TOLMEN_NPE_StreamAsFile -> returned"});
+    ASSERT_NE(worldIn, std::string::npos) << r.err;
+    ASSERT_NE(worldDone, std::string::npos) << r.err;
+    const size_t readEnd = worldIn + worldDone;
+    for (const char* texture : {"textures/flag.gif", "textures/stone.jpg", "textures/tiles.rgb"}) {
+        SCOPED_TRACE(texture);
+        const size_t asked = TraceLine(r.err, {"NPN_GetURL(", "url=\"file://", texture, "target=null"});
+        ASSERT_NE(asked, std::string::npos) << r.err;
+        EXPECT_GT(asked, worldIn);
+        EXPECT_LT(asked, readEnd);
+    }
+    const size_t inlineAsked = TraceLine(r.err, {"NPN_GetURL(", "examples/textured-inline.wrl\"", "target=null"});
+    ASSERT_NE(inlineAsked, std::string::npos) << r.err;
+    EXPECT_GT(inlineAsked, readEnd);
+    EXPECT_EQ(TraceLine(r.err.substr(r.err.find('\n', inlineAsked) + 1), {"NPN_GetURL(", "textured-inline.wrl"}),
+              std::string::npos);
+    EXPECT_EQ(TraceLine(r.err, {"NPN_GetURL(", "wood.bmp"}), std::string::npos);
+}
+
+TEST_F(HostDownloads, TexturedWorldOverHttp) {
+    server.ServeDirectory(Examples());
+    const RunResult r = Host(server.Url("/textured.wrl"), "textured-http.png");
+    ExpectTexturedWorld(r);
+    for (const char* path : {"/textured.wrl", "/textures/flag.gif", "/textures/stone.jpg", "/textures/tiles.rgb",
+                             "/textured-inline.wrl"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(server.RequestCount(path), 1);
+    }
+    EXPECT_EQ(server.RequestCount("/textures/wood.bmp"), 0);
+}
+
+// Missing and damaged textures and inlines leave their faces plain and the rest of the
+// world as it should be; nothing of them is opened as a world, nothing crashes.
+TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
+    const std::string site = tmp + "/site";
+    mkdir((site + "/textures").c_str(), 0700);
+    const std::string gif = ReadAll(Examples() + "/textures/flag.gif");
+    const std::string jpg = ReadAll(Examples() + "/textures/stone.jpg");
+    const std::string rgb = ReadAll(Examples() + "/textures/tiles.rgb");
+    ASSERT_GT(gif.size(), 40u);
+    WriteAll(site + "/textures/flag.gif", gif);
+    WriteAll(site + "/textures/cut.gif", gif.substr(0, gif.size() / 2));           // truncated LZW data
+    WriteAll(site + "/textures/noise.gif", "GIF89a\xff\xff\xff\xff\xf7\x00\x00" + std::string(64, '\x5a'));
+    WriteAll(site + "/textures/cut.jpg", jpg.substr(0, jpg.size() / 2));           // ends inside the scan
+    WriteAll(site + "/textures/bad.rgb", "\x01\xda" + std::string(2, '\xff') + rgb.substr(4, 40));
+    WriteAll(site + "/broken.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 1 \n");
+    auto face = [](double x, double y, const std::string& texture) {
+        return "Separator { Translation { translation " + std::to_string(x) + " " + std::to_string(y) +
+               " 0 } Texture2 { filename \"" + texture + "\" } Cube { width 2 height 2 depth 0.1 } }\n";
+    };
+    const std::string world =
+        "#VRML V1.0 ascii\nSeparator {\n"
+        "DEF BackgroundColor Info { string \"0 0 0\" }\n"
+        "DEF BackgroundImage Info { string \"" + site + "/textures/cut.gif\" }\n"
+        "PerspectiveCamera { position 0 0 10 heightAngle 0.8 nearDistance 1 farDistance 20 }\n"
+        "Material { diffuseColor 0 0 0 ambientColor 0 0 0 emissiveColor 1 1 1 }\n" +
+        face(-3, 1.8, "textures/cut.gif") + face(0, 1.8, "textures/noise.gif") + face(3, 1.8, "textures/cut.jpg") +
+        face(-3, -1.8, "textures/gone.gif") + face(3, -1.8, "textures/flag.gif") +
+        "WWWInline { name \"broken.wrl\" } WWWInline { name \"gone.wrl\" }\n" +
+        face(0, -1.8, "textures/bad.rgb") + "}\n";
+    WriteAll(site + "/damaged.wrl", world);
+
+    server.ServeDirectory(site);
+    for (const std::string& target : {server.Url("/damaged.wrl"), site + "/damaged.wrl"}) {
+        SCOPED_TRACE(target);
+        const RunResult r = Host(target, target[0] == '/' ? "damaged-file.png" : "damaged-http.png");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Vrml"), std::string::npos) << "a delivery was opened as a world:\n" << r.err;
+        Picture p(r.png);
+        ASSERT_TRUE(p.ok);
+        const struct {
+            const char* what;
+            double x, y;
+        } plain[] = {{"GIF of noise", 0, 1.8}, {"truncated JPEG", 3, 1.8}, {"missing GIF", -3, -1.8},
+                     {"damaged SGI RGB", 0, -1.8}};
+        for (const auto& f : plain) {
+            SCOPED_TRACE(f.what);
+            EXPECT_PRED3(Near, p.Upper(f.x, f.y), kWhite, 8) << p.Upper(f.x, f.y);
+            EXPECT_PRED3(Near, p.Lower(f.x, f.y), kWhite, 8) << p.Lower(f.x, f.y);
+        }
+        // A truncated GIF keeps the rows that arrived (the later ones repeat the last).
+        EXPECT_PRED3(Near, p.Upper(-3, 1.8), kRed, 8) << p.Upper(-3, 1.8);
+        EXPECT_PRED3(Near, p.Upper(3, -1.8), kRed, 8) << p.Upper(3, -1.8);
+        EXPECT_PRED3(Near, p.Lower(3, -1.8), kBlue, 8) << p.Lower(3, -1.8);
+        // The broken and the missing inline add nothing.
+        EXPECT_PRED3(Near, p.At(0, 0, 0), kBlack, 8) << p.At(0, 0, 0);
+    }
+}

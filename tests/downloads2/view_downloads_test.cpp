@@ -1,0 +1,418 @@
+// The view's download machinery on the real view in a real window under Xvfb: the
+// hooks queue what a world read names, deliveries reach their requests, the timer's
+// pumps attach and decode, a new world load cancels the old world's requests (and its
+// late deliveries are dropped, not opened), the background image is loaded.
+// The web browser is played by the test: it records what is asked and delivers files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <Inventor/SbImage.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoTexture2.h>
+#include <Inventor/nodes/SoWWWInline.h>
+#include <wx/bitmap.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/wx.h>
+
+#include "platform/MessageBox.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelDoc.h"
+#include "world/DunelView.h"
+#include "world/TextureHook.h"
+#include "world/ViewFlags.h"
+#include "world/download/DownloadRequests.h"
+
+namespace {
+
+CDunelView* g_view = nullptr;
+wxFrame* g_frame = nullptr;
+CDunelDoc* g_doc = nullptr;
+std::string g_dir;
+std::vector<std::string> g_asked;  // URLs the view asked of the "browser"
+std::vector<std::string> g_boxes;
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string Example(const std::string& rel)
+{
+    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/examples/" + rel;
+}
+
+void Pump(int ms)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < end) {
+        while (loop && loop->Pending())
+            loop->Dispatch();
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+}
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+        });
+        if (!std::getenv("DISPLAY"))
+            return;
+        static int argc = 1;
+        static char name[] = "downloads2_view";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new TestApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        m_loop = new wxEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+
+        char tmpl[] = "/tmp/tolmen-downloads2-XXXXXX";
+        g_dir = mkdtemp(tmpl);
+        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
+        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+        platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
+            g_boxes.push_back(text);
+            return platform::IDOK;
+        });
+        platform::SetBeepSink([](unsigned) {});
+
+        g_frame = new wxFrame(nullptr, wxID_ANY, "Tolmen downloads test", wxPoint(0, 0), wxDefaultSize);
+        g_frame->SetClientSize(300, 300);
+        g_frame->Show();
+        Pump(100);
+        g_doc = new CDunelDoc;
+        g_view = new CDunelView(g_doc);
+        ASSERT_EQ(g_view->Create(g_frame), 0);
+        g_view->SetSize(0, 0, 300, 300);
+        Pump(200);
+        // Started with the view: the browser is played from here on.
+        SetRequestGetUrlFunction([](NPP, const std::string& url) { g_asked.push_back(url); });
+    }
+    void TearDown() override
+    {
+        if (!m_loop)
+            return;
+        if (g_frame)
+            g_frame->Destroy();
+        Pump(50);
+        g_view = nullptr;
+        delete g_doc;
+        SetRequestGetUrlFunction(nullptr);
+        wxEventLoopBase::SetActive(nullptr);
+        delete m_loop;
+        wxEntryCleanup();
+        std::system(("rm -rf '" + g_dir + "'").c_str());
+    }
+
+private:
+    wxEventLoop* m_loop = nullptr;
+};
+
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+const char* kWorldUrl = "http://127.0.0.1:9/w/world.wrl";
+
+std::string World(const std::string& body)
+{
+    return "#VRML V1.0 ascii\nSeparator {\nPerspectiveCamera { position 0 0 10 }\n" + body + "\n}\n";
+}
+
+std::string Tex(const std::string& name)
+{
+    return "Separator { Texture2 { filename \"" + name + "\" } Cube { } }\n";
+}
+
+// The nodes of one type in the view's world, in reading order.
+template <typename Node>
+std::vector<Node*> NodesOf(SoType type)
+{
+    std::vector<Node*> out;
+    SoNode* root = g_view->m_pViewer->GetScene();
+    if (!root)
+        return out;
+    SoSearchAction sa;
+    sa.setType(type);
+    sa.setInterest(SoSearchAction::ALL);
+    sa.apply(root);
+    for (int i = 0; i < sa.getPaths().getLength(); ++i)
+        out.push_back(static_cast<Node*>(sa.getPaths()[i]->getTail()));
+    return out;
+}
+
+std::vector<SoTexture2*> Textures() { return NodesOf<SoTexture2>(SoTexture2::getClassTypeId()); }
+
+// Whether the view's inline hook is installed: a read inline reaches its queue.
+bool InlineHookInstalled()
+{
+    const size_t before = g_view->m_inlineRequests.size();
+    static const char kScene[] = "#VRML V1.0 ascii\nWWWInline { name \"probe.wrl\" }\n";
+    SoInput in;
+    in.setBuffer(kScene, std::strlen(kScene));
+    SoSeparator* root = SoDB::readAll(&in);
+    if (root)
+        root->ref();
+    const bool queued = g_view->m_inlineRequests.size() == before + 1;
+    if (queued) {
+        delete g_view->m_inlineRequests.back();
+        g_view->m_inlineRequests.pop_back();
+    }
+    if (root)
+        root->unref();
+    return queued;
+}
+
+// A local copy of a file, as a browser's download would be.
+std::string Delivered(const std::string& from, const std::string& name)
+{
+    const std::string dir = g_dir + "/dl" + std::to_string(g_asked.size()) + "-" + name;
+    mkdir(dir.c_str(), 0700);
+    const std::string path = dir + "/" + name;
+    WriteFile(path, ReadFile(from));
+    return path;
+}
+
+class ViewDownloads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!g_view)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        g_asked.clear();
+        g_boxes.clear();
+    }
+    void TearDown() override
+    {
+        if (!g_view)
+            return;
+        EXPECT_EQ(g_view->m_bBusy.Count(), 0);
+        EXPECT_EQ(g_cancellingRequests, 0);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+    int Load(const std::string& file, const std::string& body, const std::string& url = kWorldUrl)
+    {
+        std::string path = g_dir + "/" + file;
+        WriteFile(path, World(body));
+        g_view->m_strCurrentUrl = url;
+        return g_view->LoadWorld(path);
+    }
+    void Tick()
+    {
+        g_view->PumpInlineRequests();
+        g_view->PumpTextureRequests();
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode)
+{
+    ASSERT_EQ(Load("w1.wrl", Tex("t/flag.gif") + Tex("t/stone.jpg") + Tex("../tiles.rgb") +
+                                 "DEF Block WWWInline { name \"in/block.wrl\" } Separator { USE Block }"),
+              1);
+    // Textures are asked while the world is read; the inline waits for a tick.
+    const std::vector<std::string> textureUrls = {"http://127.0.0.1:9/w/t/flag.gif",
+                                                  "http://127.0.0.1:9/w/t/stone.jpg",
+                                                  "http://127.0.0.1:9/tiles.rgb"};
+    EXPECT_EQ(g_asked, textureUrls);
+    ASSERT_EQ(g_view->m_textureRequests.size(), 3u);
+    ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
+    EXPECT_EQ(g_view->m_inlineRequests[0]->m_state, REQUEST_WAITING);
+    for (SoTexture2* t : Textures())
+        EXPECT_STREQ(t->filename.getValue().getString(), "");  // the library read nothing
+
+    Tick();
+    ASSERT_EQ(g_asked.size(), 4u);
+    EXPECT_EQ(g_asked.back(), "http://127.0.0.1:9/w/in/block.wrl");
+
+    // Deliveries: by the whole URL; something nobody asked for is a world to open.
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/other/flag.gif", g_dir + "/x.gif"), 0);
+    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[0], Delivered(Example("textures/flag.gif"), "flag.gif")), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[2], Delivered(Example("textures/tiles.rgb"), "tiles.rgb")), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[3], Delivered(Example("textured-inline.wrl"), "block.wrl")), 1);
+
+    // One texture per tick, newest first: the SGI RGB file goes to the library by name
+    // and takes the hook with it.
+    Tick();
+    SoTexture2* rgb = Textures()[2];
+    EXPECT_NE(std::string(rgb->filename.getValue().getString()).find("tiles.rgb"), std::string::npos);
+    SbVec2s size;
+    int nc = 0;
+    rgb->image.getValue(size, nc);
+    EXPECT_EQ(size, SbVec2s(64, 64));
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    // The inline was attached on that tick in both its places, with one shared root.
+    EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
+
+    Tick();
+    SoTexture2* gif = Textures()[0];
+    const unsigned char* px = gif->image.getValue(size, nc);
+    ASSERT_EQ(size, SbVec2s(64, 64));
+    ASSERT_EQ(nc, 3);
+    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 0, 255}));  // bottom row first: blue
+    const unsigned char* top = px + 63 * 64 * 3;
+    EXPECT_EQ(std::vector<int>(top, top + 3), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(g_view->m_textureRequests.size(), 1u);  // the JPEG never came
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
+}
+
+TEST_F(ViewDownloads, DefUseInlineIsReplacedInBothPlacesByOneRoot)
+{
+    ASSERT_EQ(Load("w2.wrl", "Separator { DEF B WWWInline { name \"b.wrl\" } } Separator { USE B }"), 1);
+    Tick();
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "b.wrl")), 1);
+    Tick();
+    SoGroup* root = static_cast<SoGroup*>(g_view->m_pViewer->GetScene());
+    ASSERT_EQ(root->getNumChildren(), 3);
+    SoNode* a = static_cast<SoGroup*>(root->getChild(1))->getChild(0);
+    SoNode* b = static_cast<SoGroup*>(root->getChild(2))->getChild(0);
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a->isOfType(SoWWWInline::getClassTypeId()));
+}
+
+// A new world load cancels every request of the old one; what the browser still
+// delivers for them is dropped once each, neither attached nor opened as a world.
+TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
+{
+    ASSERT_EQ(Load("old.wrl", Tex("old.gif") + Tex("shared.gif") + "WWWInline { name \"never.wrl\" }"), 1);
+    ASSERT_EQ(g_asked.size(), 2u);
+    ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
+    SoTexture2* oldTexture = g_view->m_textureRequests[0]->m_pNode;
+    oldTexture->ref();
+    const int refsWhileQueued = oldTexture->getRefCount();
+
+    ASSERT_EQ(Load("new.wrl", Tex("shared.gif") + Tex("new.gif"), "http://127.0.0.1:9/v/new.wrl"), 1);
+    EXPECT_LT(oldTexture->getRefCount(), refsWhileQueued);  // the request let go of its node
+    oldTexture->unref();
+    ASSERT_EQ(g_view->m_textureRequests.size(), 2u);
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
+    EXPECT_TRUE(InlineHookInstalled());
+
+    const std::string gif = Delivered(Example("textures/flag.gif"), "old.gif");
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/old.gif", gif), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/old.gif", gif), 0);  // only what was owed
+    // The inline had not been asked for yet: nothing of it is owed.
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/never.wrl", gif), 0);
+    EXPECT_EQ(g_view->m_textureRequests.size(), 2u);
+    for (const CTextureRequest* r : g_view->m_textureRequests)
+        EXPECT_EQ(r->m_state, REQUEST_STARTED);
+
+    // A failed read cancels what it had queued too.
+    const size_t asked = g_asked.size();
+    std::string bad = g_dir + "/bad.wrl";
+    WriteFile(bad, "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } Cube {\n");
+    g_view->m_strCurrentUrl = "http://127.0.0.1:9/v/bad.wrl";
+    EXPECT_EQ(g_view->LoadWorld(bad), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    g_boxes.clear();
+    EXPECT_EQ(g_asked.size(), asked + 1);
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+}
+
+// A name without a texture extension takes the hook away: that texture stays empty and
+// the library reads the later ones itself (a BMP through the system's own reader).
+TEST_F(ViewDownloads, OtherTextureNamesLeaveTheRestToTheSceneLibrary)
+{
+    WriteFile(g_dir + "/wood.bmp", ReadFile(Example("textures/wood.bmp")));
+    WriteFile(g_dir + "/sky.bmp", ReadFile(Example("textures/sky.bmp")));
+    ASSERT_EQ(Load("w3.wrl", Tex("wood.bmp") + Tex("sky.bmp") + Tex("x.gif")), 1);
+    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    const std::vector<SoTexture2*> t = Textures();
+    ASSERT_EQ(t.size(), 3u);
+    SbVec2s size;
+    int nc = 0;
+    EXPECT_STREQ(t[0]->filename.getValue().getString(), "");
+    t[0]->image.getValue(size, nc);
+    EXPECT_EQ(size, SbVec2s(0, 0));
+    t[1]->image.getValue(size, nc);
+    EXPECT_EQ(size, SbVec2s(32, 16));  // read by the library from its name
+    EXPECT_STREQ(t[2]->filename.getValue().getString(), "x.gif");
+}
+
+TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld)
+{
+    const std::string sky = Example("textures/sky.bmp");
+    ASSERT_EQ(Load("bg1.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
+    ASSERT_NE(g_view->m_pBackgroundBitmap, nullptr);
+    EXPECT_EQ(g_view->m_pBackgroundBitmap->GetWidth(), 96);
+    EXPECT_EQ(g_view->m_pBackgroundBitmap->GetHeight(), 48);
+    EXPECT_EQ(g_view->m_nBackgroundWidth, 32);
+    EXPECT_EQ(g_view->m_nBackgroundHeight, 16);
+
+    // The second node wins, and when it does not load there is none.
+    ASSERT_EQ(Load("bg2.wrl", "DEF BackgroundImage Info { string \"" + sky +
+                                  "\" } DEF BackgroundImage Info { string \"" + g_dir + "/none.gif\" } Cube { }"),
+              1);
+    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+    ASSERT_EQ(Load("bg3.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
+    EXPECT_NE(g_view->m_pBackgroundBitmap, nullptr);
+    ASSERT_EQ(Load("bg4.wrl", "Cube { }"), 1);
+    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+}
+
+// A ".wav" inline is a sound: nothing of it enters the scene, the inline ends nameless
+// and the inline hook is back for the next one.
+TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer)
+{
+    ASSERT_EQ(Load("w5.wrl", "WWWInline { name \"bell.wav\" }"), 1);
+    Tick();
+    ASSERT_EQ(g_asked.size(), 1u);
+    SoWWWInline* node = g_view->m_inlineRequests[0]->m_pNode;
+    node->ref();
+    // A short silent PCM file.
+    std::string wav = "RIFF" + std::string("\x2c\x00\x00\x00", 4) + "WAVEfmt " + std::string("\x10\0\0\0\1\0\1\0", 8) +
+                      std::string("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12) + "data" + std::string("\x08\0\0\0", 4) +
+                      std::string(8, '\x80');
+    const std::string file = g_dir + "/bell.wav";
+    WriteFile(file, wav);
+    SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
+    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], file), 1);
+    Tick();
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
+    EXPECT_STREQ(node->name.getValue().getString(), "");
+    EXPECT_STREQ(node->getFullURLName().getString(), "");
+    EXPECT_EQ(node->getChildren()->getLength(), 0);
+    EXPECT_TRUE(InlineHookInstalled());
+    node->unref();
+    g_view->m_soundPlayer.Stop();
+}
