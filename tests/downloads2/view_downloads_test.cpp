@@ -416,3 +416,31 @@ TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer)
     node->unref();
     g_view->m_soundPlayer.Stop();
 }
+
+// A world URL without "/" (a plain local name): texture and inline names are local
+// files, ready at once; the ticks decode and attach them without asking anything.
+TEST_F(ViewDownloads, LocalNamesNeedNoDownload)
+{
+    const std::string gif = Example("textures/flag.gif"), jpg = Example("textures/stone.jpg");
+    ASSERT_EQ(Load("w6.wrl", Tex(gif) + Tex(jpg) + "WWWInline { name \"" + Example("textured-inline.wrl") + "\" }",
+                   "Test Url"),
+              1);
+    ASSERT_EQ(g_view->m_textureRequests.size(), 2u);
+    for (const CTextureRequest* r : g_view->m_textureRequests)
+        EXPECT_EQ(r->m_state, REQUEST_READY);
+    ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
+    EXPECT_EQ(g_view->m_inlineRequests[0]->m_strLocalFile, Example("textured-inline.wrl"));
+    Tick();
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
+    EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
+    Tick();
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_TRUE(g_asked.empty());
+    SbVec2s size;
+    int nc = 0;
+    for (SoTexture2* t : Textures()) {
+        t->image.getValue(size, nc);
+        EXPECT_EQ(size, SbVec2s(64, 64));
+        EXPECT_EQ(nc, 3);
+    }
+}
