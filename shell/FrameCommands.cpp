@@ -283,6 +283,30 @@ void CMainFrame::AttachAccelerators() {
     m_pWindow->SetAcceleratorTable(res::BuildAcceleratorTable());
 }
 
+void CMainFrame::AttachBarHelp() {
+    CMainFrame* const self = this;
+    for (wxWindow* bar : {static_cast<wxWindow*>(m_pUrlBar), static_cast<wxWindow*>(m_pNavBar),
+                          static_cast<wxWindow*>(m_pPadBar)}) {
+        if (!bar) continue;
+        for (wxWindow* control : bar->GetChildren()) {
+            const int id = CommandId(control->GetId());
+            const std::string tip = res::Tooltip(id);
+            if (!tip.empty()) control->SetToolTip(wxString::FromUTF8(tip));
+            const std::string prompt = res::Prompt(id);
+            if (prompt.empty()) continue;
+            control->Bind(wxEVT_ENTER_WINDOW, [self, prompt](wxMouseEvent& e) {
+                if (IsLive(self)) self->SetMessageText(prompt);
+                e.Skip();
+            });
+            control->Bind(wxEVT_LEAVE_WINDOW, [self](wxMouseEvent& e) {
+                if (IsLive(self))
+                    if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) self->SetMessageText(idle);
+                e.Skip();
+            });
+        }
+    }
+}
+
 // ---- the frame's own handlers ---------------------------------------------------------
 
 void CMainFrame::ReapplyWindowRect() {

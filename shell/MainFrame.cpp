@@ -135,6 +135,7 @@ int CMainFrame::AttachPluginWindow(wxWindow* window) {
     if (window && !m_pWindow) AdoptWindow(window);
     OnCreate();
     AttachAccelerators();
+    AttachBarHelp();
     m_pBookmarks = new CBookmarkList();
     m_pBookmarks->Load();
     return 1;

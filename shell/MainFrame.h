@@ -89,6 +89,9 @@ public:
     bool AttachMenuBar();
     // The accelerator table on the adopted window (every frame).
     void AttachAccelerators();
+    // Tooltips and message-line prompts for the controls of the location bar, the
+    // navigation bar and the pad bar, from the string table.
+    void AttachBarHelp();
     // The status bar's message pane (pane 0).
     void SetMessageText(const std::string& text);
 

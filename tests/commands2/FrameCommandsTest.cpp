@@ -1,0 +1,231 @@
+// The frame's own commands: Open Location, the bookmark commands, Home and the home
+// page, the bar toggles, and the mode and reset buttons.
+#include "Support.h"
+
+#include "controls/BookmarkDialogs.h"
+#include "controls/Bookmarks.h"
+#include "resources/Ids.h"
+#include "shell/DialogBar.h"
+#include "shell/MainFrame.h"
+#include "controls/placeholders/Placeholders.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelView.h"
+
+#include <Inventor/nodes/SoCamera.h>
+
+#include <wx/listbox.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = c2::StartFrame(top, c2::WorldWithCamera());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->m_pBookmarks, nullptr);
+        frame->m_pBookmarks->RemoveAll();
+    }
+    void TearDown() override { c2::Close(top); }
+    // The bookmarks as the options file holds them now.
+    std::vector<std::pair<std::string, std::string>> Saved() {
+        CBookmarkList list;
+        list.Load();
+        std::vector<std::pair<std::string, std::string>> out;
+        for (int i = 0; i < list.GetCount(); ++i) out.emplace_back(list.GetAt(i)->GetDescription(), list.GetAt(i)->GetUrl());
+        return out;
+    }
+    wxFrame* top = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
+    c2::BrowserCalls browser;
+    std::string prefilled;
+    int busy = -1;
+    {
+        c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(1062));
+            ASSERT_NE(edit, nullptr);
+            prefilled = edit->GetValue().utf8_string();
+            busy = frame->m_pView->m_bBusy.Count();
+            edit->ChangeValue("http://127.0.0.1:9/other.wrl");
+        });
+        EXPECT_TRUE(frame->RouteCommand(ID_OPEN_LOCATION));
+        ASSERT_EQ(answers.titles, std::vector<std::string>{"Open URL Location"});
+    }
+    EXPECT_EQ(prefilled, "Test Url");
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(frame->m_pView->m_bBusy.Count(), 0);
+    ASSERT_EQ(browser.calls.size(), 1u);
+    EXPECT_EQ(browser.calls[0].url, "http://127.0.0.1:9/other.wrl");
+    EXPECT_EQ(browser.calls[0].target, "") << "a stream for the frame's instance";
+    {
+        c2::DialogAnswers answers(wxID_CANCEL);
+        frame->RouteCommand(ID_OPEN_LOCATION);
+    }
+    EXPECT_EQ(browser.calls.size(), 1u) << "Cancel loads nothing";
+}
+
+// Without a browser to ask, a local world opens directly.
+TEST_F(FrameCommands, OpenLocationOfALocalFileWithoutABrowser) {
+    const std::string other = c2::WorldWithoutCamera();
+    c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+        static_cast<wxTextCtrl*>(dlg.FindWindow(1062))->ChangeValue("file://" + other);
+    });
+    frame->RouteCommand(ID_OPEN_LOCATION);
+    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, "file://" + other);
+    EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera) << "the world without a camera is shown";
+}
+
+TEST_F(FrameCommands, AddBookmark) {
+    struct Case {
+        const char* location;
+        const char* description;
+        int answer;
+        std::vector<std::pair<std::string, std::string>> saved;
+    };
+    const Case cases[] = {
+        {"", "Nothing", wxID_OK, {}},  // an empty location adds nothing even on OK
+        {"http://127.0.0.1/a.wrl", "", wxID_CANCEL, {}},
+        {"http://127.0.0.1/a.wrl", "", wxID_OK, {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}}},
+        {"http://127.0.0.1/b.wrl", "Bee", wxID_OK,
+         {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}, {"Bee", "http://127.0.0.1/b.wrl"}}},
+    };
+    for (const Case& c : cases) {
+        frame->m_pView->m_strCurrentUrl = c.location;
+        std::string url;
+        c2::DialogAnswers answers(c.answer, [&](wxDialog& dlg) {
+            auto* d = dynamic_cast<CBookmarkDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            url = d->m_pUrl->GetValue().utf8_string();
+            d->m_pDescription->ChangeValue(c.description);
+        });
+        frame->RouteCommand(ID_ADD_BOOKMARK);
+        EXPECT_EQ(url, c.location);
+        EXPECT_EQ(frame->m_pBookmarks->GetCount(), int(c.saved.size())) << c.location;
+        if (!c.saved.empty()) EXPECT_EQ(Saved(), c.saved) << c.location;
+    }
+}
+
+// Go To loads the entry chosen, also among duplicate descriptions; the list is saved
+// even when the dialog is cancelled.
+TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
+    c2::BrowserCalls browser;
+    frame->m_pBookmarks->Add("Same", "http://127.0.0.1/first.wrl");
+    frame->m_pBookmarks->Add("Same", "http://127.0.0.1/second.wrl");
+    for (int chosen : {0, 1}) {
+        browser.calls.clear();
+        c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+            auto* d = dynamic_cast<CBookmarksDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            d->m_nSelection = chosen;
+            d->m_strSelection = "Same";
+        });
+        frame->RouteCommand(ID_BOOKMARK_LIST);
+        ASSERT_EQ(browser.calls.size(), 1u);
+        EXPECT_EQ(browser.calls[0].url, chosen ? "http://127.0.0.1/second.wrl" : "http://127.0.0.1/first.wrl");
+    }
+    // Nothing chosen: nothing loads.
+    browser.calls.clear();
+    {
+        c2::DialogAnswers answers(wxID_OK);
+        frame->RouteCommand(ID_BOOKMARK_LIST);
+    }
+    EXPECT_TRUE(browser.calls.empty());
+    // Cancel after an edit inside the dialog: saved all the same, nothing loaded.
+    {
+        c2::DialogAnswers answers(wxID_CANCEL, [&](wxDialog& dlg) {
+            dynamic_cast<CBookmarksDlg*>(&dlg)->m_pList->Add("Third", "http://127.0.0.1/third.wrl");
+        });
+        frame->RouteCommand(ID_BOOKMARK_LIST);
+    }
+    EXPECT_TRUE(browser.calls.empty());
+    EXPECT_EQ(Saved().size(), 3u);
+}
+
+TEST_F(FrameCommands, HomeWorldAndHomePage) {
+    c2::BrowserCalls browser;
+    frame->RouteCommand(ID_GO_HOME);
+    frame->RouteCommand(ID_HOME_PAGE);
+    ASSERT_EQ(browser.calls.size(), 2u);
+    EXPECT_EQ(browser.calls[0].url, "http://www.tolmen.example/zeb/worlds/zebhome.wrl");
+    EXPECT_EQ(browser.calls[0].target, "");
+    EXPECT_EQ(browser.calls[1].url, "http://www.tolmen.example/");
+    EXPECT_EQ(browser.calls[1].target, "_current");
+}
+
+TEST_F(FrameCommands, BarToggles) {
+    CDunelView* view = frame->m_pView;
+    const wxRect before = view->GetRect();
+    // Navigation aids: bar and pads go together; back again.
+    frame->RouteCommand(ID_NAVIGATION_AIDS);
+    EXPECT_EQ(frame->m_bShowNavAids, 0);
+    EXPECT_EQ(frame->m_bShowHud, 0);
+    EXPECT_FALSE(frame->m_pNavBar->IsShown());
+    EXPECT_FALSE(frame->m_pPadBar->IsShown());
+    frame->RouteCommand(ID_NAVIGATION_AIDS);
+    EXPECT_EQ(frame->m_bShowNavAids, 1);
+    EXPECT_TRUE(frame->m_pNavBar->IsShown());
+    EXPECT_TRUE(frame->m_pPadBar->IsShown());
+    // Refused in an embedded instance.
+    frame->m_bEmbedded = 1;
+    frame->RouteCommand(ID_NAVIGATION_AIDS);
+    EXPECT_EQ(frame->m_bShowNavAids, 1);
+    frame->m_bEmbedded = 0;
+    // The location bar: the view takes its room, and gives it back.
+    frame->RouteCommand(ID_LOCATION_BAR);
+    EXPECT_EQ(frame->m_bShowLocationBar, 0);
+    EXPECT_FALSE(frame->m_pUrlBar->IsShown());
+    EXPECT_LT(view->GetRect().y, before.y);
+    frame->RouteCommand(ID_LOCATION_BAR);
+    EXPECT_TRUE(frame->m_pUrlBar->IsShown());
+    EXPECT_EQ(view->GetRect(), before);
+    // The status bar likewise.
+    frame->RouteCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(frame->m_bShowStatusBar, 0);
+    EXPECT_FALSE(frame->m_pStatusBar->IsShown());
+    EXPECT_GT(view->GetRect().GetBottom(), before.GetBottom());
+    frame->RouteCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(view->GetRect(), before);
+}
+
+// The mode buttons run the view's mode commands; Reset Scene resets the camera.
+TEST_F(FrameCommands, ModeAndResetButtons) {
+    CDunelView* view = frame->m_pView;
+    for (int id : {ID_MODE_FLY, ID_MODE_MODEL, ID_MODE_WALK}) {
+        wxWindow* button = frame->m_pNavBar->FindWindow(WxId(id));
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+        ev.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(view->m_nNavigationMode, id == ID_MODE_FLY ? MODE_FLY : id == ID_MODE_MODEL ? MODE_MODEL : MODE_WALK);
+    }
+    view->m_pViewer->StepLeft(4.0f, MODE_FLY);
+    frame->RouteCommand(ID_RESET_SCENE);
+    EXPECT_NEAR((view->m_pViewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
+}
+
+// The bars' controls carry their tooltips and show their prompts on the message line.
+TEST_F(FrameCommands, BarControlsHaveTooltipsAndPrompts) {
+    wxWindow* walk = frame->m_pNavBar->FindWindow(WxId(ID_MODE_WALK));
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(walk->GetToolTip(), nullptr);
+    EXPECT_EQ(walk->GetToolTipText(), "Walk Mode");
+    wxWindow* pad = frame->m_pPadBar->FindWindow(IDC_NAV_PAD);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetToolTipText(), "Navigation Pad");
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(walk);
+    walk->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0), "Switch viewer to walk-through mode");
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(walk);
+    walk->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0), "For Help, press F1");
+}
+
+}  // namespace
