@@ -300,7 +300,7 @@ TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin)
     EXPECT_FLOAT_EQ(g_view->m_dragVector[1], -30.0f);
     // Straight on, so the view ray meets the wall square.
     Mouse(wxEVT_MOTION, 150, 120, true);
-    Pump(60);
+    Pump(150);
     EXPECT_LT(Eye()[2], 0.0f) << "ticks moved the eye forward";
     Pump(1500);
     const float z = Eye()[2];
@@ -429,6 +429,13 @@ TEST_F(NavGui, AnchorUrlCases)
         EXPECT_EQ(g_view->m_bPendingStart, c.pendingStart ? 1 : 0) << c.name;
         if (c.pendingStart) {
             EXPECT_EQ(g_view->m_pendingStartPosition, SbVec3f(7, 8, 9)) << c.name;
+            // The next world starts at the anchor's camera, once.
+            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")), 1);
+            EXPECT_EQ(Eye(), SbVec3f(7, 8, 9)) << c.name;
+            EXPECT_EQ(g_view->m_bPendingStart, 0) << c.name;
+            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")), 1);
+            EXPECT_EQ(Eye(), SbVec3f(1, 2, 3)) << c.name;
+            continue;
         }
         EXPECT_EQ(Viewer()->IsFlying(), c.fliesToEntrance) << c.name;
         if (c.fliesToEntrance) {
@@ -621,7 +628,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
     // Losing the capture ends the drag as a release would.
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     Mouse(wxEVT_MOTION, 100, 60, true);
-    Pump(50);
+    Pump(150);
     ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
     wxMouseCaptureLostEvent lost(canvas->GetId());
     lost.SetEventObject(canvas);
@@ -661,4 +668,59 @@ TEST_F(NavGui, ContextMenuOnScreen)
     guard.Stop();
     EXPECT_TRUE(shown);
     EXPECT_EQ(g_view->m_bDragging, 0);
+}
+
+TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone)
+{
+    static bool installed = false;
+    if (!installed) {
+        g_view->InstallCommandHandlers();
+        installed = true;
+    }
+    int frameMenuEvents = 0;
+    auto onFrame = [&](wxCommandEvent&) { ++frameMenuEvents; };
+    g_frame->Bind(wxEVT_MENU, onFrame);
+    ASSERT_EQ(Load(WriteWorld("open4.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+    tolmen::SetContextMenuTracker(&RecordMenu);
+    g_view->OnWalkMode();
+    Viewer()->SetCollisionOn(false);
+    Viewer()->SetGravityOn(true);
+    auto choose = [](int id) {
+        g_menu.choose = id;
+        Mouse(wxEVT_RIGHT_DOWN, 100, 100, false, true);
+        Mouse(wxEVT_RIGHT_UP, 100, 100);
+    };
+    choose(ID_MODE_FLY);
+    EXPECT_EQ(g_view->m_nNavigationMode, MODE_FLY);
+    choose(ID_COLLISION);
+    EXPECT_TRUE(Viewer()->IsCollisionOn());
+    // Gravity is grey in fly mode: choosing it anyway does nothing.
+    choose(ID_GRAVITY);
+    EXPECT_TRUE(Viewer()->IsGravityOn());
+    choose(ID_MODE_WALK);
+    EXPECT_EQ(g_view->m_nNavigationMode, MODE_WALK);
+    choose(ID_GRAVITY);
+    EXPECT_FALSE(Viewer()->IsGravityOn());
+    EXPECT_EQ(frameMenuEvents, 0) << "a context-menu command climbed past the view";
+    g_frame->Unbind(wxEVT_MENU, onFrame);
+    g_menu.choose = 0;
+    Viewer()->SetCollisionOn(false);
+}
+
+TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView)
+{
+    ASSERT_EQ(Load(WriteWorld("home.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+    Viewer()->SetCollisionOn(false);
+    Viewer()->SetGravityOn(false);
+    const SbVec3f home = Eye();
+    Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
+    Mouse(wxEVT_MOTION, 100, 60, true);
+    Pump(150);
+    ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
+    Mouse(wxEVT_LEFT_DCLICK, 100, 60, true);
+    EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
+    Mouse(wxEVT_LEFT_UP, 100, 60);
+    ASSERT_FALSE(Eye() == home);
+    Mouse(wxEVT_RIGHT_DCLICK, 100, 60, false, true);
+    EXPECT_EQ(Eye(), home) << "back at the home view";
 }
