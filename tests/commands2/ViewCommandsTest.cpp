@@ -85,6 +85,31 @@ TEST_F(ViewCommands, UpdateRulesTable) {
         else
             EXPECT_EQ(ui.m_nCheck, c.check) << c.id << " mode " << c.mode << " on " << c.on;
     }
+    // The mode items: the own mode's item is checked (the model item also greyed) when
+    // the mode has just changed; the others are unchecked and enabled.
+    struct ModeCase {
+        int id;
+        NavigationMode mode;
+        int pending;
+        bool enableChanged, enabled;
+        int checkChanged, check;
+    };
+    const ModeCase modes[] = {
+        {ID_MODE_MODEL, MODE_MODEL, 1, true, false, 1, 1}, {ID_MODE_MODEL, MODE_MODEL, 0, false, true, 0, 0},
+        {ID_MODE_MODEL, MODE_WALK, 0, true, true, 1, 0},   {ID_MODE_WALK, MODE_WALK, 0, false, true, 1, 1},
+        {ID_MODE_WALK, MODE_FLY, 1, true, true, 1, 0},     {ID_MODE_FLY, MODE_FLY, 1, false, true, 1, 1},
+        {ID_MODE_FLY, MODE_FLY, 0, false, true, 0, 0},
+    };
+    for (const ModeCase& m : modes) {
+        view->m_nNavigationMode = m.mode;
+        view->m_bModeTextPending = m.pending;
+        const CCmdUI ui = Update(m.id);
+        EXPECT_EQ(ui.m_bEnableChanged, m.enableChanged) << m.id << " " << m.mode;
+        EXPECT_EQ(ui.m_bEnabled, m.enabled) << m.id << " " << m.mode;
+        EXPECT_EQ(ui.m_bCheckChanged, m.checkChanged != 0) << m.id << " " << m.mode;
+        if (m.checkChanged) EXPECT_EQ(ui.m_nCheck, m.check) << m.id << " " << m.mode;
+        if (m.mode == MODE_MODEL && m.id == ID_MODE_MODEL && m.pending) EXPECT_EQ(view->m_bModeTextPending, 0);
+    }
     // Ids the view has no update rule for.
     for (int id : {ID_GO_BACK, ID_RESET_SCENE, ID_HELP, ID_RENDER_FLAT}) {
         CCmdUI ui(id);

@@ -79,7 +79,10 @@ void RefreshClientRect(CDunelView& v) {
 void UpdateModeItem(CDunelView& v, NavigationMode own, CCmdUI& ui) {
     static const char* const kText[] = {"MODEL", "WALK", "FLY"};
     if (v.m_nNavigationMode != own) {
+        // Enabled again as well: an item of a menu bar keeps the grey the model item
+        // took while the view was in model mode.
         ui.SetCheck(0);
+        ui.Enable(true);
         return;
     }
     if (own != MODE_WALK && !v.m_bModeTextPending) return;
@@ -440,6 +443,7 @@ void CDunelView::OnHud() {
         if (wxMenuBar* bar = top->GetMenuBar())
             if (wxMenuItem* item = bar->FindItem(WxId(ID_HUD)); item && item->IsCheckable())
                 item->Check(f->m_bShowHud != 0);
-    if (f->m_pPadBar) f->m_pPadBar->Show(f->m_bShowHud != 0);
+    // The pads exist only with the navigation aids; an empty pad bar is never shown.
+    if (f->m_pPadBar) f->m_pPadBar->Show(f->m_bShowHud && f->m_bShowNavAids);
     f->RecalcBarLayout();
 }
