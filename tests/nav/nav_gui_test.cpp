@@ -724,3 +724,16 @@ TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView)
     Mouse(wxEVT_RIGHT_DCLICK, 100, 60, false, true);
     EXPECT_EQ(Eye(), home) << "back at the home view";
 }
+
+TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView)
+{
+    // The frame watches the view's presses as the mouse handlers do; both see them.
+    g_mainFrame->m_pView = g_view;
+    g_mainFrame->SetActiveView(nullptr);
+    g_mainFrame->WatchViewActivation(g_view);
+    Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
+    EXPECT_EQ(g_view->m_bDragging, 1);
+    Mouse(wxEVT_LEFT_UP, 100, 100);
+    EXPECT_EQ(g_mainFrame->GetActiveView(), g_view);
+    g_mainFrame->m_pView = nullptr;
+}

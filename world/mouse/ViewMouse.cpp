@@ -167,9 +167,13 @@ float StopScale(const CDunelView& view)
 ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view)
 {
     // The canvas hands its mouse events on to the view (CGLView), so they arrive here
-    // in the view's coordinates.
+    // in the view's coordinates. Each is skipped on, so that other handlers bound on
+    // the view (the frame's active-view watch) see it too, whatever the order.
     auto bind = [view](wxEventTypeTag<wxMouseEvent> type, void (CDunelView::*handler)(unsigned, int, int)) {
-        view->Bind(type, [view, handler](wxMouseEvent& e) { (view->*handler)(MouseFlags(e), e.GetX(), e.GetY()); });
+        view->Bind(type, [view, handler](wxMouseEvent& e) {
+            (view->*handler)(MouseFlags(e), e.GetX(), e.GetY());
+            e.Skip();
+        });
     };
     bind(wxEVT_LEFT_DOWN, &CDunelView::OnLButtonDown);
     bind(wxEVT_LEFT_UP, &CDunelView::OnLButtonUp);
@@ -180,6 +184,7 @@ ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view)
     view->Bind(wxEVT_MOTION, [view](wxMouseEvent& e) {
         view->OnSetCursor();
         view->OnMouseMove(MouseFlags(e), e.GetX(), e.GetY());
+        e.Skip();
     });
 }
 
