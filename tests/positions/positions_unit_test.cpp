@@ -270,6 +270,27 @@ TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor)
     }
 }
 
+TEST_F(Positions, AModifiedListIsWrittenWhenItGoes)
+{
+    InitCoinOnce();
+    const std::string url = "http://h/w.wrl";
+    {
+        auto list = List(&url);
+        list->ReadCamerasIni();
+        list->AddTail(Make("Last minute", SbVec3f(1, 2, 3), SbRotation::identity()));
+    }
+    {
+        // Never read (as the world's viewpoints): never written.
+        auto viewpoints = List(&url);
+        viewpoints->AddTail(Make("Viewpoint", SbVec3f(), SbRotation::identity()));
+    }
+    auto back = List(&url);
+    back->ReadCamerasIni();
+    ASSERT_EQ(back->GetCount(), 1);
+    EXPECT_EQ(back->GetAt(0)->GetDescription(), "Last minute");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(Positions, FailedWritesAreReportedAndLoseNothing)
 {
     InitCoinOnce();

@@ -1,6 +1,8 @@
 #include "world/positions/Positions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 
 #include <Inventor/SbString.h>
@@ -91,6 +93,16 @@ void CCameraPosition::CaptureFromCamera(SoCamera* camera)
 CPositionList::CPositionList(CDunelView* pView)
     : m_pView(pView), m_pCurrentUrl(pView ? &pView->m_strCurrentUrl : nullptr)
 {
+}
+
+CPositionList::~CPositionList()
+{
+    // Only a list that was read has a world of its own to be written under (the
+    // world's viewpoints never are). There is nobody left to tell of a failure but
+    // the terminal.
+    if (m_bModified && m_bHasSection && !WriteCamerasIni())
+        std::fprintf(stderr, "%s\n", kSaveError);
+    RemoveAll();
 }
 
 void CPositionList::AddHead(CCameraPosition* position)

@@ -48,7 +48,9 @@ public:
 class CPositionList {
 public:
     explicit CPositionList(CDunelView* pView = nullptr);
-    ~CPositionList() { RemoveAll(); }
+    // A list read from the file and modified since is written before it goes, so
+    // positions added just before the program ends are kept.
+    ~CPositionList();
     CPositionList(const CPositionList&) = delete;
     CPositionList& operator=(const CPositionList&) = delete;
 
