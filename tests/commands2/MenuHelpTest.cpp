@@ -198,4 +198,22 @@ TEST(Screens, StartFrameWithItsMenuOpen) {
     c2::Close(top);
 }
 
+// With TOLMEN_SHOTS set: the Open URL Location dialog as the frame opens it.
+TEST(Screens, OpenLocationDialog) {
+    if (!getenv("TOLMEN_SHOTS")) GTEST_SKIP() << "TOLMEN_SHOTS not set";
+    wxFrame* top = nullptr;
+    CMainFrame* frame = c2::StartFrame(top, c2::WorldWithCamera());
+    ASSERT_NE(frame, nullptr);
+    c2::DialogAnswers answers(wxID_CANCEL, [](wxDialog& dlg) {
+        dlg.Move(200, 200);
+        dlg.Show();
+        c2::Pump(20);
+        c2::Screenshot("open-location.png");
+        dlg.Hide();
+    });
+    frame->RouteCommand(ID_OPEN_LOCATION);
+    EXPECT_EQ(answers.count, 1);
+    c2::Close(top);
+}
+
 }  // namespace
