@@ -192,6 +192,13 @@ TEST(Screens, StartFrameWithItsMenuOpen) {
         c2::Pump(2);
         usleep(20000);
     }
+    // Hovering an item puts its prompt on the message line.
+    sim.MouseMove(origin.x + 190, origin.y + 62);
+    for (int i = 0; i < 20; ++i) {
+        c2::Pump(2);
+        usleep(20000);
+    }
+    EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0).utf8_string(), res::Prompt(ID_LOCATION_BAR));
     c2::Screenshot("start-frame-menu.png");
     sim.Char(WXK_ESCAPE);
     c2::Pump(10);
