@@ -106,11 +106,14 @@ TEST_F(Downloads, DeliveriesMatchTheFullUrl) {
   EXPECT_FALSE(MatchInlineDelivery(inlines, "http://other.example/w/a.wrl", "/cache/x", kWorld));
   EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
 
-  // Two inlines with one URL: the second copies the first's state; one delivery readies
-  // both, and they are attached from the same file with no second download.
+  // Two inlines with one URL: the second copies the first's state, and the pump asks for
+  // the URL once; one delivery readies both, and they are attached from the same file
+  // with no second download (which no request would claim).
   QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
   PumpInlineQueue(inlines, nullptr);
-  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(inlines[0]->m_state, REQUEST_STARTED);
+  EXPECT_EQ(inlines[1]->m_state, REQUEST_STARTED);
   QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
   EXPECT_EQ(inlines[2]->m_state, REQUEST_STARTED);
   EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/a", kWorld));
@@ -119,7 +122,7 @@ TEST_F(Downloads, DeliveriesMatchTheFullUrl) {
     EXPECT_EQ(r->m_strLocalFile, "/cache/a");
   }
   PumpInlineQueue(inlines, nullptr);
-  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(Downloads, StaleRequestsAreDroppedAndMatchingGoesOn) {

@@ -337,13 +337,15 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
     // A failed read cancels what it had queued too.
     const size_t asked = g_asked.size();
     std::string bad = g_dir + "/bad.wrl";
-    WriteFile(bad, "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } Cube {\n");
+    WriteFile(bad, "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } WWWInline { name \"x.wrl\" }"
+                   " Cube {\n");
     g_view->m_strCurrentUrl = "http://127.0.0.1:9/v/bad.wrl";
     EXPECT_EQ(g_view->LoadWorld(bad), 0);
     ASSERT_EQ(g_boxes.size(), 1u);
     g_boxes.clear();
     EXPECT_EQ(g_asked.size(), asked + 1);
     EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
     EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
 }
 
@@ -443,4 +445,22 @@ TEST_F(ViewDownloads, LocalNamesNeedNoDownload)
         EXPECT_EQ(size, SbVec2s(64, 64));
         EXPECT_EQ(nc, 3);
     }
+}
+
+// Two inline nodes naming one URL: it is asked once, and its one delivery fills both,
+// one per tick; nothing is left over to be opened as a world.
+TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload)
+{
+    ASSERT_EQ(Load("w7.wrl", "WWWInline { name \"tree.wrl\" } Separator { WWWInline { name \"tree.wrl\" } }"), 1);
+    ASSERT_EQ(g_view->m_inlineRequests.size(), 2u);
+    Tick();
+    ASSERT_EQ(g_asked, std::vector<std::string>{"http://127.0.0.1:9/w/tree.wrl"});
+    Tick();
+    EXPECT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "tree.wrl")), 1);
+    Tick();
+    EXPECT_EQ(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).size(), 1u);
+    Tick();
+    EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
 }

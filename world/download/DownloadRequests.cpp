@@ -32,6 +32,23 @@ bool CopyFromDuplicate(std::vector<Request*>& queue, Request* req) {
   return false;
 }
 
+// A waiting request's turn to be asked. When another request for the same URL has been
+// asked already (or has its file), this one shares that instead: one URL is asked of
+// the web browser once, so no second delivery comes that no request would claim.
+template <typename Request>
+void StartOrJoin(std::vector<Request*>& queue, Request* req) {
+  for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+    Request* other = *it;
+    if (other == req || other->m_strUrl != req->m_strUrl) continue;
+    if (other->m_state == REQUEST_STARTED || other->m_state == REQUEST_READY) {
+      req->m_state = other->m_state;
+      req->m_strLocalFile = other->m_strLocalFile;
+      return;
+    }
+  }
+  req->StartDownload();
+}
+
 template <typename Request>
 bool IsStale(const Request* req, const std::string& currentUrl) {
   return req->m_strBaseUrl.find(currentUrl) == std::string::npos;
@@ -209,9 +226,8 @@ bool MatchTextureDelivery(TextureQueue& queue, const std::string& url,
 void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach) {
   for (size_t i = queue.size(); i-- > 0;) {
     CUrlRequest* req = queue[i];
-    if (req->m_state == REQUEST_WAITING) {
-      req->StartDownload();
-    } else if (req->m_state == REQUEST_READY) {
+    if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
+    if (req->m_state == REQUEST_READY) {
       queue.erase(queue.begin() + long(i));
       if (attach) attach(*req);
       req->m_state = REQUEST_STARTED;
@@ -225,9 +241,8 @@ void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,
                       const std::function<void(CTextureRequest&)>& decode) {
   for (size_t i = queue.size(); i-- > 0;) {
     CTextureRequest* req = queue[i];
-    if (req->m_state == REQUEST_WAITING) {
-      req->StartDownload();
-    } else if (req->m_state == REQUEST_READY && !decodingTexture) {
+    if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
+    if (req->m_state == REQUEST_READY && !decodingTexture) {
       queue.erase(queue.begin() + long(i));
       decodingTexture = 1;
       req->m_state = REQUEST_STARTED;
