@@ -98,8 +98,8 @@ CPositionList::CPositionList(CDunelView* pView)
 CPositionList::~CPositionList()
 {
     // Only a list that was read has a world of its own to be written under (the
-    // world's viewpoints never are). There is nobody left to tell of a failure but
-    // the terminal.
+    // world's viewpoints never are), and its section is its own copy: the view's URL
+    // may already be gone. There is nobody left to tell of a failure but the terminal.
     if (m_bModified && m_bHasSection && !WriteCamerasIni())
         std::fprintf(stderr, "%s\n", kSaveError);
     RemoveAll();
