@@ -498,7 +498,10 @@ TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse)
     EXPECT_EQ(g_view->m_bAnchorHover, 0);
     Mouse(wxEVT_LEFT_UP, 50, 150);
 
-    // What a person sees: the real pointer resting on the first door.
+    // What a person sees: the real pointer resting on the first door. On request
+    // only: tests share one display and its pointer when they run side by side.
+    if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
+        return;
     wxUIActionSimulator sim;
     const wxPoint screen = g_view->ClientToScreen(wxPoint(50, 150));
     sim.MouseMove(screen);
@@ -644,6 +647,9 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
 
 TEST_F(NavGui, ContextMenuOnScreen)
 {
+    // The real pointer and keyboard: on request only, as the tests share one display.
+    if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set TOLMEN_SCREENSHOT_DIR to look at the menu";
     ASSERT_EQ(Load(WriteWorld("menu.wrl", AnchorWorld("name \"x.wrl\""))), 1);
     g_mainFrame->m_bShowNavAids = 1;
     // The real menu, tracked by wx: a timer looks at it and closes it with Escape.
