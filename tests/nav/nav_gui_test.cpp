@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/sensors/SoTimerSensor.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -640,6 +641,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
         canvas->ReleaseMouse();  // what the window system did
     EXPECT_EQ(g_view->m_bDragging, 0);
     EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
+    EXPECT_FALSE(Viewer()->m_pFlightSensor->isScheduled()) << "nothing left firing";
     const SbVec3f still = Eye();
     Pump(100);
     EXPECT_EQ(Eye(), still);

@@ -452,9 +452,13 @@ void CDunelView::OnCaptureLost()
     if (!m_bDragging)
         return;
     m_dragVector[0] = m_dragVector[1] = 0.0f;
-    Navigate(m_nDragKind, 0.0f, 0.0f, StopScale(*this));
-    if (m_nDragKind != 1)
+    if (m_nDragKind == 1) {
         Navigate(1, 0.0f, 0.0f, StopScale(*this));
+        if (m_pViewer)
+            m_pViewer->EndFlight(0);
+    } else {
+        Navigate(2, 0.0f, 0.0f, StopScale(*this));
+    }
     SetMotionDrawStyle(0);
     m_bDragging = 0;
 }
