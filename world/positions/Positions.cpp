@@ -316,6 +316,11 @@ void CollectSwitchCameras(SoNode* root, CPositionList& list)
             }
             return;  // the first switch holding cameras is the only one taken
         }
+        // The root's own path reaches every switch with the longest paths, so what a
+        // group below it finds is a subset: searching those too only costs time
+        // (quadratic in a scene of many groups).
+        if (groupPaths[g]->getTail() == root)
+            return;
     }
 }
 
