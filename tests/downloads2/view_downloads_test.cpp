@@ -464,3 +464,22 @@ TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload)
     EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
     EXPECT_TRUE(g_view->m_inlineRequests.empty());
 }
+
+// Reloading a world while its texture is on its way, twice: the URL is owed three
+// times; the live request takes one delivery, the two late ones are dropped, and a
+// fourth (asked by nobody) is a world to open.
+TEST_F(ViewDownloads, EachCancelledAskOwesOneDelivery)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Load("w8.wrl", Tex("t.gif") + Tex("t.gif")), 1);
+    const std::string url = "http://127.0.0.1:9/w/t.gif";
+    ASSERT_EQ(g_asked, std::vector<std::string>(3, url));
+    const std::string gif = Delivered(Example("textures/flag.gif"), "t.gif");
+    EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
+    Tick();
+    Tick();
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 0);
+}

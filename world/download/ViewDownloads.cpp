@@ -28,17 +28,18 @@ void RemoveTextureHook()
 
 // The URLs that cancelled requests had asked of the web browser and not yet received.
 // The browser still delivers them; each such delivery is dropped once instead of being
-// opened as a world.
+// opened as a world. Requests of one queue that share a URL asked for it once.
 template <typename Queue>
 void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned)
 {
+    std::vector<std::string> owed;
     for (const auto* req : queue) {
         if (!req->m_pNode || req->m_state != REQUEST_STARTED || req->m_strUrl.empty())
             continue;
-        if (std::find(abandoned.begin(), abandoned.end(), req->m_strUrl) != abandoned.end())
-            continue;
-        abandoned.push_back(req->m_strUrl);
+        if (std::find(owed.begin(), owed.end(), req->m_strUrl) == owed.end())
+            owed.push_back(req->m_strUrl);
     }
+    abandoned.insert(abandoned.end(), owed.begin(), owed.end());
     if (abandoned.size() > kMaxAbandonedUrls)
         abandoned.erase(abandoned.begin(), abandoned.end() - long(kMaxAbandonedUrls));
 }
