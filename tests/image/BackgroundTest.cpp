@@ -65,7 +65,7 @@ TEST(Background, LoadsEachKindOfFile) {
   const Bytes gifFile = GiflibEncode(g);
   const Bytes gifRgb = Colour(g.indices, g.globalPalette);
   // BMP with a core header and a 256-entry colour table of 3-byte entries.
-  BmpSpec b;
+  BmpLayout b;
   b.w = w;
   b.h = h;
   b.bits = 8;
@@ -79,7 +79,7 @@ TEST(Background, LoadsEachKindOfFile) {
       int i = y * w + x;
       bmpRgb.insert(bmpRgb.end(), {uint8_t(i / 2), uint8_t(255 - i), uint8_t(i)});
     }
-  BmpSpec bare = b;
+  BmpLayout bare = b;
   bare.coreHeader = false;
   bare.fileHeader = false;
   const Bytes jpegFile = JpegEncode(Gradient(w, h, 3), w, h, JCS_RGB, 3);

@@ -13,8 +13,8 @@ const Bytes kPalette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
 // Top-down RGB of palette indices {0, 1, 2 / 3, 2, 1}.
 const Bytes kIndexedRgb = {30, 20, 10, 60, 50, 40, 90, 80, 70, 120, 110, 100, 90, 80, 70, 60, 50, 40};
 
-BmpSpec Indexed(int bits) {
-  BmpSpec s;
+BmpLayout Indexed(int bits) {
+  BmpLayout s;
   s.w = 3;
   s.h = 2;
   s.bits = bits;
@@ -38,8 +38,8 @@ BmpSpec Indexed(int bits) {
   return s;
 }
 
-BmpSpec TrueColour(int bits) {
-  BmpSpec s;
+BmpLayout TrueColour(int bits) {
+  BmpLayout s;
   s.w = 3;
   s.h = 2;
   s.bits = bits;
@@ -63,14 +63,14 @@ BmpSpec TrueColour(int bits) {
 TEST(BmpReader, DepthsAndHeaders) {
   struct {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
   } cases[] = {
       {"8-bit", Indexed(8)},   {"4-bit", Indexed(4)},   {"24-bit", TrueColour(24)},
       {"32-bit", TrueColour(32)},
   };
   for (auto& c : cases) {
     for (int variant = 0; variant < 3; ++variant) {
-      BmpSpec s = c.spec;
+      BmpLayout s = c.layout;
       if (variant == 1) s.fileHeader = false;  // starts with the info header
       if (variant == 2) {
         s.coreHeader = true;  // 12-byte header, 3-byte palette entries
@@ -87,7 +87,7 @@ TEST(BmpReader, DepthsAndHeaders) {
 }
 
 TEST(BmpReader, OneBitAndTopDown) {
-  BmpSpec s;
+  BmpLayout s;
   s.w = 10;
   s.h = -2;  // rows top-down in the file
   s.bits = 1;
@@ -118,7 +118,7 @@ TEST(BmpReader, FlagsGiveRowOrderAndByteOrder) {
 }
 
 TEST(BmpReader, IndexPastTheTableAndShortPixelsReadZero) {
-  BmpSpec s = Indexed(8);
+  BmpLayout s = Indexed(8);
   s.clrUsed = 2;  // indices 2 and 3 are beyond the table
   s.palette.resize(6);
   Pixels px;
@@ -138,16 +138,16 @@ TEST(BmpReader, IndexPastTheTableAndShortPixelsReadZero) {
 
 TEST(BmpReader, RefusedFiles) {
   auto withSize = [](int w, int h) {
-    BmpSpec s = TrueColour(24);
+    BmpLayout s = TrueColour(24);
     s.w = w;
     s.h = h;
     return BmpFile(s);
   };
-  BmpSpec manyColours = Indexed(8);
+  BmpLayout manyColours = Indexed(8);
   manyColours.clrUsed = 257;
-  BmpSpec rle = Indexed(8);
+  BmpLayout rle = Indexed(8);
   rle.compression = 1;
-  BmpSpec odd = TrueColour(24);
+  BmpLayout odd = TrueColour(24);
   odd.bits = 7;
   Bytes v5 = BmpFile(TrueColour(24));
   v5[14] = 124;  // a header size the reader does not know

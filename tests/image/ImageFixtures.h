@@ -325,7 +325,7 @@ inline Bytes JpegDirect(const Bytes& file, int* w, int* h) {
 
 // ---- BMP by hand ----
 
-struct BmpSpec {
+struct BmpLayout {
   int w = 1, h = 1;      // h < 0: top-down rows
   int bits = 24;
   Bytes palette;         // B, G, R triples
@@ -336,7 +336,7 @@ struct BmpSpec {
   uint32_t compression = 0;
 };
 
-inline Bytes BmpFile(const BmpSpec& s) {
+inline Bytes BmpFile(const BmpLayout& s) {
   Bytes info;
   if (s.coreHeader) {
     Put32(info, 12);

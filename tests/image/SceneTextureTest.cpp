@@ -126,7 +126,7 @@ TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
 
 // The scene library reads BMP files by name with our reader.
 TEST_F(SceneTexture, SceneLibraryReadsBmp) {
-  BmpSpec s;
+  BmpLayout s;
   s.w = 2;
   s.h = 2;
   s.bits = 24;
