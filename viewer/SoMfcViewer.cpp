@@ -432,7 +432,10 @@ void SoMfcViewer::Render() {
   if (m_pCamera) {
     m_cachedPosition = m_pCamera->position.getValue();
     m_cachedOrientation = m_pCamera->orientation.getValue();
-    if (m_bHeadlightOn) m_pHeadlightRotation->rotation = m_cachedOrientation;
+    // Only a change is written: every write notifies the graph, and a write on each
+    // picture would make the scene manager draw the next one at once, for ever.
+    if (m_bHeadlightOn && m_pHeadlightRotation->rotation.getValue() != m_cachedOrientation)
+      m_pHeadlightRotation->rotation = m_cachedOrientation;
   }
   SoMfcRenderArea::Render();
 }
