@@ -398,9 +398,9 @@ void CMainFrame::OnEraseWindow(wxEraseEvent& event) {
         event.Skip();
         return;
     }
-    if (m_pView) m_pView->Refresh(false);
-    if (m_pNavBar) m_pNavBar->Refresh();
-    if (m_bShowHud && m_pPadBar) m_pPadBar->Refresh();
+    // Nothing to erase: the bars and the view cover the frame, and each gets its own
+    // expose from X. Refreshing them from here would loop: on GTK a child's refresh
+    // erases the parent's area again, so the view would redraw without end.
 }
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
