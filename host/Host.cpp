@@ -30,6 +30,7 @@ constexpr int kFullWidth = 800, kFullHeight = 600;      // the page of a full-pa
 constexpr int kEmbedWidth = 640, kEmbedHeight = 480;    // the <embed> inside the host's page
 constexpr int kEmbedLeft = 16, kEmbedTop = 48;
 constexpr long long kTimeoutMs = 120000;                // a screenshot run gives up after this
+constexpr long long kSettleMs = 100;                 // no new picture for this long: drawing is done
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -496,6 +497,10 @@ void Host::ScreenshotStep() {
             Fail("no 3D view to capture", 2);
             return;
         }
+        // The view keeps drawing while it attaches and decodes what it has (textures of
+        // a local world need no download): wait until its pictures have settled, longer
+        // than its redraw pacing of 1/12 s.
+        if (CapturedSwapMs() > m_lastActivityMs && now - CapturedSwapMs() < kSettleMs) return;
         // A frame the view drew on its own after the last delivery shows the loaded
         // world already; only without one is a fresh frame asked for.
         RecordSwaps(false);
@@ -517,7 +522,8 @@ void Host::ScreenshotStep() {
     } else {
         Pixels px;
         long long when = -1;
-        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&px, &when)) {
+        if (CapturedSwapMs() > m_lastActivityMs && now - CapturedSwapMs() >= kSettleMs &&
+            TakeSwapCapture(&px, &when)) {
             Finish(px);
             return;
         }
