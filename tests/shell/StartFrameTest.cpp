@@ -144,6 +144,31 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     CloseAndPump(top);
 }
 
+// An idle world is drawn once and then left alone: nothing in the frame or the view
+// may keep asking for pictures (on GTK a parent's erase that refreshes its children
+// comes back as another erase).
+TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
+    const std::string world = WriteWorld("idle.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->m_pView, nullptr);
+    auto settle = [](int ms) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            shelltest::Pump(1);
+            wxMilliSleep(10);
+        }
+    };
+    settle(400);
+    int paints = 0;
+    wxWindow* canvas = f->m_pView->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { ++paints; e.Skip(); });
+    settle(600);
+    EXPECT_LE(paints, 1);
+    CloseAndPump(top);
+}
+
 TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
     const std::string world = WriteWorld("plain.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
     wxFrame* top = nullptr;
