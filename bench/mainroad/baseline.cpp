@@ -9,9 +9,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/actions/SoSearchAction.h>
-#include <GL/gl.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
+#include "bench/common/GlxWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,29 +39,11 @@ int main(int argc, char** argv) {
     root->addChild(new SoDirectionalLight);
     root->addChild(world);
 
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
-        std::fprintf(stderr, "mainroad_baseline: no display\n");
+    GlxWindow window;
+    if (!window.Open(w, h)) {
+        std::fprintf(stderr, "mainroad_baseline: no GL window\n");
         return 1;
     }
-    int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-                   GLX_BLUE_SIZE, 1, None};
-    XVisualInfo* vi = glXChooseVisual(dpy, DefaultScreen(dpy), attrs);
-    if (!vi) return 1;
-    XSetWindowAttributes swa{};
-    swa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
-    swa.event_mask = StructureNotifyMask;
-    Window win = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, static_cast<unsigned>(w),
-                               static_cast<unsigned>(h), 0, vi->depth, InputOutput, vi->visual,
-                               CWColormap | CWEventMask, &swa);
-    XMapWindow(dpy, win);
-    for (XEvent e;;) {
-        XNextEvent(dpy, &e);
-        if (e.type == MapNotify) break;
-    }
-    GLXContext ctx = glXCreateContext(dpy, vi, nullptr, True);
-    glXMakeCurrent(dpy, win, ctx);
-    glEnable(GL_DEPTH_TEST);
     SbViewportRegion vp(static_cast<short>(w), static_cast<short>(h));
     if (camera) camera->viewAll(root, vp);
     SoGLRenderAction render(vp);
@@ -74,14 +54,10 @@ int main(int argc, char** argv) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-    glXSwapBuffers(dpy, win);
+    window.Swap();
     unsigned long sum = 0;
     for (unsigned char c : px) sum += c;
     std::printf("%lu\n", sum);  // keeps the read-back honest
-    glXMakeCurrent(dpy, None, nullptr);
-    glXDestroyContext(dpy, ctx);
-    XDestroyWindow(dpy, win);
-    XCloseDisplay(dpy);
     root->unref();
     return 0;
 }
