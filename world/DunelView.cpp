@@ -228,6 +228,7 @@ const char* ModeText(NavigationMode mode)
 static void SetMode(CDunelView& view, NavigationMode mode)
 {
     view.m_nNavigationMode = mode;
+    view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
     if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
         frame_controls::ShowModeButtons(view.m_pFrame, mode);
