@@ -51,8 +51,11 @@ const IniFile::Section* IniFile::Find(const std::string& section) const {
 
 bool IniFile::Load() {
     m_sections.clear();
+    struct stat st;
+    if (stat(m_path.c_str(), &st) != 0) return errno == ENOENT;  // missing: empty store
+    if (!S_ISREG(st.st_mode)) return false;
     std::ifstream in(m_path, std::ios::binary);
-    if (!in) return errno == ENOENT;
+    if (!in) return false;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxIniBytes) return false;
