@@ -20,26 +20,11 @@
 #include "controls/Bookmarks.h"
 #include "controls/SmallDialogs.h"
 #include "platform/MessageBox.h"
+#include "support/WxTestEnv.h"
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-        });
-        static int argc = 1;
-        static char name[] = "commands_dialogs";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("commands_dialogs"));
 
 std::vector<std::string> g_messages;
 
@@ -55,7 +40,7 @@ void CaptureMessages() {
 void Shot(const char* name) {
     const char* dir = std::getenv("TOLMEN_SHOTS");
     if (!dir) return;
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    wxtest::Pump(20);
     const std::string cmd = std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
 }

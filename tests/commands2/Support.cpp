@@ -5,7 +5,8 @@
 #include "shell/Browser.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
-#include "shell/WxTestEnv.h"
+#include "support/FrameTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "world/commands/ModalRunner.h"
 
 #include <wx/dialog.h>
@@ -13,13 +14,13 @@
 #include <cstdlib>
 #include <fstream>
 
-::testing::Environment* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new shelltest::WxEnvironment);
+::testing::Environment* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
 
 namespace c2 {
 
 const std::string& ConfigDir() {
     static const std::string dir = [] {
-        std::string d = shelltest::UseTempConfigDir();
+        std::string d = wxtest::UseTempConfigDir();
         setenv("TOLMEN_BATCH", "1", 1);
         return d;
     }();
@@ -42,17 +43,11 @@ std::string WorldWithoutCamera() {
     return WriteFile("nocamera.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 4 height 1 depth 4 } }\n");
 }
 
-void Pump(int rounds) { shelltest::Pump(rounds); }
+void Pump(int rounds) { wxtest::Pump(rounds); }
 
 CMainFrame* StartFrame(wxFrame*& top, const std::string& world) {
     ConfigDir();
-    top = new wxFrame(nullptr, wxID_ANY, "Tolmen");
-    top->SetClientSize(wxSize(760, 540));
-    top->Show();
-    Pump();
-    TolmenStart(top, world.c_str());
-    Pump();
-    return dynamic_cast<CMainFrame*>(top->GetEventHandler());
+    return wxtest::StartFrameIn(top, world, wxSize(760, 540));
 }
 
 CMainFrame* PluginFrame(wxFrame*& top, wxWindow*& child, const std::string& world) {

@@ -4,38 +4,18 @@
 #include <wx/dcmemory.h>
 
 #include "controls/tree/TreeWnd.h"
+#include "support/WxTestEnv.h"
 
 namespace {
-
-class App : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 class TreeWndGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString&,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << msg;
-        });
-        static int argc = 1;
-        static char arg0[] = "tree_gui";
-        static char* argv[] = {arg0, nullptr};
-        wxApp::SetInstance(new App);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "needs an X display";
-        wxTheApp->CallOnInit();
+        ASSERT_TRUE(wxtest::StartApp("tree_gui")) << "needs an X display";
         wxInitAllImageHandlers();
-        // A GUI log target would flush into a modal box at cleanup.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
     }
     static void TearDownTestSuite() { wxEntryCleanup(); }
-    void Pump() {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-    }
+    void Pump() { wxtest::PumpFor(100); }
 };
 
 TEST_F(TreeWndGui, PaintsRowsAndAdjustsScrollRanges) {

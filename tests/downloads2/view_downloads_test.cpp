@@ -29,6 +29,8 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -45,103 +47,46 @@ std::string g_dir;
 std::vector<std::string> g_asked;  // URLs the view asked of the "browser"
 std::vector<std::string> g_boxes;
 
-void WriteFile(const std::string& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
+using wxtest::PumpFor;
+using wxtest::ReadFile;
+using wxtest::WriteFile;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string Example(const std::string& rel) { return wxtest::SourcePath("examples/" + rel); }
 
-std::string Example(const std::string& rel)
-{
-    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/examples/" + rel;
-}
-
-void Pump(int ms)
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end) {
-        while (loop && loop->Pending())
-            loop->Dispatch();
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-}
-
-class TestApp : public wxApp {
+class GuiEnvironment : public wxtest::Environment {
 public:
-    bool OnInit() override { return true; }
-};
-
-class GuiEnvironment : public ::testing::Environment {
-public:
+    GuiEnvironment() : wxtest::Environment("downloads2_view", true) {}
     void SetUp() override
     {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-        });
         if (!std::getenv("DISPLAY"))
             return;
-        static int argc = 1;
-        static char name[] = "downloads2_view";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new TestApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_loop = new wxEventLoop;
-        wxEventLoopBase::SetActive(m_loop);
-
-        char tmpl[] = "/tmp/tolmen-downloads2-XXXXXX";
-        g_dir = mkdtemp(tmpl);
-        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
-        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+        wxtest::Environment::SetUp();
+        if (!Started())
+            return;
+        g_dir = wxtest::UseTempWorkDir("tolmen-downloads2");
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
             g_boxes.push_back(text);
             return platform::IDOK;
         });
         platform::SetBeepSink([](unsigned) {});
 
-        g_frame = new wxFrame(nullptr, wxID_ANY, "Tolmen downloads test", wxPoint(0, 0), wxDefaultSize);
-        g_frame->SetClientSize(300, 300);
-        g_frame->Show();
-        Pump(100);
         g_doc = new CDunelDoc;
-        g_view = new CDunelView(g_doc);
-        ASSERT_EQ(g_view->Create(g_frame), 0);
-        g_view->SetSize(0, 0, 300, 300);
-        Pump(200);
+        g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen downloads test", 300, 200);
+        ASSERT_NE(g_view, nullptr);
         // Started with the view: the browser is played from here on.
         SetRequestGetUrlFunction([](NPP, const std::string& url) { g_asked.push_back(url); });
     }
     void TearDown() override
     {
-        if (!m_loop)
+        if (!Started())
             return;
-        if (g_frame)
-            g_frame->Destroy();
-        Pump(50);
+        wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
         SetRequestGetUrlFunction(nullptr);
-        wxEventLoopBase::SetActive(nullptr);
-        delete m_loop;
-        wxEntryCleanup();
-        std::system(("rm -rf '" + g_dir + "'").c_str());
+        wxtest::Environment::TearDown();
+        wxtest::RemoveDir(g_dir);
     }
-
-private:
-    wxEventLoop* m_loop = nullptr;
 };
 
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -5,27 +5,15 @@
 #include <wx/init.h>
 
 #include "ImageFixtures.h"
+#include "support/WxTestEnv.h"
 #include "world/image/BackgroundBitmap.h"
 
 using namespace fixtures;
 
 namespace {
 
-class BitmapEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "image_bitmap";
-    static char* argv[] = {name, nullptr};
-    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-    });
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-  }
-  void TearDown() override { wxEntryCleanup(); }
-};
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new BitmapEnv);
+::testing::Environment* const env =
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("image_bitmap"));
 
 TEST(BackgroundBitmap, GifOf100By50GivesA300By150Bitmap) {
   TempDir dir;

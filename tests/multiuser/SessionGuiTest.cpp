@@ -12,6 +12,7 @@
 
 #include "media_server.h"
 #include "session_fixture.h"
+#include "support/WxTestEnv.h"
 
 using namespace mu_test;
 
@@ -19,42 +20,18 @@ WxConsoleEnvironment* WxConsoleEnvironment::s_env = nullptr;
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
+class GuiEnvironment : public wxtest::Environment {
 public:
+    GuiEnvironment() : wxtest::Environment("mu_gui_test", true) {}
     void SetUp() override {
         SoDB::init();
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        static char name[] = "mu_gui_test";
-        char* argv[] = {name, nullptr};
-        s_ok = wxEntryStart(argc, argv);
-        ASSERT_TRUE(s_ok) << "no display";
-        wxTheApp->CallOnInit();
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-        });
-        m_loop = new wxGUIEventLoop;
-        wxEventLoopBase::SetActive(m_loop);
+        wxtest::Environment::SetUp();
     }
-    void TearDown() override {
-        if (!s_ok) return;
-        wxTheApp->ProcessPendingEvents();
-        wxEventLoopBase::SetActive(nullptr);
-        delete m_loop;
-        wxEntryCleanup();
-    }
-
-    static bool s_ok;
-
-private:
-    wxGUIEventLoop* m_loop = nullptr;
 };
-bool GuiEnvironment::s_ok = false;
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+GuiEnvironment* const kEnv = static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
 
 TEST(SessionOnGtkLoop, LogsInReceivesAndEndsOnReset) {
-    ASSERT_TRUE(GuiEnvironment::s_ok) << "the GUI application did not start (no display?)";
+    ASSERT_TRUE(kEnv->Started()) << "the GUI application did not start (no display?)";
     TestFrame frame;
     BoxRecorder boxes;
     std::string avatar = ::testing::TempDir() + "mu_gui_avatar.wrl";

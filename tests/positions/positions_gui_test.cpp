@@ -28,6 +28,8 @@
 #include "controls/positions/PositionsDlg.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "resources/bitmaps/PositionBitmaps.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
@@ -40,31 +42,15 @@ namespace {
 std::vector<std::string> g_messages;
 std::string g_dir;
 
-class TestApp : public wxApp {
+class WxEnvironment : public wxtest::Environment {
 public:
-    bool OnInit() override { return true; }
-};
-
-class WxEnvironment : public ::testing::Environment {
-public:
+    WxEnvironment() : wxtest::Environment("positions_gui", true) {}
     void SetUp() override
     {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-        });
-        static int argc = 1;
-        static char name[] = "positions_gui";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new TestApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_loop = new wxEventLoop;
-        wxEventLoopBase::SetActive(m_loop);
-        char tmpl[] = "/tmp/tolmen-positions-gui-XXXXXX";
-        g_dir = mkdtemp(tmpl);
-        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
-        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+        wxtest::Environment::SetUp();
+        if (!Started())
+            return;
+        g_dir = wxtest::UseTempWorkDir("tolmen-positions-gui");
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned flags) {
             EXPECT_EQ(flags & 0xF0u, platform::MB_ICONEXCLAMATION) << text;
             g_messages.push_back(text);
@@ -74,22 +60,13 @@ public:
     }
     void TearDown() override
     {
-        wxEventLoopBase::SetActive(nullptr);
-        delete m_loop;
-        wxEntryCleanup();
-        std::system(("rm -rf '" + g_dir + "'").c_str());
+        wxtest::Environment::TearDown();
+        wxtest::RemoveDir(g_dir);
     }
-
-private:
-    wxEventLoop* m_loop = nullptr;
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-void Pump(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i)
-        wxTheApp->Yield(true);
-}
+void Pump(int rounds = 10) { wxtest::Pump(rounds); }
 
 // Saves a picture of the screen when TOLMEN_SHOTS names a folder.
 void Shot(const char* name)
@@ -607,14 +584,8 @@ protected:
     void SetUp() override
     {
         g_messages.clear();
-        m_frame = new wxFrame(nullptr, wxID_ANY, "positions", wxPoint(0, 0), wxDefaultSize);
-        m_frame->SetClientSize(240, 240);
-        m_frame->Show();
-        Pump();
-        m_view = new CDunelView(&m_doc);
-        ASSERT_EQ(m_view->Create(m_frame), 0);
-        m_view->SetSize(0, 0, 240, 240);
-        Pump();
+        m_view = wxtest::OpenView(m_frame, &m_doc, "positions", 240, 100);
+        ASSERT_NE(m_view, nullptr);
         ASSERT_NE(m_view->m_pViewer, nullptr);
     }
     void TearDown() override
@@ -624,10 +595,7 @@ protected:
     }
     int Load(const std::string& url)
     {
-        const char* src = std::getenv("TOLMEN_SOURCE_DIR");
-        std::string path = std::string(src ? src : ".") + "/examples/viewpoints.wrl";
-        m_view->m_strCurrentUrl = url;
-        return m_view->LoadWorld(path);
+        return wxtest::LoadWorld(m_view, wxtest::SourcePath("examples/viewpoints.wrl"), url);
     }
     std::vector<std::string> Names(const CPositionList& l)
     {
@@ -714,7 +682,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart)
 
     // A restart: the next world writes this world's positions, and loading this world
     // again reads them back.
-    std::string other = std::string(std::getenv("TOLMEN_SOURCE_DIR")) + "/examples/cube.wrl";
+    std::string other = wxtest::SourcePath("examples/cube.wrl");
     m_view->m_strCurrentUrl = "http://example.org/cube.wrl";
     ASSERT_EQ(m_view->LoadWorld(other), 1);
     EXPECT_EQ(m_view->m_userPositions.GetCount(), 0);

@@ -4,7 +4,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "world/DunelView.h"
-#include "WxTestEnv.h"
+#include "support/WxTestEnv.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -81,7 +81,7 @@ NPError NewInstance(NPP_t& inst, uint16_t mode) {
 class EntryPoints : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        shelltest::UseTempConfigDir();
+        wxtest::UseTempConfigDir();
         setenv("TOLMEN_BATCH", "1", 1);
     }
     void SetUp() override {
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override {
         page->Destroy();
-        shelltest::Pump();
+        wxtest::Pump();
     }
     wxWindow* ChildWindow() {
         auto* w = new wxWindow(page, wxID_ANY, wxPoint(0, 0), page->GetClientSize());
@@ -247,7 +247,7 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
     ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
     CMainFrame* f = FrameOf(inst);
     ASSERT_NE(f->m_pView, nullptr);
-    shelltest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(f->m_pView->GetRect(), wxRect(wxPoint(0, 0), w->GetClientSize()));
     // The navigation and pad bars are made but hidden; no pads, no buttons.
     ASSERT_NE(w->FindWindow(IDD_NAVIGATION_BAR), nullptr);
@@ -280,7 +280,7 @@ TEST_F(EntryPoints, HostDestroyingTheWindowFirstIsLetGo) {
         e.Skip();
     });
     w->Destroy();  // no assertion about a handler left pushed
-    shelltest::Pump();
+    wxtest::Pump();
     EXPECT_TRUE(hostSawDestroy);
     EXPECT_FALSE(view);
     // The frame is an empty shell now: streams and windows are ignored.
@@ -307,7 +307,7 @@ TEST_F(EntryPoints, CloseSavesAndGivesTheWindowUp) {
     const std::string ini = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/TOLMEN.INI";
     std::remove(ini.c_str());
     w->Close();
-    shelltest::Pump();
+    wxtest::Pump();
     EXPECT_FALSE(ref);
     EXPECT_TRUE(std::ifstream(ini).good()) << "options written on close";
     EXPECT_EQ(Lib().Destroy(&inst, nullptr), NPERR_NO_ERROR);
@@ -346,6 +346,6 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
 }
 
 [[maybe_unused]] ::testing::Environment* const g_wxEnv =
-    ::testing::AddGlobalTestEnvironment(new shelltest::WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "world/DunelView.h"
-#include "WxTestEnv.h"
+#include "support/FrameTestEnv.h"
+#include "support/WxTestEnv.h"
 
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -36,22 +37,16 @@ std::string WriteWorld(const std::string& name, const std::string& text) {
 class StartFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        g_configDir = shelltest::UseTempConfigDir();
+        g_configDir = wxtest::UseTempConfigDir();
         setenv("TOLMEN_BATCH", "1", 1);
     }
     // A top-level window of the host's with a frame started in it.
     CMainFrame* Start(wxFrame*& top, const std::string& file, wxSize client = wxSize(800, 560)) {
-        top = new wxFrame(nullptr, wxID_ANY, "Tolmen");
-        top->SetClientSize(client);
-        top->Show();
-        shelltest::Pump();
-        TolmenStart(top, file.c_str());
-        shelltest::Pump();
-        return dynamic_cast<CMainFrame*>(top->GetEventHandler());
+        return wxtest::StartFrameIn(top, file, client);
     }
     void CloseAndPump(wxFrame* top) {
         top->Close();
-        shelltest::Pump(10);
+        wxtest::Pump(10);
     }
 };
 
@@ -135,7 +130,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
 
     if (const char* shot = std::getenv("TOLMEN_SHELL_SCREENSHOT")) {
         for (int i = 0; i < 40; ++i) {
-            shelltest::Pump(1);
+            wxtest::Pump(1);
             wxMilliSleep(25);
         }
         const std::string cmd = std::string("/usr/bin/import -window root ") + shot;
@@ -155,7 +150,7 @@ TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     ASSERT_NE(f->m_pView, nullptr);
     auto settle = [](int ms) {
         for (int waited = 0; waited < ms; waited += 10) {
-            shelltest::Pump(1);
+            wxtest::Pump(1);
             wxMilliSleep(10);
         }
     };
@@ -180,7 +175,7 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
     for (const Case c : {Case{400, 107, 262, 10}, Case{800, 307, 502, 177}, Case{180, 0, 42, 10},
                          Case{120, 0, -18, 10}}) {
         top->SetClientSize(c.width, 500);
-        shelltest::Pump();
+        wxtest::Pump();
         ASSERT_EQ(top->GetClientSize().x, c.width);
         EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
         wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
@@ -315,7 +310,7 @@ TEST_F(StartFrame, UnreadableFileKeepsTheUrl) {
     EXPECT_EQ(theApp.m_pCurrentFrame, current);
     const size_t children = top->GetChildren().GetCount();
     TolmenStart(top, (g_configDir + "/no such file.wrl").c_str());
-    shelltest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(top->GetEventHandler(), static_cast<wxEvtHandler*>(f));
     EXPECT_EQ(top->GetChildren().GetCount(), children);
     EXPECT_EQ(g_pMainFrame, f);
@@ -365,6 +360,6 @@ TEST(StartUp, OptionStringsAreCopiedUnderTheLock) {
 }
 
 [[maybe_unused]] ::testing::Environment* const g_wxEnv =
-    ::testing::AddGlobalTestEnvironment(new shelltest::WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/WxTestEnv.h"
 #include "viewer/GLView.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
@@ -46,30 +47,13 @@ const char* kWorld =
     "    Material { diffuseColor 0 0 0 emissiveColor 1 0 1 } Cube { width 3 height 3 depth 0.2 } }"
     "}";
 
+// Timers and paints come from the toolkit's loop: one stays active for the program.
+::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("viewer_window", true));
+
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-    });
-    static int argc = 1;
-    static char name[] = "viewer_window";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-    // Timers and paints come from the toolkit's loop: keep one active for the suite.
-    loop = new wxGUIEventLoop;
-    wxEventLoopBase::SetActive(loop);
-    InitCoinOnce();
-  }
-  static void TearDownTestSuite() {
-    wxEventLoopBase::SetActive(nullptr);
-    delete loop;
-    wxEntryCleanup();
-  }
-  static inline wxGUIEventLoop* loop = nullptr;
+  static void SetUpTestSuite() { InitCoinOnce(); }
 
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "viewer", wxPoint(0, 0), wxSize(kWidth, kHeight));
@@ -97,14 +81,7 @@ class WindowTest : public ::testing::Test {
     Pump(20);
     if (scene) scene->unref();
   }
-  static void Pump(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-      while (loop->Pending()) loop->Dispatch();
-      wxTheApp->ProcessPendingEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < end);
-  }
+  static void Pump(int ms) { wxtest::PumpFor(ms); }
   // Draws one picture and reads it back from the back buffer, before the swap.
   std::vector<unsigned char> Draw() {
     viewer->MakeCurrent();

@@ -31,6 +31,8 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"
@@ -54,19 +56,11 @@ wxFrame* g_frame = nullptr;
 CDunelDoc* g_doc = nullptr;
 std::string g_dir;
 
-void WriteFile(const std::string& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using wxtest::PumpFor;
+using wxtest::ReadFile;
+using wxtest::SourcePath;
+using wxtest::World;
+using wxtest::WriteFile;
 
 bool Exists(const std::string& path)
 {
@@ -89,43 +83,11 @@ std::string Gzip(const std::string& data)
     return out;
 }
 
-std::string Source(const std::string& rel)
-{
-    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/" + rel;
-}
-
-// Runs the event loop (timers, paints) for a while.
-void Pump(int ms)
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end) {
-        while (loop && loop->Pending())
-            loop->Dispatch();
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-}
-
-int Load(const std::string& path, const std::string& url = "")
-{
-    g_view->m_strCurrentUrl = url.empty() ? path : url;
-    std::string p = path;
-    return g_view->LoadWorld(p);
-}
-
-std::string World(const std::string& body)
-{
-    return "#VRML V1.0 ascii\nSeparator {\n" + body + "\n}\n";
-}
+int Load(const std::string& path, const std::string& url = "") { return wxtest::LoadWorld(g_view, path, url); }
 
 std::string WriteWorld(const std::string& name, const std::string& body)
 {
-    const std::string path = g_dir + "/" + name;
-    WriteFile(path, World(body));
-    return path;
+    return wxtest::WriteWorld(g_dir, name, body);
 }
 
 // Draws the view's picture into the back buffer and reads it (rows bottom-up, RGB).
@@ -152,32 +114,15 @@ void SavePng(const std::vector<unsigned char>& px, int w, int h, const std::stri
     image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
-class TestApp : public wxApp {
+class GuiEnvironment : public wxtest::Environment {
 public:
-    bool OnInit() override { return true; }
-};
-
-class GuiEnvironment : public ::testing::Environment {
-public:
+    GuiEnvironment() : wxtest::Environment("world_gui", true) {}
     void SetUp() override
     {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-        });
-        static int argc = 1;
-        static char name[] = "world_gui";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new TestApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_loop = new wxEventLoop;
-        wxEventLoopBase::SetActive(m_loop);
-
-        char tmpl[] = "/tmp/tolmen-worldgui-XXXXXX";
-        g_dir = mkdtemp(tmpl);
-        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
-        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+        wxtest::Environment::SetUp();
+        if (!Started())
+            return;
+        g_dir = wxtest::UseTempWorkDir("tolmen-worldgui");
 
         platform::SetMessageSink([](const std::string& text, const std::string& caption, unsigned) {
             g_boxes.push_back({text, caption, g_view && static_cast<bool>(g_view->m_bBusy)});
@@ -190,32 +135,19 @@ public:
         });
         platform::SetBeepSink([](unsigned type) { g_beeps.push_back(type); });
 
-        g_frame = new wxFrame(nullptr, wxID_ANY, "Tolmen world test", wxPoint(0, 0), wxDefaultSize);
-        g_frame->SetClientSize(300, 300);
-        g_frame->Show();
-        Pump(100);
         g_doc = new CDunelDoc;
-        g_view = new CDunelView(g_doc);
-        ASSERT_EQ(g_view->Create(g_frame), 0);
-        g_view->SetSize(0, 0, 300, 300);
-        Pump(300);
+        g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen world test", 300, 300);
+        ASSERT_NE(g_view, nullptr);
         ASSERT_NE(g_view->m_pViewer, nullptr);
     }
     void TearDown() override
     {
-        if (g_frame)
-            g_frame->Destroy();
-        Pump(50);
+        wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
-        wxEventLoopBase::SetActive(nullptr);
-        delete m_loop;
-        wxEntryCleanup();
-        std::system(("rm -rf '" + g_dir + "'").c_str());
+        wxtest::Environment::TearDown();
+        wxtest::RemoveDir(g_dir);
     }
-
-private:
-    wxEventLoop* m_loop = nullptr;
 };
 
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
@@ -383,7 +315,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld)
     EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
     // The old world still draws.
     g_view->Refresh(false);
-    Pump(50);
+    PumpFor(50);
     EXPECT_EQ(Viewer()->m_pScene, shown);
 }
 
@@ -700,7 +632,7 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
 TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut)
 {
     ASSERT_EQ(Load(WriteWorld("pace.wrl", std::string(kCamera) + " DEF Box Cube { }")), 1);
-    Pump(300);  // let the load's own redraw go out
+    PumpFor(300);  // let the load's own redraw go out
     SoNode* box = SoNode::getByName("Box");
     ASSERT_NE(box, nullptr);
     // The scene changes on every tick, as in a flight: the redraws still go out no
@@ -718,7 +650,7 @@ TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut)
     EXPECT_LE(redraws, elapsed / 83 + 2) << "over " << elapsed << " ms";
 
     // While the view is busy the tick runs no sensors, so no redraw goes out.
-    Pump(300);
+    PumpFor(300);
     const int busyBefore = Viewer()->m_nRedrawRequests;
     {
         BusyScope dialog(g_view->m_bBusy);
@@ -779,8 +711,8 @@ TEST_F(WorldGui, PaintDuringALoadDrawsNothing)
 
 TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
 {
-    ASSERT_EQ(Load(Source("examples/cube.wrl")), 1);
-    Pump(200);  // real paints go through the timer's redraw pacing
+    ASSERT_EQ(Load(SourcePath("examples/cube.wrl")), 1);
+    PumpFor(200);  // real paints go through the timer's redraw pacing
     int w = 0, h = 0;
     const std::vector<unsigned char> px = ReadViewPixels(w, h);
     ASSERT_EQ(w, 300);
@@ -805,7 +737,7 @@ TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
 
     if (const char* shot = std::getenv("TOLMEN_WORLD_SCREENSHOT")) {
         g_view->Refresh(false);
-        Pump(300);
+        PumpFor(300);
         std::system(("/usr/bin/import -window root '" + std::string(shot) + "'").c_str());
     }
 }
@@ -815,12 +747,12 @@ TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
 TEST_F(WorldGui, ExamplesLoadAndShowSomething)
 {
     const char* dir = std::getenv("TOLMEN_WORLD_SCREENSHOT_DIR");
-    wxImage::AddHandler(new wxPNGHandler);
+    wxtest::AddPngHandler();
     for (const char* name : {"room.wrl", "nocamera.wrl", "info.wrl", "terrace.wrl.gz", "cube.wrl"}) {
         SCOPED_TRACE(name);
         // Work on a copy: gunzipping writes next to the file.
         const std::string copy = g_dir + "/" + name;
-        WriteFile(copy, ReadFile(Source(std::string("examples/") + name)));
+        WriteFile(copy, ReadFile(SourcePath(std::string("examples/") + name)));
         ASSERT_EQ(Load(copy), 1);
         EXPECT_TRUE(g_boxes.empty());
         int w = 0, h = 0;
