@@ -67,51 +67,39 @@ void DeleteAll(std::vector<Request*>& queue) {
 
 void SetRequestGetUrlFunction(GetUrlFunction fn) { GetUrlSink() = std::move(fn); }
 
-CUrlRequest::CUrlRequest(SoWWWInline* node, const std::string& baseUrl, NPP instance)
+static std::string NodeUrl(SoWWWInline* node) { return node->getFullURLName().getString(); }
+static std::string NodeUrl(SoTexture2* node) { return node->filename.getValue().getString(); }
+
+template <typename Node>
+CNodeRequest<Node>::CNodeRequest(Node* node, const std::string& baseUrl, NPP instance)
     : m_strBaseUrl(baseUrl), m_instance(instance), m_pNode(node) {
   if (m_pNode) {
     m_pNode->ref();
-    m_strUrl = m_pNode->getFullURLName().getString();
+    m_strUrl = NodeUrl(m_pNode);
   }
 }
 
-CUrlRequest::~CUrlRequest() {
+template <typename Node>
+CNodeRequest<Node>::~CNodeRequest() {
   if (m_pNode) m_pNode->unref();
 }
 
-void CUrlRequest::StartDownload() {
+template <typename Node>
+void CNodeRequest<Node>::StartDownload() {
   m_state = REQUEST_STARTED;
   GetUrl();
 }
 
-int CUrlRequest::GetUrl() {
+template <typename Node>
+int CNodeRequest<Node>::GetUrl() {
   // The web browser's answer is not looked at: a URL it never delivers leaves the
   // request started until the queue is cancelled.
   if (m_pNode && GetUrlSink()) GetUrlSink()(m_instance, m_strUrl);
   return 0;
 }
 
-CTextureRequest::CTextureRequest(SoTexture2* node, const std::string& baseUrl, NPP instance)
-    : m_strBaseUrl(baseUrl), m_instance(instance), m_pNode(node) {
-  if (m_pNode) {
-    m_pNode->ref();
-    m_strUrl = m_pNode->filename.getValue().getString();
-  }
-}
-
-CTextureRequest::~CTextureRequest() {
-  if (m_pNode) m_pNode->unref();
-}
-
-void CTextureRequest::StartDownload() {
-  m_state = REQUEST_STARTED;
-  GetUrl();
-}
-
-int CTextureRequest::GetUrl() {
-  if (m_pNode && GetUrlSink()) GetUrlSink()(m_instance, m_strUrl);
-  return 0;
-}
+template class CNodeRequest<SoWWWInline>;
+template class CNodeRequest<SoTexture2>;
 
 namespace tolmen {
 

@@ -21,42 +21,37 @@ enum RequestState : int16_t { REQUEST_STARTED = 0, REQUEST_READY = 3, REQUEST_WA
 using GetUrlFunction = std::function<void(NPP instance, const std::string& url)>;
 void SetRequestGetUrlFunction(GetUrlFunction fn);
 
-// One inline download. Holds a reference on its node for as long as it lives.
-class CUrlRequest {
+// One download of a node's file: an inline's world or a texture's image. Holds a
+// reference on its node for as long as it lives; the URL starts as the node's own.
+template <typename Node>
+class CNodeRequest {
  public:
-  CUrlRequest(SoWWWInline* node, const std::string& baseUrl, NPP instance);
-  ~CUrlRequest();
-  CUrlRequest(const CUrlRequest&) = delete;
-  CUrlRequest& operator=(const CUrlRequest&) = delete;
+  CNodeRequest(Node* node, const std::string& baseUrl, NPP instance);
+  ~CNodeRequest();
+  CNodeRequest(const CNodeRequest&) = delete;
+  CNodeRequest& operator=(const CNodeRequest&) = delete;
 
   void StartDownload();  // REQUEST_STARTED, then GetUrl
   int GetUrl();          // asks the web browser when there is a node; 0
 
   std::string m_strBaseUrl;
   NPP m_instance = nullptr;
-  SoWWWInline* m_pNode = nullptr;
+  Node* m_pNode = nullptr;
   std::string m_strUrl;
   std::string m_strLocalFile;
   RequestState m_state = REQUEST_STARTED;
 };
 
-// One texture download. Holds a reference on its node for as long as it lives.
-class CTextureRequest {
+// One inline download (the URL is the node's full URL name).
+class CUrlRequest : public CNodeRequest<SoWWWInline> {
  public:
-  CTextureRequest(SoTexture2* node, const std::string& baseUrl, NPP instance);
-  ~CTextureRequest();
-  CTextureRequest(const CTextureRequest&) = delete;
-  CTextureRequest& operator=(const CTextureRequest&) = delete;
+  using CNodeRequest::CNodeRequest;
+};
 
-  void StartDownload();
-  int GetUrl();
-
-  std::string m_strBaseUrl;
-  NPP m_instance = nullptr;
-  SoTexture2* m_pNode = nullptr;
-  std::string m_strUrl;
-  std::string m_strLocalFile;
-  RequestState m_state = REQUEST_STARTED;
+// One texture download (the URL is the node's file name).
+class CTextureRequest : public CNodeRequest<SoTexture2> {
+ public:
+  using CNodeRequest::CNodeRequest;
 };
 
 using InlineQueue = std::vector<CUrlRequest*>;
