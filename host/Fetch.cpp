@@ -18,15 +18,6 @@
 namespace host {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Creates dir/name exclusively; never follows a link planted there.
 int CreateOutput(const std::string& dir, const std::string& name, std::string* path) {
     *path = dir + "/" + name;

@@ -25,5 +25,8 @@ bool IsHttpUrl(const std::string& url);
 std::string LocalName(const std::string& url);
 // Percent-decoding ("%41" -> "A"; bad escapes are kept as they are).
 std::string PercentDecode(const std::string& s);
+// ASCII lower-case copy (schemes, host names, file extensions).
+std::string Lower(std::string s);
+bool EndsWith(const std::string& s, const std::string& tail);
 
 }  // namespace host
