@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/Browser.h"
@@ -57,32 +58,14 @@ NPError RecordGetUrl(NPP instance, const char* url, const char* target)
 
 NPNetscapeFuncs g_funcs{};
 
-void Pump(int ms)
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end) {
-        while (loop && loop->Pending())
-            loop->Dispatch();
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-}
+using wxtest::PumpFor;
 
 std::string WriteWorld(const std::string& name, const std::string& body)
 {
-    const std::string path = g_dir + "/" + name;
-    std::ofstream(path) << "#VRML V1.0 ascii\nSeparator {\n" << body << "\n}\n";
-    return path;
+    return wxtest::WriteWorld(g_dir, name, body);
 }
 
-int Load(const std::string& path)
-{
-    g_view->m_strCurrentUrl = path;
-    std::string p = path;
-    return g_view->LoadWorld(p);
-}
+int Load(const std::string& path) { return wxtest::LoadWorld(g_view, path); }
 
 // A mouse event as the canvas receives it from the window system.
 void Mouse(wxEventType type, int x, int y, bool left = false, bool right = false)
@@ -115,32 +98,15 @@ void Screenshot(const std::string& name)
         std::fprintf(stderr, "screenshot %s failed\n", name.c_str());
 }
 
-class TestApp : public wxApp {
+class GuiEnvironment : public wxtest::Environment {
 public:
-    bool OnInit() override { return true; }
-};
-
-class GuiEnvironment : public ::testing::Environment {
-public:
+    GuiEnvironment() : wxtest::Environment("nav_gui", true) {}
     void SetUp() override
     {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-        });
-        static int argc = 1;
-        static char name[] = "nav_gui";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new TestApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_loop = new wxEventLoop;
-        wxEventLoopBase::SetActive(m_loop);
-
-        char tmpl[] = "/tmp/tolmen-navgui-XXXXXX";
-        g_dir = mkdtemp(tmpl);
-        setenv("TOLMEN_CONFIG_DIR", (g_dir + "/config").c_str(), 1);
-        setenv("TOLMEN_CACHE_DIR", (g_dir + "/cache").c_str(), 1);
+        wxtest::Environment::SetUp();
+        if (!Started())
+            return;
+        g_dir = wxtest::UseTempWorkDir("tolmen-navgui");
         platform::SetMessageSink([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
         platform::SetBeepSink([](unsigned) {});
 
@@ -148,15 +114,9 @@ public:
         g_funcs.geturl = &RecordGetUrl;
         g_pBrowserFuncs = &g_funcs;
 
-        g_frame = new wxFrame(nullptr, wxID_ANY, "Tolmen navigation test", wxPoint(0, 0), wxDefaultSize);
-        g_frame->SetClientSize(kSize, kSize);
-        g_frame->Show();
-        Pump(100);
         g_doc = new CDunelDoc;
-        g_view = new CDunelView(g_doc);
-        ASSERT_EQ(g_view->Create(g_frame), 0);
-        g_view->SetSize(0, 0, kSize, kSize);
-        Pump(300);
+        g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen navigation test", kSize, 300);
+        ASSERT_NE(g_view, nullptr);
         ASSERT_NE(g_view->m_pViewer, nullptr);
         // A frame of the instance the view follows anchors for (made after the view, so
         // it does not own it).
@@ -166,21 +126,15 @@ public:
     }
     void TearDown() override
     {
-        g_view->m_pFrame = nullptr;
-        if (g_frame)
-            g_frame->Destroy();
-        Pump(50);
+        if (g_view)
+            g_view->m_pFrame = nullptr;
+        wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
         g_pBrowserFuncs = nullptr;
-        wxEventLoopBase::SetActive(nullptr);
-        delete m_loop;
-        wxEntryCleanup();
-        std::system(("rm -rf '" + g_dir + "'").c_str());
+        wxtest::Environment::TearDown();
+        wxtest::RemoveDir(g_dir);
     }
-
-private:
-    wxEventLoop* m_loop = nullptr;
 };
 
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
@@ -209,7 +163,7 @@ protected:
         Mouse(wxEVT_MOTION, kSize / 2, kSize / 2);
         Mouse(wxEVT_LEFT_DOWN, kSize / 2, kSize / 2, true);
         Mouse(wxEVT_MOTION, x, y, true);
-        Pump(ms);
+        PumpFor(ms);
         Mouse(wxEVT_LEFT_UP, x, y);
     }
 };
@@ -301,9 +255,9 @@ TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin)
     EXPECT_FLOAT_EQ(g_view->m_dragVector[1], -30.0f);
     // Straight on, so the view ray meets the wall square.
     Mouse(wxEVT_MOTION, 150, 120, true);
-    Pump(150);
+    PumpFor(150);
     EXPECT_LT(Eye()[2], 0.0f) << "ticks moved the eye forward";
-    Pump(1500);
+    PumpFor(1500);
     const float z = Eye()[2];
     // The wall's face is at z = -5, the margin 1.0: the walk stops in front of it.
     EXPECT_GE(z, -5.0f + Viewer()->m_fCollisionMargin - 1e-3f);
@@ -382,7 +336,7 @@ TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt)
     LeftClick(150, 150, 150, 150);
     ASSERT_TRUE(Viewer()->IsFlying()) << "a click on no anchor moves towards the clicked point";
     EXPECT_NEAR(Viewer()->m_flightEndPosition[2], 2.8f, 1e-3f);  // 10% short of z = 2
-    Pump(100);
+    PumpFor(100);
     // Over the anchor behind, the second click only ends the flight.
     Mouse(wxEVT_MOTION, 5, 5);
     ASSERT_EQ(g_view->m_bAnchorHover, 1);
@@ -390,7 +344,7 @@ TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt)
     LeftClick(5, 5, 5, 5);
     EXPECT_FALSE(Viewer()->IsFlying());
     EXPECT_TRUE(g_urlCalls.empty());
-    Pump(50);
+    PumpFor(50);
     EXPECT_EQ(Eye(), stopped);
 }
 
@@ -506,14 +460,14 @@ TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse)
     wxUIActionSimulator sim;
     const wxPoint screen = g_view->ClientToScreen(wxPoint(50, 150));
     sim.MouseMove(screen);
-    Pump(300);
+    PumpFor(300);
     EXPECT_EQ(g_view->m_bAnchorHover, 1);
     EXPECT_EQ(tip->GetText(), "Door one");
     g_view->Refresh();
-    Pump(200);
+    PumpFor(200);
     Screenshot("nav-hover-tip.png");
     sim.MouseMove(g_view->ClientToScreen(wxPoint(150, 290)));
-    Pump(100);
+    PumpFor(100);
 }
 
 // ---- the right button, the context menu and the capture ------------------------------------
@@ -603,13 +557,13 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps)
     const SbVec3f before = Eye();
     Mouse(wxEVT_RIGHT_DOWN, 100, 100, false, true);
     Mouse(wxEVT_MOTION, 100, 80, false, true);  // up
-    Pump(200);
+    PumpFor(200);
     Mouse(wxEVT_RIGHT_UP, 100, 80);
     EXPECT_EQ(g_menu.opened, 3);
     EXPECT_GT(Eye()[1], before[1] + 0.05f) << "stepped up";
     EXPECT_EQ(g_view->m_bDragging, 0);
     const SbVec3f after = Eye();
-    Pump(100);
+    PumpFor(100);
     EXPECT_EQ(Eye(), after) << "the release ends the steps";
 }
 
@@ -632,7 +586,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
     // Losing the capture ends the drag as a release would.
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     Mouse(wxEVT_MOTION, 100, 60, true);
-    Pump(150);
+    PumpFor(150);
     ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
     wxMouseCaptureLostEvent lost(canvas->GetId());
     lost.SetEventObject(canvas);
@@ -643,7 +597,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
     EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
     EXPECT_FALSE(Viewer()->m_pFlightSensor->isScheduled()) << "nothing left firing";
     const SbVec3f still = Eye();
-    Pump(100);
+    PumpFor(100);
     EXPECT_EQ(Eye(), still);
 }
 
@@ -723,7 +677,7 @@ TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView)
     const SbVec3f home = Eye();
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     Mouse(wxEVT_MOTION, 100, 60, true);
-    Pump(150);
+    PumpFor(150);
     ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
     Mouse(wxEVT_LEFT_DCLICK, 100, 60, true);
     EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
