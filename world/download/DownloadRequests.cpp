@@ -54,6 +54,32 @@ bool IsStale(const Request* req, const std::string& currentUrl) {
   return req->m_strBaseUrl.find(currentUrl) == std::string::npos;
 }
 
+// Newest first: a request left over from an earlier world is dropped (its own delivery
+// goes nowhere, but counts as taken); a live request for url becomes ready with
+// localFile, unless keepReadyFile and it is ready already. True when url was taken.
+template <typename Request>
+bool MatchDelivery(std::vector<Request*>& queue, const std::string& url, const std::string& localFile,
+                   const std::string& currentUrl, bool keepReadyFile) {
+  bool consumed = false;
+  for (size_t i = queue.size(); i-- > 0;) {
+    Request* req = queue[i];
+    if (IsStale(req, currentUrl)) {
+      if (req->m_strUrl == url) consumed = true;
+      queue.erase(queue.begin() + long(i));
+      delete req;
+      continue;
+    }
+    if (req->m_strUrl == url) {
+      consumed = true;
+      if (!(keepReadyFile && req->m_state == REQUEST_READY)) {
+        req->m_state = REQUEST_READY;
+        req->m_strLocalFile = localFile;
+      }
+    }
+  }
+  return consumed;
+}
+
 template <typename Request>
 void DeleteAll(std::vector<Request*>& queue) {
   while (!queue.empty()) {
@@ -170,45 +196,13 @@ CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
 
 bool MatchInlineDelivery(InlineQueue& queue, const std::string& url, const std::string& localFile,
                          const std::string& currentUrl) {
-  bool consumed = false;
-  for (size_t i = queue.size(); i-- > 0;) {
-    CUrlRequest* req = queue[i];
-    if (IsStale(req, currentUrl)) {
-      // Left over from an earlier world: dropped; its own delivery goes nowhere.
-      if (req->m_strUrl == url) consumed = true;
-      queue.erase(queue.begin() + long(i));
-      delete req;
-      continue;
-    }
-    if (req->m_strUrl == url) {
-      req->m_state = REQUEST_READY;
-      req->m_strLocalFile = localFile;
-      consumed = true;
-    }
-  }
-  return consumed;
+  return MatchDelivery(queue, url, localFile, currentUrl, false);
 }
 
 bool MatchTextureDelivery(TextureQueue& queue, const std::string& url,
                           const std::string& localFile, const std::string& currentUrl) {
-  bool consumed = false;
-  for (size_t i = queue.size(); i-- > 0;) {
-    CTextureRequest* req = queue[i];
-    if (IsStale(req, currentUrl)) {
-      if (req->m_strUrl == url) consumed = true;
-      queue.erase(queue.begin() + long(i));
-      delete req;
-      continue;
-    }
-    if (req->m_strUrl == url) {
-      consumed = true;
-      if (req->m_state != REQUEST_READY) {
-        req->m_state = REQUEST_READY;
-        req->m_strLocalFile = localFile;
-      }
-    }
-  }
-  return consumed;
+  // A texture that has its file already keeps it.
+  return MatchDelivery(queue, url, localFile, currentUrl, true);
 }
 
 void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach) {
