@@ -2,7 +2,9 @@
 // staged `tolmen --screenshot` on examples/textured.wrl from a file: URL and from the
 // test HTTP server, and on worlds whose textures and inlines are missing or damaged.
 // What the PNG shows is checked at the faces' pixels.
+#include "support/HostProcess.h"
 #include "support/HttpServer.h"
+#include "support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -26,17 +28,8 @@
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using hosttest::Env;
+using hosttest::ReadAll;
 
 void WriteAll(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary);
@@ -88,12 +81,9 @@ public:
 class HostDownloads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-        });
+        wxSetAssertHandler(wxtest::AssertToFailure);
         wxInitialize();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        wxtest::AddPngHandler();
     }
     static void TearDownTestSuite() { wxUninitialize(); }
 
@@ -117,41 +107,9 @@ protected:
     RunResult Host(const std::string& target, const std::string& shot) {
         RunResult r;
         r.png = tmp + "/" + shot;
-        std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen", "--trace", "--screenshot", r.png, target};
-        std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
-                                        "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
-                                        "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
-        if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
-        std::vector<char*> a, e;
-        for (auto& s : argv) a.push_back(&s[0]);
-        a.push_back(nullptr);
-        for (auto& s : env) e.push_back(&s[0]);
-        e.push_back(nullptr);
-        const std::string errFile = tmp + "/stderr";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << a[0];
-            return r;
-        }
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the host hung";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.err = ReadAll(errFile);
+        const hosttest::HostExit x = hosttest::RunHost(tmp, {"--trace", "--screenshot", r.png, target});
+        r.code = x.code;
+        r.err = x.err;
         return r;
     }
 

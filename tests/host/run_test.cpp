@@ -1,7 +1,9 @@
 // Whole runs of the staged host on real worlds, through the real libtolmen.so, in a
 // real window under Xvfb: `tolmen --screenshot` from a file, over http, embedded and
 // through TolmenStart, and what the PNG shows.
+#include "support/HostProcess.h"
 #include "support/HttpServer.h"
+#include "support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -28,17 +30,8 @@ extern char** environ;
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using hosttest::Env;
+using hosttest::ReadAll;
 
 std::string Fixture(const std::string& name) { return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name; }
 
@@ -55,12 +48,9 @@ struct Rgb {
 class HostRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert " << file << ":" << line << " " << cond << " " << msg;
-        });
+        wxSetAssertHandler(wxtest::AssertToFailure);
         wxInitialize();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        wxtest::AddPngHandler();
     }
     static void TearDownTestSuite() { wxUninitialize(); }
 
@@ -82,47 +72,10 @@ protected:
         RunResult r;
         r.png = tmp + "/out.png";
         unlink(r.png.c_str());
-        std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
-        if (shot) {
-            argv.push_back("--screenshot");
-            argv.push_back(r.png);
-        }
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
-                                        "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
-                                        "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
-        if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
-        std::vector<char*> a, e;
-        for (auto& s : argv) a.push_back(&s[0]);
-        a.push_back(nullptr);
-        for (auto& s : env) e.push_back(&s[0]);
-        e.push_back(nullptr);
-        std::string errFile = tmp + "/stderr";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << a[0];
-            return r;
-        }
-        if (whileRunning) whileRunning();
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the host hung";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.err = ReadAll(errFile);
+        if (shot) args.insert(args.begin(), {"--screenshot", r.png});
+        const hosttest::HostExit x = hosttest::RunHost(tmp, args, whileRunning);
+        r.code = x.code;
+        r.err = x.err;
         return r;
     }
 

@@ -1,0 +1,94 @@
+// Runs the staged `tolmen` host as a child process, as a user would start it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hosttest {
+
+inline std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct HostExit {
+    int code = -1;    // exit status, 128 + signal when killed
+    std::string err;  // what it wrote on stderr
+};
+
+// Runs $TOLMEN_HOME/tolmen with args in an environment of its own below tmp (HOME,
+// TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null and stderr to
+// tmp/stderr, and waits for it; a host still running after 90 s is killed and fails
+// the test. whileRunning (if any) is called once the process has started.
+inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
+                        const std::function<void()>& whileRunning = {})
+{
+    HostExit r;
+    std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
+                                    "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
+                                    "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
+    if (!Env("XAUTHORITY").empty())
+        env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
+    std::vector<char*> a, e;
+    for (auto& s : argv)
+        a.push_back(&s[0]);
+    a.push_back(nullptr);
+    for (auto& s : env)
+        e.push_back(&s[0]);
+    e.push_back(nullptr);
+    const std::string errFile = tmp + "/stderr";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << a[0];
+        return r;
+    }
+    if (whileRunning)
+        whileRunning();
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the host hung";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = ReadAll(errFile);
+    return r;
+}
+
+}  // namespace hosttest
