@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 
 #include "platform/Ini.h"
+#include "support/CoinTestEnv.h"
 #include "platform/MessageBox.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
@@ -78,17 +79,7 @@ protected:
     std::vector<Box> m_boxes;
 };
 
-// The scene database is finished once at the end, so the leak checker sees only our
-// own allocations.
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (SoDB::isInitialized())
-            SoDB::finish();
-    }
-};
-::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
+::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
 
 void ExpectNear(const SbVec3f& a, const SbVec3f& b)
 {

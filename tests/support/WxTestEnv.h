@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace wxtest {
@@ -157,19 +157,8 @@ inline std::string UseTempWorkDir(const std::string& prefix)
     return d;
 }
 
-inline void WriteFile(const std::string& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A file of the source tree (TOLMEN_SOURCE_DIR), e.g. "examples/room.wrl".
 inline std::string SourcePath(const std::string& rel)

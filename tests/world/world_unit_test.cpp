@@ -21,6 +21,8 @@
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include "support/CoinTestEnv.h"
+#include "support/TestFiles.h"
 #include "world/Gunzip.h"
 #include "world/TextureHook.h"
 #include "world/ViewFlags.h"
@@ -43,40 +45,10 @@ private:
     std::string m_path;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
-
-std::string Gzip(const std::string& data)
-{
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+using testsupport::Exists;
+using testsupport::Gzip;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // Number of entries in a folder (temporary leftovers show up here).
 int CountFiles(const std::string& dir)
@@ -94,17 +66,8 @@ int CountFiles(const std::string& dir)
 
 const std::string kWorld = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
 
-// The scene database is started by the tests that need it and finished once at the
-// end, so the leak checker sees only our own allocations.
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (SoDB::isInitialized())
-            SoDB::finish();
-    }
-};
-::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
+// The scene database is started by the tests that need it.
+::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
 
 }  // namespace
 
