@@ -6,35 +6,14 @@
 #include <string>
 
 #include <Inventor/nodes/SoCamera.h>
-#include <wx/evtloop.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/timer.h>
-#include <wx/wx.h>
 
-#include "platform/MessageBox.h"
+#include "bench/common/ViewBench.h"
 #include "viewer/SoMfcViewer.h"
-#include "world/DunelDoc.h"
-#include "world/DunelView.h"
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-void Pump(int ms)
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end) {
-        while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(1);
-    }
-}
+using bench::Pump;
 
 // One flight of `seconds` from the world's camera 4 units ahead; redraws per second.
 double Fly(CDunelView* view, double seconds, bool forceEveryTick)
@@ -63,26 +42,13 @@ int main(int argc, char** argv)
 {
     const char* src = std::getenv("TOLMEN_SOURCE_DIR");
     std::string world = std::string(src ? src : SOURCE_DIR_FALLBACK) + "/examples/room.wrl";
-    wxSetAssertHandler(nullptr);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_redraw: needs a display (run it under xvfb-run)\n");
+    if (!bench::StartViewApp("bench_redraw", argc, argv))
         return 1;
-    }
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    platform::SetMessageSink(platform::StderrMessageSink());
-
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "redraw bench", wxPoint(0, 0), wxDefaultSize);
-    frame->SetClientSize(800, 570);
-    frame->Show();
-    Pump(100);
-    CDunelDoc* doc = new CDunelDoc;
-    CDunelView* view = new CDunelView(doc);
-    if (view->Create(frame) != 0)
+    wxFrame* frame = nullptr;
+    CDunelDoc* doc = nullptr;
+    CDunelView* view = bench::OpenView(frame, doc, "redraw bench", 800, 570);
+    if (!view)
         return 1;
-    view->SetSize(0, 0, 800, 570);
-    Pump(300);
     view->m_strCurrentUrl = world;
     std::string path = world;
     if (!view->LoadWorld(path)) {
@@ -94,10 +60,6 @@ int main(int argc, char** argv)
     const double every = Fly(view, seconds, true);
     std::printf("redraws per second during a %.0f s flight, 800x570: paced %.1f, "
                 "drawn every tick %.1f, ratio %.3f\n", seconds, paced, every, every > 0 ? paced / every : 0.0);
-    frame->Destroy();
-    Pump(50);
-    delete doc;
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
+    bench::CloseViewApp(frame, doc);
     return 0;
 }
