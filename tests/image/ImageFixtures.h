@@ -274,8 +274,9 @@ inline Bytes Gradient(int w, int h, int comps) {
   return px;
 }
 
+// With `scans`, the file is written with that scan script (e.g. a progressive one).
 inline Bytes JpegEncode(const Bytes& pixels, int w, int h, J_COLOR_SPACE space, int comps,
-                        int quality = 90) {
+                        int quality = 90, const std::vector<jpeg_scan_info>* scans = nullptr) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -289,6 +290,10 @@ inline Bytes JpegEncode(const Bytes& pixels, int w, int h, J_COLOR_SPACE space, 
   c.in_color_space = space;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (scans) {
+    c.scan_info = scans->data();
+    c.num_scans = int(scans->size());
+  }
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(c.next_scanline) * w * comps);

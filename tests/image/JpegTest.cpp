@@ -113,30 +113,7 @@ Bytes ManyScans(int steps) {
     scans.push_back({1, {0, 0, 0, 0}, k, k, 0, steps});
     for (int al = steps - 1; al >= 0; --al) scans.push_back({1, {0, 0, 0, 0}, k, k, al + 1, al});
   }
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  c.scan_info = scans.data();
-  c.num_scans = int(scans.size());
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(grey.data() + size_t(c.next_scanline) * w);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(mem, mem + size);
-  std::free(mem);
-  return out;
+  return JpegEncode(grey, w, h, JCS_GRAYSCALE, 1, 75, &scans);  // 75: the library's default
 }
 
 TEST(JpegDecoder, ProgressiveScanCountIsBounded) {
