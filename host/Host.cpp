@@ -64,6 +64,17 @@ wxWindow* FindGLCanvas(wxWindow* w) {
     return nullptr;
 }
 
+// The plug-in's record of its window: all of it, all visible.
+NPWindow WindowRecord(wxWindow* w, wxSize size) {
+    NPWindow win{};
+    win.window = w;
+    win.width = static_cast<uint32_t>(size.x);
+    win.height = static_cast<uint32_t>(size.y);
+    win.clipRect.right = static_cast<uint16_t>(size.x);
+    win.clipRect.bottom = static_cast<uint16_t>(size.y);
+    return win;
+}
+
 }  // namespace
 
 Host& Host::Get() {
@@ -413,12 +424,7 @@ void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode)
         return;
     }
     p.created = true;
-    NPWindow win{};
-    win.window = w;
-    win.width = static_cast<uint32_t>(size.x);
-    win.height = static_cast<uint32_t>(size.y);
-    win.clipRect.right = static_cast<uint16_t>(size.x);
-    win.clipRect.bottom = static_cast<uint16_t>(size.y);
+    NPWindow win = WindowRecord(w, size);
     m_lib.SetWindow(&p.npp, &win);
     int id = p.id;
     StreamFile(&p.npp, url, r);
@@ -442,12 +448,7 @@ void Host::LayoutPage() {
     w->SetSize(0, 0, client.x, client.y);
     if (m_page->created) {
         // As a browser does on resize; the plug-in follows the window's own size events.
-        NPWindow win{};
-        win.window = w;
-        win.width = static_cast<uint32_t>(client.x);
-        win.height = static_cast<uint32_t>(client.y);
-        win.clipRect.right = static_cast<uint16_t>(client.x);
-        win.clipRect.bottom = static_cast<uint16_t>(client.y);
+        NPWindow win = WindowRecord(w, client);
         m_lib.SetWindow(&m_page->npp, &win);
     }
 }
