@@ -699,3 +699,15 @@ TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView)
     EXPECT_EQ(g_mainFrame->GetActiveView(), g_view);
     g_mainFrame->m_pView = nullptr;
 }
+
+TEST_F(NavGui, ModeCommandsSetTheirCursorAtOnce)
+{
+    wxWindow* canvas = g_view->GetCanvas() ? static_cast<wxWindow*>(g_view->GetCanvas()) : g_view;
+    g_view->OnWalkMode();
+    const wxCursor walk = canvas->GetCursor();
+    g_view->OnModelMode();
+    const wxCursor model = canvas->GetCursor();
+    EXPECT_FALSE(model.IsSameAs(walk)) << "model mode shows its own cursor before any mouse move";
+    g_view->OnFlyMode();
+    EXPECT_TRUE(canvas->GetCursor().IsSameAs(walk));
+}
