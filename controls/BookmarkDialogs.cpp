@@ -10,22 +10,27 @@
 
 namespace {
 
-wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
-std::string ToUtf8(const wxString& s) { return std::string(s.utf8_str()); }
+wxString FromUtf8(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+std::string ToUtf8(const wxString& s) {
+    return std::string(s.utf8_str());
+}
 
 }  // namespace
 
 // ---- URL Bookmark ------------------------------------------------------------------
 
-CBookmarkDlg::CBookmarkDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "URL Bookmark") {
+CBookmarkDlg::CBookmarkDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "URL Bookmark") {
     dlu::SetClientSize(this, 262, 62);
     new wxStaticText(this, wxID_ANY, "&Description:", dlu::Pos(this, 7, 9), dlu::Size(this, 70, 8));
     m_pDescription = new wxTextCtrl(this, IDC_BOOKMARK_DESCRIPTION, "", dlu::Pos(this, 80, 7),
                                     dlu::Size(this, 175, 12));
     m_pDescription->SetMaxLength(128);
-    new wxStaticText(this, wxID_ANY, "&URL Location Path:", dlu::Pos(this, 7, 25), dlu::Size(this, 70, 8));
-    m_pUrl = new wxTextCtrl(this, IDC_BOOKMARK_URL, "", dlu::Pos(this, 80, 23), dlu::Size(this, 175, 12));
+    new wxStaticText(this, wxID_ANY, "&URL Location Path:", dlu::Pos(this, 7, 25),
+                     dlu::Size(this, 70, 8));
+    m_pUrl = new wxTextCtrl(this, IDC_BOOKMARK_URL, "", dlu::Pos(this, 80, 23),
+                            dlu::Size(this, 175, 12));
     m_pUrl->SetMaxLength(255);
     auto* ok = new wxButton(this, wxID_OK, "OK", dlu::Pos(this, 148, 42), dlu::Size(this, 50, 14));
     new wxButton(this, wxID_CANCEL, "Cancel", dlu::Pos(this, 205, 42), dlu::Size(this, 50, 14));
@@ -52,13 +57,16 @@ CBookmarksDlg::CBookmarksDlg(CBookmarkList* list, wxWindow* parent)
     dlu::SetClientSize(this, 252, 132);
     new wxStaticText(this, wxID_ANY, "&URL Bookmark Descriptions:", dlu::Pos(this, 7, 7),
                      dlu::Size(this, 170, 8));
-    m_pListBox = new wxListBox(this, IDC_BOOKMARK_LIST, dlu::Pos(this, 7, 18), dlu::Size(this, 175, 107),
-                               0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
-    auto* go = new wxButton(this, wxID_OK, "&Go To", dlu::Pos(this, 190, 18), dlu::Size(this, 55, 14));
+    m_pListBox = new wxListBox(this, IDC_BOOKMARK_LIST, dlu::Pos(this, 7, 18),
+                               dlu::Size(this, 175, 107), 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+    auto* go =
+        new wxButton(this, wxID_OK, "&Go To", dlu::Pos(this, 190, 18), dlu::Size(this, 55, 14));
     new wxButton(this, wxID_CANCEL, "&Close", dlu::Pos(this, 190, 35), dlu::Size(this, 55, 14));
-    new wxButton(this, IDC_BOOKMARK_EDIT, "&Edit", dlu::Pos(this, 190, 60), dlu::Size(this, 55, 14));
+    new wxButton(this, IDC_BOOKMARK_EDIT, "&Edit", dlu::Pos(this, 190, 60),
+                 dlu::Size(this, 55, 14));
     new wxButton(this, IDC_BOOKMARK_ADD, "&Add", dlu::Pos(this, 190, 77), dlu::Size(this, 55, 14));
-    new wxButton(this, IDC_BOOKMARK_DELETE, "&Delete", dlu::Pos(this, 190, 94), dlu::Size(this, 55, 14));
+    new wxButton(this, IDC_BOOKMARK_DELETE, "&Delete", dlu::Pos(this, 190, 94),
+                 dlu::Size(this, 55, 14));
     go->SetDefault();
 
     Bind(wxEVT_BUTTON, &CBookmarksDlg::OnGoTo, this, wxID_OK);
@@ -102,7 +110,8 @@ void CBookmarksDlg::OnAdd(wxCommandEvent&) {
     if (!m_pList) return;
     CBookmarkDlg dlg(this);
     if (dlg.ShowModal() != wxID_OK || dlg.m_strUrl.empty()) return;
-    CBookmark* b = m_pList->Add(BookmarkDescription(dlg.m_strDescription, dlg.m_strUrl), dlg.m_strUrl);
+    CBookmark* b =
+        m_pList->Add(BookmarkDescription(dlg.m_strDescription, dlg.m_strUrl), dlg.m_strUrl);
     m_pListBox->Insert(FromUtf8(b->m_strDescription), 0, b);
     m_pListBox->SetSelection(0);
 }

@@ -7,13 +7,21 @@ namespace {
 
 constexpr const char* kListSection = "BookMark List";
 
-std::string OptionsFilePath() { return platform::ConfigFile("TOLMEN.INI"); }
-std::string EntrySection(int i) { return "Url" + std::to_string(i); }
+std::string OptionsFilePath() {
+    return platform::ConfigFile("TOLMEN.INI");
+}
+std::string EntrySection(int i) {
+    return "Url" + std::to_string(i);
+}
 
 }  // namespace
 
-int CBookmarkList::Load() { return Load(OptionsFilePath()); }
-int CBookmarkList::Save() { return Save(OptionsFilePath()); }
+int CBookmarkList::Load() {
+    return Load(OptionsFilePath());
+}
+int CBookmarkList::Save() {
+    return Save(OptionsFilePath());
+}
 
 int CBookmarkList::Load(const std::string& iniFile) {
     platform::IniFile ini(iniFile);
@@ -29,7 +37,10 @@ int CBookmarkList::Load(const std::string& iniFile) {
         long long idx = 0;
         bool digits = true;
         for (size_t k = 3; k < name.size(); ++k) {
-            if (name[k] < '0' || name[k] > '9') { digits = false; break; }
+            if (name[k] < '0' || name[k] > '9') {
+                digits = false;
+                break;
+            }
             idx = idx * 10 + (name[k] - '0');
         }
         if (digits && idx < n && idx > highest) highest = int(idx);
@@ -84,4 +95,6 @@ bool CBookmarkList::RemoveAt(int index) {
     return true;
 }
 
-void CBookmarkList::RemoveAll() { m_list.clear(); }
+void CBookmarkList::RemoveAll() {
+    m_list.clear();
+}

@@ -6,9 +6,15 @@
 
 namespace dlu {
 
-inline wxPoint Pos(wxWindow* dlg, int x, int y) { return dlg->ConvertDialogToPixels(wxPoint(x, y)); }
-inline wxSize Size(wxWindow* dlg, int w, int h) { return dlg->ConvertDialogToPixels(wxSize(w, h)); }
+inline wxPoint Pos(wxWindow* dlg, int x, int y) {
+    return dlg->ConvertDialogToPixels(wxPoint(x, y));
+}
+inline wxSize Size(wxWindow* dlg, int w, int h) {
+    return dlg->ConvertDialogToPixels(wxSize(w, h));
+}
 // Sets the dialog's client area to w x h dialog units.
-inline void SetClientSize(wxWindow* dlg, int w, int h) { dlg->SetClientSize(Size(dlg, w, h)); }
+inline void SetClientSize(wxWindow* dlg, int w, int h) {
+    dlg->SetClientSize(Size(dlg, w, h));
+}
 
 }  // namespace dlu

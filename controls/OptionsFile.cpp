@@ -53,7 +53,10 @@ bool ReadFloat(const std::string& text, float& out) {
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '+' || *p == '-') ++p;
     if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return false;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) { out = 0.0f; return true; }
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        out = 0.0f;
+        return true;
+    }
     out = float(d);
     return true;
 }
@@ -96,7 +99,9 @@ void WriteOptions(platform::IniFile& ini, const OptionValues& v) {
     ini.SetInt(kSectionMultiuser, "Duplex Flag", v.duplex);
 }
 
-float ViewMovementRes(float fileValue) { return fileValue < 3.0f ? 1.0f : fileValue; }
+float ViewMovementRes(float fileValue) {
+    return fileValue < 3.0f ? 1.0f : fileValue;
+}
 
 uint32_t VolumeWord(int volume) {
     if (volume < 0) volume = 0;
@@ -137,7 +142,9 @@ std::string FormatFloat(float value, int decimals) {
     return out;
 }
 
-void SetWaveVolumeSetter(WaveVolumeSetter setter) { VolumeSetter() = std::move(setter); }
+void SetWaveVolumeSetter(WaveVolumeSetter setter) {
+    VolumeSetter() = std::move(setter);
+}
 
 void SetWaveOutVolume(unsigned device, uint32_t volume) {
     if (VolumeSetter())

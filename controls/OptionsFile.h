@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace platform { class IniFile; }
+namespace platform {
+class IniFile;
+}
 
 // Sections (matched without regard to case; both spellings of the multi-user
 // section name the same one).
@@ -19,24 +21,24 @@ constexpr const char* kSectionRendering = "Multiuser Rendering Options";
 constexpr const char* kDefaultMediaServer = "127.0.0.1";
 
 struct OptionValues {
-    std::string proxy;            // Network Options / Proxy
-    std::string port;             // Network Options / Port
-    int duplex = 0;               // Duplex Flag
-    int gravity = 0;              // Gravity
-    int collision = 0;            // Collision
-    int stillDrawStyle = 0;       // StillDrawStyle (a DrawStyle code, 0..9)
-    int motionDrawStyle = 0;      // InteractiveDrawStyle
-    float movementSpeed = 8.0f;   // MovementSpeed
-    float walkHeight = 1.6f;      // WalkHeight
-    float movementRes = 3.0f;     // MovementRes (as in the file; see ViewMovementRes)
-    std::string avatarFile;       // Avatar File
-    std::string userHandle;       // User Handle (default: the handle in memory)
+    std::string proxy;                         // Network Options / Proxy
+    std::string port;                          // Network Options / Port
+    int duplex = 0;                            // Duplex Flag
+    int gravity = 0;                           // Gravity
+    int collision = 0;                         // Collision
+    int stillDrawStyle = 0;                    // StillDrawStyle (a DrawStyle code, 0..9)
+    int motionDrawStyle = 0;                   // InteractiveDrawStyle
+    float movementSpeed = 8.0f;                // MovementSpeed
+    float walkHeight = 1.6f;                   // WalkHeight
+    float movementRes = 3.0f;                  // MovementRes (as in the file; see ViewMovementRes)
+    std::string avatarFile;                    // Avatar File
+    std::string userHandle;                    // User Handle (default: the handle in memory)
     std::string server = kDefaultMediaServer;  // Server
-    std::string downloadDir;      // Download Dir (default: the cache directory)
-    int avatarVisibleState = 1;   // AvatarVisibilityState
-    int avatarAudioState = 0;     // AvatarAudioState
-    int avatarTextState = 1;      // AvatarTextState
-    int audioVolume = 75;         // Audio Volume, 0..100
+    std::string downloadDir;                   // Download Dir (default: the cache directory)
+    int avatarVisibleState = 1;                // AvatarVisibilityState
+    int avatarAudioState = 0;                  // AvatarAudioState
+    int avatarTextState = 1;                   // AvatarTextState
+    int audioVolume = 75;                      // Audio Volume, 0..100
 };
 
 // Reads the keys into v. A key that is missing, or whose text holds no number, keeps
@@ -61,9 +63,9 @@ std::string FormatFloat(float value, int decimals);
 bool ReadFloat(const std::string& text, float& out);
 
 // Process-wide options shared by several pieces.
-extern int g_fullDuplex;           // other users' voice may play while Talk records
-extern float g_savedWalkHeight;    // walk height the loader gives each new world
-extern int g_avatarVisibleState;   // switches a newly arrived user takes
+extern int g_fullDuplex;          // other users' voice may play while Talk records
+extern float g_savedWalkHeight;   // walk height the loader gives each new world
+extern int g_avatarVisibleState;  // switches a newly arrived user takes
 extern int g_avatarAudioState;
 extern int g_avatarTextState;
 

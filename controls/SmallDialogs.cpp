@@ -1,10 +1,10 @@
 #include "controls/SmallDialogs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/slider.h>
@@ -16,8 +16,12 @@
 
 namespace {
 
-wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
-std::string ToUtf8(const wxString& s) { return std::string(s.utf8_str()); }
+wxString FromUtf8(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+std::string ToUtf8(const wxString& s) {
+    return std::string(s.utf8_str());
+}
 
 // Strict float reading for OK: the whole text (blanks around allowed) is a number.
 bool ParseWhole(const std::string& text, float& out) {
@@ -59,7 +63,8 @@ std::string FormatStepValue(float value, int digits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*g", digits, d);
     std::string s = buf;
-    if (s.find_first_of(".eEn") == std::string::npos) s += '.';  // keep the point
+    if (s.find_first_of(".eEn") == std::string::npos)
+        s += '.';  // keep the point
     else if (s.find('.') == std::string::npos && s.find_first_of("eE") != std::string::npos)
         s.insert(s.find_first_of("eE"), ".");
     if (!s.empty() && s.back() == '.') s += '0';
@@ -74,7 +79,10 @@ float ParseStepValue(const std::string& text) {
 
 CStepValueDlg::CStepValueDlg(wxWindow* parent, const wxString& caption, float& field, float min,
                              float max, int stepDigits)
-    : wxDialog(parent, wxID_ANY, caption), m_field(field), m_min(min), m_max(max),
+    : wxDialog(parent, wxID_ANY, caption),
+      m_field(field),
+      m_min(min),
+      m_max(max),
       m_stepDigits(stepDigits) {}
 
 bool CStepValueDlg::TransferDataToWindow() {
@@ -128,13 +136,18 @@ bool CStepValueDlg::TransferDataFromWindow() {
 static void BuildStepControls(CStepValueDlg* d, wxTextCtrl*& edit, int editId, int labelId,
                               const char* label, int plusId, int minusId, const int (&r)[6][4]) {
     // r: OK, Cancel, edit, label, plus, minus as x, y, w, h in dialog units.
-    auto* ok = new wxButton(d, wxID_OK, "OK", dlu::Pos(d, r[0][0], r[0][1]), dlu::Size(d, r[0][2], r[0][3]));
-    new wxButton(d, wxID_CANCEL, "Cancel", dlu::Pos(d, r[1][0], r[1][1]), dlu::Size(d, r[1][2], r[1][3]));
-    edit = new wxTextCtrl(d, editId, "", dlu::Pos(d, r[2][0], r[2][1]), dlu::Size(d, r[2][2], r[2][3]));
-    new wxStaticText(d, labelId, label, dlu::Pos(d, r[3][0], r[3][1]), dlu::Size(d, r[3][2], r[3][3]),
-                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-    new wxButton(d, plusId, " +", dlu::Pos(d, r[4][0], r[4][1]), dlu::Size(d, r[4][2], r[4][3]), wxBU_EXACTFIT);
-    new wxButton(d, minusId, "-", dlu::Pos(d, r[5][0], r[5][1]), dlu::Size(d, r[5][2], r[5][3]), wxBU_EXACTFIT);
+    auto* ok = new wxButton(d, wxID_OK, "OK", dlu::Pos(d, r[0][0], r[0][1]),
+                            dlu::Size(d, r[0][2], r[0][3]));
+    new wxButton(d, wxID_CANCEL, "Cancel", dlu::Pos(d, r[1][0], r[1][1]),
+                 dlu::Size(d, r[1][2], r[1][3]));
+    edit = new wxTextCtrl(d, editId, "", dlu::Pos(d, r[2][0], r[2][1]),
+                          dlu::Size(d, r[2][2], r[2][3]));
+    new wxStaticText(d, labelId, label, dlu::Pos(d, r[3][0], r[3][1]),
+                     dlu::Size(d, r[3][2], r[3][3]), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    new wxButton(d, plusId, " +", dlu::Pos(d, r[4][0], r[4][1]), dlu::Size(d, r[4][2], r[4][3]),
+                 wxBU_EXACTFIT);
+    new wxButton(d, minusId, "-", dlu::Pos(d, r[5][0], r[5][1]), dlu::Size(d, r[5][2], r[5][3]),
+                 wxBU_EXACTFIT);
     ok->SetDefault();
     d->Bind(wxEVT_BUTTON, &CStepValueDlg::OnIncrease, d, plusId);
     d->Bind(wxEVT_BUTTON, &CStepValueDlg::OnDecrease, d, minusId);
@@ -162,8 +175,7 @@ CCameraHeightDlg::CCameraHeightDlg(float, wxWindow* parent)
 
 // ---- headlight --------------------------------------------------------------------------
 
-CHeadlightDlg::CHeadlightDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Headlight Intensity") {
+CHeadlightDlg::CHeadlightDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Headlight Intensity") {
     dlu::SetClientSize(this, 173, 31);
     // The slider is a child of the dialog and goes with it.
     m_pSlider = new wxSlider(this, IDC_HEADLIGHT_SLIDER, 0, 0, 100, dlu::Pos(this, 4, 13),
@@ -197,23 +209,30 @@ void CHeadlightDlg::OnSlider(wxCommandEvent&) {
 
 void CHeadlightDlg::OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
-    case WXK_ESCAPE: EndModal(wxID_CANCEL); return;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: EndModal(wxID_OK); return;
-    default: event.Skip();
+        case WXK_ESCAPE:
+            EndModal(wxID_CANCEL);
+            return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            EndModal(wxID_OK);
+            return;
+        default:
+            event.Skip();
     }
 }
 
 // ---- proxy ----------------------------------------------------------------------------------
 
-CProxyDlg::CProxyDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "HTTP Proxy Address and Port") {
+CProxyDlg::CProxyDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "HTTP Proxy Address and Port") {
     dlu::SetClientSize(this, 232, 54);
-    new wxStaticText(this, wxID_ANY, "HTTP Proxy &Address:", dlu::Pos(this, 6, 16), dlu::Size(this, 71, 9));
-    m_pProxy = new wxTextCtrl(this, IDC_PROXY_ADDRESS, "", dlu::Pos(this, 80, 15), dlu::Size(this, 96, 12));
+    new wxStaticText(this, wxID_ANY, "HTTP Proxy &Address:", dlu::Pos(this, 6, 16),
+                     dlu::Size(this, 71, 9));
+    m_pProxy = new wxTextCtrl(this, IDC_PROXY_ADDRESS, "", dlu::Pos(this, 80, 15),
+                              dlu::Size(this, 96, 12));
     m_pProxy->SetMaxLength(16);
     new wxStaticText(this, wxID_ANY, "&Port:", dlu::Pos(this, 182, 17), dlu::Size(this, 17, 8));
-    m_pPort = new wxTextCtrl(this, IDC_PROXY_PORT, "", dlu::Pos(this, 201, 15), dlu::Size(this, 25, 12));
+    m_pPort =
+        new wxTextCtrl(this, IDC_PROXY_PORT, "", dlu::Pos(this, 201, 15), dlu::Size(this, 25, 12));
     m_pPort->SetMaxLength(6);
     auto* ok = new wxButton(this, wxID_OK, "&OK", dlu::Pos(this, 80, 36), dlu::Size(this, 50, 14));
     new wxButton(this, wxID_CANCEL, "&Cancel", dlu::Pos(this, 137, 36), dlu::Size(this, 50, 14));
@@ -232,7 +251,10 @@ bool CProxyDlg::TransferDataFromWindow() {
         long n = 0;
         bool digits = true;
         for (char c : port) {
-            if (c < '0' || c > '9') { digits = false; break; }
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
             n = n * 10 + (c - '0');
         }
         if (!digits || n < 1 || n > 65535) {

@@ -39,7 +39,8 @@ void ReadBack(Display* dpy, GLXDrawable drawable) {
     glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 3);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
+                 raw.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlign);
     glReadBuffer(static_cast<GLenum>(readBuffer));
     Pixels p;
@@ -49,7 +50,8 @@ void ReadBack(Display* dpy, GLXDrawable drawable) {
     size_t row = static_cast<size_t>(w) * 3;
     for (unsigned y = 0; y < h; ++y)  // GL rows run bottom-up
         std::copy(raw.begin() + static_cast<long>((h - 1 - y) * row),
-                  raw.begin() + static_cast<long>((h - y) * row), p.rgb.begin() + static_cast<long>(y * row));
+                  raw.begin() + static_cast<long>((h - y) * row),
+                  p.rgb.begin() + static_cast<long>(y * row));
     std::lock_guard<std::mutex> l(g_lock);
     g_pixels = std::move(p);
     g_have = true;
@@ -66,7 +68,9 @@ void ArmSwapCapture() {
     g_armed = true;
 }
 
-void RecordSwaps(bool on) { g_recording = on; }
+void RecordSwaps(bool on) {
+    g_recording = on;
+}
 
 bool TakeSwapCapture(Pixels* out, long long* whenMs) {
     std::lock_guard<std::mutex> l(g_lock);
@@ -83,11 +87,14 @@ long long CapturedSwapMs() {
     return g_have ? g_haveMs : -1;
 }
 
-unsigned long SwapCount() { return g_swaps.load(); }
+unsigned long SwapCount() {
+    return g_swaps.load();
+}
 
 }  // namespace host
 
-extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
+extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* dpy,
+                                                                      GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     if (host::g_armed.exchange(false) || host::g_recording) host::ReadBack(dpy, drawable);

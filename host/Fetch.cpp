@@ -196,10 +196,14 @@ FetchResult FetchHttp(const std::string& url, const std::string& dir, const Fetc
         r.size = sink.size;
         if (r.mimeType.empty()) r.mimeType = GuessMimeType(r.path);
     } else {
-        if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) r.error = "the download is too large";
-        else if (sink.writeFailed || !closed) r.error = "cannot write " + r.path;
-        else if (rc == CURLE_ABORTED_BY_CALLBACK) r.error = "cancelled";
-        else r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            r.error = "the download is too large";
+        else if (sink.writeFailed || !closed)
+            r.error = "cannot write " + r.path;
+        else if (rc == CURLE_ABORTED_BY_CALLBACK)
+            r.error = "cancelled";
+        else
+            r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         unlink(r.path.c_str());
         r.path.clear();
     }
@@ -230,7 +234,8 @@ FetchResult FetchUrl(const std::string& url, const std::string& dir, const Fetch
 
 std::string GuessMimeType(const std::string& name) {
     std::string n = Lower(name);
-    if (EndsWith(n, ".wrl") || EndsWith(n, ".wrz") || EndsWith(n, ".wrl.gz")) return "x-world/x-vrml";
+    if (EndsWith(n, ".wrl") || EndsWith(n, ".wrz") || EndsWith(n, ".wrl.gz"))
+        return "x-world/x-vrml";
     if (EndsWith(n, ".gz")) return "application/x-gzip";
     if (EndsWith(n, ".gif")) return "image/gif";
     if (EndsWith(n, ".jpg") || EndsWith(n, ".jpeg")) return "image/jpeg";
@@ -262,8 +267,10 @@ void RemoveTree(const std::string& dir) {
             if (n == "." || n == "..") continue;
             std::string p = dir + "/" + n;
             struct stat st {};
-            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(p);
-            else unlink(p.c_str());
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveTree(p);
+            else
+                unlink(p.c_str());
         }
         closedir(d);
     }

@@ -11,16 +11,16 @@ namespace host {
 struct FetchLimits {
     uint64_t maxBytes = 512ull << 20;  // larger downloads are refused
     long connectTimeoutS = 20;
-    long stallTimeoutS = 60;           // no byte for this long ends the transfer
+    long stallTimeoutS = 60;  // no byte for this long ends the transfer
     int maxRedirects = 5;
 };
 
 struct FetchResult {
     bool ok = false;
-    std::string path;       // the local file (inside the folder given)
-    std::string mimeType;   // from the server, or guessed from the name; lower case
-    std::string finalUrl;   // after redirects
-    std::string error;      // why it failed, for the user
+    std::string path;      // the local file (inside the folder given)
+    std::string mimeType;  // from the server, or guessed from the name; lower case
+    std::string finalUrl;  // after redirects
+    std::string error;     // why it failed, for the user
     uint64_t size = 0;
 };
 

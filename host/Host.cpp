@@ -26,11 +26,11 @@ namespace host {
 namespace {
 
 constexpr int kWorkers = 4;
-constexpr int kFullWidth = 800, kFullHeight = 600;      // the page of a full-page world
-constexpr int kEmbedWidth = 640, kEmbedHeight = 480;    // the <embed> inside the host's page
+constexpr int kFullWidth = 800, kFullHeight = 600;    // the page of a full-page world
+constexpr int kEmbedWidth = 640, kEmbedHeight = 480;  // the <embed> inside the host's page
 constexpr int kEmbedLeft = 16, kEmbedTop = 48;
-constexpr long long kTimeoutMs = 120000;                // a screenshot run gives up after this
-constexpr long long kSettleMs = 100;                 // no new picture for this long: drawing is done
+constexpr long long kTimeoutMs = 120000;  // a screenshot run gives up after this
+constexpr long long kSettleMs = 100;      // no new picture for this long: drawing is done
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -50,10 +50,16 @@ std::string SelfDir() {
 NPError CallGetURL(NPP instance, const char* url, const char* target) {
     return Host::Get().GetURL(instance, url, target);
 }
-void CallStatus(NPP instance, const char* message) { Host::Get().Status(instance, message); }
-const char* CallUserAgent(NPP) { return "tolmen-host/1.0"; }
+void CallStatus(NPP instance, const char* message) {
+    Host::Get().Status(instance, message);
+}
+const char* CallUserAgent(NPP) {
+    return "tolmen-host/1.0";
+}
 // The plug-in never writes streams to the host.
-NPError RefuseNewStream(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GENERIC_ERROR; }
+NPError RefuseNewStream(NPP, NPMIMEType, const char*, NPStream**) {
+    return NPERR_GENERIC_ERROR;
+}
 
 // The 3D view's GL canvas among the plug-in's windows.
 wxWindow* FindGLCanvas(wxWindow* w) {
@@ -147,7 +153,8 @@ void Host::BuildWindows() {
         m_frame->SetClientSize(kEmbedLeft * 2 + kEmbedWidth, kEmbedTop + kEmbedHeight + kEmbedLeft);
         m_pagePanel = new wxPanel(m_frame, wxID_ANY);
         m_pagePanel->SetBackgroundColour(*wxWHITE);
-        new wxStaticText(m_pagePanel, wxID_ANY, "A world embedded in a page: " + wxString::FromUTF8(m_opt.target),
+        new wxStaticText(m_pagePanel, wxID_ANY,
+                         "A world embedded in a page: " + wxString::FromUTF8(m_opt.target),
                          wxPoint(kEmbedLeft, 16));
     } else {
         m_frame->SetClientSize(kFullWidth, kFullHeight);
@@ -212,15 +219,21 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
         r = NPERR_GENERIC_ERROR;
     } else if (scheme == "file" && IsHttpUrl(base)) {
         // As browsers do: a page from the network may not read local files.
-        std::fprintf(stderr, "tolmen: %s may not be read by a page from %s\n", u.c_str(), base.c_str());
+        std::fprintf(stderr, "tolmen: %s may not be read by a page from %s\n", u.c_str(),
+                     base.c_str());
         r = NPERR_GENERIC_ERROR;
     } else if (!target) {
-        if (!instance) r = NPERR_INVALID_INSTANCE_ERROR;
-        else StartFetch(Job::Stream, instance, m_page && instance == &m_page->npp ? m_page->id : 0, u, asked);
+        if (!instance)
+            r = NPERR_INVALID_INSTANCE_ERROR;
+        else
+            StartFetch(Job::Stream, instance, m_page && instance == &m_page->npp ? m_page->id : 0,
+                       u, asked);
     } else if (IsWorldUrl(u)) {
         // A world shown in place of the page.
-        if (m_opt.start) StartFetch(Job::Stream, instance, 0, u, asked);
-        else StartFetch(Job::ReplacePage, nullptr, 0, u);
+        if (m_opt.start)
+            StartFetch(Job::Stream, instance, 0, u, asked);
+        else
+            StartFetch(Job::ReplacePage, nullptr, 0, u);
     } else if (IsHttpUrl(u)) {
         if (!m_opt.screenshot.empty()) {
             std::fprintf(stderr, "tolmen: batch mode, not opening %s\n", u.c_str());
@@ -232,13 +245,15 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
         std::fprintf(stderr, "tolmen: no viewer for %s\n", u.c_str());
         r = NPERR_GENERIC_ERROR;
     }
-    m_lib.Trace("NPN_GetURL(instance=%p, url=\"%s\", target=%s%s%s) -> %d", static_cast<void*>(instance),
-                url ? url : "(null)", target ? "\"" : "", target ? target : "null", target ? "\"" : "", r);
+    m_lib.Trace("NPN_GetURL(instance=%p, url=\"%s\", target=%s%s%s) -> %d",
+                static_cast<void*>(instance), url ? url : "(null)", target ? "\"" : "",
+                target ? target : "null", target ? "\"" : "", r);
     return r;
 }
 
 void Host::Status(NPP instance, const char* message) {
-    m_lib.Trace("NPN_Status(instance=%p, \"%s\")", static_cast<void*>(instance), message ? message : "");
+    m_lib.Trace("NPN_Status(instance=%p, \"%s\")", static_cast<void*>(instance),
+                message ? message : "");
 }
 
 std::string Host::PageUrlOf(NPP npp) const {
@@ -248,7 +263,8 @@ std::string Host::PageUrlOf(NPP npp) const {
 
 // ---- downloads ----
 
-void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url, const std::string& asked) {
+void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url,
+                      const std::string& asked) {
     std::string dir = m_tempDir + "/" + std::to_string(++m_serial);
     if (mkdir(dir.c_str(), 0700) != 0) {
         std::fprintf(stderr, "tolmen: cannot make %s\n", dir.c_str());
@@ -272,8 +288,8 @@ void Host::WorkerLoop() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        Delivery d{job.kind, job.npp, job.pageId, job.url, job.asked,
-                   FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
+        Delivery d{job.kind, job.npp,   job.pageId,
+                   job.url,  job.asked, FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
         if (m_cancel) return;
         wxTheApp->CallAfter([this, d] { OnFetched(d); });
     }
@@ -324,7 +340,8 @@ void Host::Deliver(const Delivery& d) {
 }
 
 bool Host::DeliveryTargetAlive(NPP npp, int pageId) const {
-    if (m_page && m_page->created && npp == &m_page->npp) return pageId == 0 || pageId == m_page->id;
+    if (m_page && m_page->created && npp == &m_page->npp)
+        return pageId == 0 || pageId == m_page->id;
     // A TolmenStart frame's own instance record lives while its window does.
     return m_opt.start && m_startWindowAlive && pageId == 0;
 }
@@ -341,7 +358,9 @@ bool Host::StreamFile(NPP npp, const std::string& url, const FetchResult& r) {
     if (err != NPERR_NO_ERROR) return false;
     NPReason reason = NPRES_DONE;
     if (stype != NP_ASFILE && stype != NP_ASFILEONLY && stype != NP_NORMAL) {
-        std::fprintf(stderr, "tolmen: plug-in asked for stream type %u, which this host does not serve\n", stype);
+        std::fprintf(stderr,
+                     "tolmen: plug-in asked for stream type %u, which this host does not serve\n",
+                     stype);
         m_lib.DestroyStream(npp, &s, NPRES_NETWORK_ERR);
         return false;
     }
@@ -405,7 +424,8 @@ void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode)
         m_pagePanel->Destroy();
         m_pagePanel = nullptr;
     }
-    wxWindow* w = new wxWindow(parent, wxID_ANY, pos, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE);
+    wxWindow* w =
+        new wxWindow(parent, wxID_ANY, pos, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE);
     p.window = w;
     std::string width = std::to_string(size.x), height = std::to_string(size.y);
     std::string src = url, type = r.mimeType;
@@ -485,7 +505,9 @@ void Host::ScreenshotStep() {
     }
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (loop && !loop->IsMain()) return;
-    wxWindow* root = m_opt.start ? static_cast<wxWindow*>(m_frame) : m_page ? m_page->window.get() : nullptr;
+    wxWindow* root = m_opt.start ? static_cast<wxWindow*>(m_frame)
+                     : m_page    ? m_page->window.get()
+                                 : nullptr;
     if (m_shotState == 0) {
         // Loaded and quiet: the world has come and no download is waiting. After a
         // download the plug-in needs a few of its 10 ms ticks to attach or decode it and
@@ -531,7 +553,8 @@ void Host::ScreenshotStep() {
     }
     if (m_shotState == 1 && now - m_armedMs > 1000) {  // no swap came: ask again
         if (++m_armTries > 10) {
-            Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)", 3);
+            Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)",
+                 3);
             return;
         }
         if (wxWindow* canvas = FindGLCanvas(root)) {
@@ -545,8 +568,10 @@ void Host::ScreenshotStep() {
 void Host::Finish(const Pixels& px) {
     m_shotState = 2;
     RecordSwaps(false);
-    if (!SavePng(m_opt.screenshot, px)) Fail("cannot write " + m_opt.screenshot, 4);
-    else Quit(0);
+    if (!SavePng(m_opt.screenshot, px))
+        Fail("cannot write " + m_opt.screenshot, 4);
+    else
+        Quit(0);
 }
 
 bool Host::SavePng(const std::string& path, const Pixels& p) {

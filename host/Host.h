@@ -58,7 +58,8 @@ private:
 
     void Fail(const std::string& message, int code);
     void BuildWindows();
-    void StartFetch(Job kind, NPP npp, int pageId, const std::string& url, const std::string& asked = "");
+    void StartFetch(Job kind, NPP npp, int pageId, const std::string& url,
+                    const std::string& asked = "");
     void WorkerLoop();
     void OnFetched(Delivery d);
     void Pump();

@@ -10,9 +10,12 @@ bool ParseOptions(const std::vector<std::string>& argv, Options* o, std::string*
         "       tolmen [--trace] [--screenshot FILE.png] --start FILE";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--trace") o->trace = true;
-        else if (a == "--embed") o->embed = true;
-        else if (a == "--start") o->start = true;
+        if (a == "--trace")
+            o->trace = true;
+        else if (a == "--embed")
+            o->embed = true;
+        else if (a == "--start")
+            o->start = true;
         else if (a == "--screenshot") {
             if (i + 1 >= argc) {
                 *message = usage;

@@ -11,7 +11,9 @@
 namespace host {
 namespace {
 
-const char* Str(const char* s) { return s ? s : "(null)"; }
+const char* Str(const char* s) {
+    return s ? s : "(null)";
+}
 
 const auto g_start = std::chrono::steady_clock::now();  // set while the program starts
 
@@ -61,7 +63,8 @@ void PluginLibrary::Trace(const char* fmt, ...) const {
     std::vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
     // Milliseconds since the host started: where a slow start or load spends its time.
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start)
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - g_start)
                        .count();
     std::fprintf(stderr, "trace: %s [%lld ms]\n", line, ms);
     std::fflush(stderr);
@@ -88,8 +91,8 @@ NPError PluginLibrary::PluginShutdown() {
     return r;
 }
 
-NPError PluginLibrary::New(const char* mime, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                           char* argv[]) {
+NPError PluginLibrary::New(const char* mime, NPP instance, uint16_t mode, int16_t argc,
+                           char* argn[], char* argv[]) {
     Depth depth(m_depth);
     NPError r = m_new(const_cast<char*>(mime), instance, mode, argc, argn, argv, nullptr);
     Trace("TOLMEN_NPE_New(type=\"%s\", instance=%p, mode=%u, argc=%d) -> %d pdata=%p", Str(mime),
@@ -109,10 +112,11 @@ NPError PluginLibrary::SetWindow(NPP instance, NPWindow* window) {
     Depth depth(m_depth);
     NPError r = m_setWindow(instance, window);
     if (window)
-        Trace("TOLMEN_NPE_SetWindow(instance=%p, window=%p %ux%u) -> %d", static_cast<void*>(instance),
-              window->window, window->width, window->height, r);
+        Trace("TOLMEN_NPE_SetWindow(instance=%p, window=%p %ux%u) -> %d",
+              static_cast<void*>(instance), window->window, window->width, window->height, r);
     else
-        Trace("TOLMEN_NPE_SetWindow(instance=%p, window=null) -> %d", static_cast<void*>(instance), r);
+        Trace("TOLMEN_NPE_SetWindow(instance=%p, window=null) -> %d", static_cast<void*>(instance),
+              r);
     return r;
 }
 
@@ -133,18 +137,19 @@ int32_t PluginLibrary::WriteReady(NPP instance, NPStream* stream) {
     return r;
 }
 
-int32_t PluginLibrary::Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void* buffer) {
+int32_t PluginLibrary::Write(NPP instance, NPStream* stream, int32_t offset, int32_t len,
+                             void* buffer) {
     Depth depth(m_depth);
     int32_t r = m_write(instance, stream, offset, len, buffer);
-    Trace("TOLMEN_NPE_Write(instance=%p, url=\"%s\", offset=%d, len=%d) -> %d", static_cast<void*>(instance),
-          Str(stream->url), offset, len, r);
+    Trace("TOLMEN_NPE_Write(instance=%p, url=\"%s\", offset=%d, len=%d) -> %d",
+          static_cast<void*>(instance), Str(stream->url), offset, len, r);
     return r;
 }
 
 void PluginLibrary::StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
     Depth depth(m_depth);
-    Trace("TOLMEN_NPE_StreamAsFile(instance=%p, url=\"%s\", file=\"%s\") ...", static_cast<void*>(instance),
-          Str(stream->url), Str(fname));
+    Trace("TOLMEN_NPE_StreamAsFile(instance=%p, url=\"%s\", file=\"%s\") ...",
+          static_cast<void*>(instance), Str(stream->url), Str(fname));
     m_streamAsFile(instance, stream, fname);
     Trace("TOLMEN_NPE_StreamAsFile -> returned");
 }
@@ -152,8 +157,8 @@ void PluginLibrary::StreamAsFile(NPP instance, NPStream* stream, const char* fna
 NPError PluginLibrary::DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
     Depth depth(m_depth);
     NPError r = m_destroyStream(instance, stream, reason);
-    Trace("TOLMEN_NPE_DestroyStream(instance=%p, url=\"%s\", reason=%d) -> %d", static_cast<void*>(instance),
-          Str(stream->url), reason, r);
+    Trace("TOLMEN_NPE_DestroyStream(instance=%p, url=\"%s\", reason=%d) -> %d",
+          static_cast<void*>(instance), Str(stream->url), reason, r);
     return r;
 }
 

@@ -18,10 +18,12 @@ public:
     NPError NP_PluginInit(NPNetscapeFuncs* funcs);
     NPError PluginInit();
     NPError PluginShutdown();
-    NPError New(const char* mime, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[]);
+    NPError New(const char* mime, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                char* argv[]);
     NPError Destroy(NPP instance);
     NPError SetWindow(NPP instance, NPWindow* window);
-    NPError NewStream(NPP instance, const char* mime, NPStream* stream, NPBool seekable, uint16_t* stype);
+    NPError NewStream(NPP instance, const char* mime, NPStream* stream, NPBool seekable,
+                      uint16_t* stype);
     int32_t WriteReady(NPP instance, NPStream* stream);
     int32_t Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void* buffer);
     void StreamAsFile(NPP instance, NPStream* stream, const char* fname);

@@ -48,13 +48,22 @@ std::string RemoveDots(std::string input) {
         out.erase(k == std::string::npos ? 0 : k);
     };
     while (!input.empty()) {
-        if (input.compare(0, 3, "../") == 0) input.erase(0, 3);
-        else if (input.compare(0, 2, "./") == 0) input.erase(0, 2);
-        else if (input.compare(0, 3, "/./") == 0) input.replace(0, 3, "/");
-        else if (input == "/.") input = "/";
-        else if (input.compare(0, 4, "/../") == 0) { input.replace(0, 4, "/"); popSegment(); }
-        else if (input == "/..") { input = "/"; popSegment(); }
-        else if (input == "." || input == "..") input.clear();
+        if (input.compare(0, 3, "../") == 0)
+            input.erase(0, 3);
+        else if (input.compare(0, 2, "./") == 0)
+            input.erase(0, 2);
+        else if (input.compare(0, 3, "/./") == 0)
+            input.replace(0, 3, "/");
+        else if (input == "/.")
+            input = "/";
+        else if (input.compare(0, 4, "/../") == 0) {
+            input.replace(0, 4, "/");
+            popSegment();
+        } else if (input == "/..") {
+            input = "/";
+            popSegment();
+        } else if (input == "." || input == "..")
+            input.clear();
         else {
             size_t j = input.find('/', input[0] == '/' ? 1 : 0);
             if (j == std::string::npos) j = input.size();
@@ -72,7 +81,8 @@ std::string UrlScheme(const std::string& url) {
     while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
                               url[i] == '-' || url[i] == '.'))
         ++i;
-    if (i == 0 || i >= url.size() || url[i] != ':' || !std::isalpha(static_cast<unsigned char>(url[0])))
+    if (i == 0 || i >= url.size() || url[i] != ':' ||
+        !std::isalpha(static_cast<unsigned char>(url[0])))
         return std::string();
     // One letter before ':' is a drive letter in some texts, not a scheme we handle.
     return Lower(url.substr(0, i));
@@ -102,7 +112,8 @@ bool FileUrlToPath(const std::string& url, std::string* path) {
     if (cut != std::string::npos) rest.resize(cut);
     if (rest.compare(0, 2, "//") == 0) {
         size_t slash = rest.find('/', 2);
-        std::string hostPart = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        std::string hostPart =
+            rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
         if (!hostPart.empty() && Lower(hostPart) != "localhost") return false;
         rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     }
@@ -170,7 +181,9 @@ std::string ResolveUrl(const std::string& base, const std::string& ref) {
         merged = refPath;
     } else {
         size_t lastSlash = path.rfind('/');
-        merged = (lastSlash == std::string::npos ? std::string("/") : path.substr(0, lastSlash + 1)) + refPath;
+        merged =
+            (lastSlash == std::string::npos ? std::string("/") : path.substr(0, lastSlash + 1)) +
+            refPath;
     }
     std::string clean = RemoveDots(merged);
     return prefix + clean + tail;
@@ -192,8 +205,10 @@ std::string LocalName(const std::string& url) {
     std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
     std::string r;
     for (unsigned char c : last) {
-        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') r += static_cast<char>(c);
-        else r += '_';
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_')
+            r += static_cast<char>(c);
+        else
+            r += '_';
     }
     while (!r.empty() && r[0] == '.') r.erase(0, 1);  // no hidden files, no "..".
     if (r.size() > 120) r = r.substr(r.size() - 120);

@@ -31,7 +31,8 @@ public:
         }
         // Interrupted or terminated: end as cleanly as a failed run, so the plug-in is let go
         // and the host's temporary folder goes (wx calls these from its loop, not the signal).
-        for (int sig : {SIGINT, SIGTERM}) SetSignalHandler(sig, [](int s) { host::Host::Get().Interrupt(s); });
+        for (int sig : {SIGINT, SIGTERM})
+            SetSignalHandler(sig, [](int s) { host::Host::Get().Interrupt(s); });
         return true;
     }
     int OnExit() override {

@@ -13,7 +13,9 @@ int32_t Fail(GsmCodec* c, int32_t error, int32_t result) {
     return result;
 }
 
-bool ValidFrameSize(int32_t n) { return n == 160 || n == 320; }
+bool ValidFrameSize(int32_t n) {
+    return n == 160 || n == 320;
+}
 
 // The frame is silent when its smoothed values stay inside a window around 128 and
 // their spread stays within what the sensitivity allows. Stops at the first value
@@ -61,8 +63,8 @@ int32_t GsmCodecDestroy(GsmCodec* codec) {
 
 int32_t GsmCodecFrameSize(GsmCodec* c) {
     if (!c) return 0;
-    const bool ready = (c->type == kGsmEncoder && c->encoderReady) ||
-                       (c->type == kGsmDecoder && c->decoderReady);
+    const bool ready =
+        (c->type == kGsmEncoder && c->encoderReady) || (c->type == kGsmDecoder && c->decoderReady);
     if (!ready || !ValidFrameSize(c->frameSize)) return Fail(c, kGsmErrNotSetUp, 0);
     return c->frameSize;
 }
@@ -124,39 +126,39 @@ int32_t GsmCodecDecode(GsmCodec* c, int32_t available, const uint8_t* input, uin
     if (count) *count = 0;
 
     switch (input[0]) {
-    case 0: {
-        if (available < 34) return 0;
-        gsm_byte frame[33];
-        std::memcpy(frame, input + 1, sizeof frame);
-        if (gsm_decode(c->gsm, frame, c->samples) != 0) return Fail(c, kGsmErrDecode, -2);
-        uint8_t* out = output;
-        for (int32_t i = 0; i < 160; ++i) {
-            int32_t v = c->samples[i] / 128 + 128;
-            if (v < 0) v = 0;
-            if (v > 255) v = 255;
-            if (c->mode == 1) {
-                *out++ = static_cast<uint8_t>((c->lastSample + v) / 2);
-                c->lastSample = static_cast<int16_t>(v);
+        case 0: {
+            if (available < 34) return 0;
+            gsm_byte frame[33];
+            std::memcpy(frame, input + 1, sizeof frame);
+            if (gsm_decode(c->gsm, frame, c->samples) != 0) return Fail(c, kGsmErrDecode, -2);
+            uint8_t* out = output;
+            for (int32_t i = 0; i < 160; ++i) {
+                int32_t v = c->samples[i] / 128 + 128;
+                if (v < 0) v = 0;
+                if (v > 255) v = 255;
+                if (c->mode == 1) {
+                    *out++ = static_cast<uint8_t>((c->lastSample + v) / 2);
+                    c->lastSample = static_cast<int16_t>(v);
+                }
+                *out++ = static_cast<uint8_t>(v);
             }
-            *out++ = static_cast<uint8_t>(v);
+            return 34;
         }
-        return 34;
-    }
-    case 1:
-        std::memset(output, 128, static_cast<size_t>(c->frameSize));
-        c->lastSample = 128;
-        return 1;
-    case 2: {
-        if (available < 3) return 0;
-        const int16_t n = static_cast<int16_t>(input[1] | (input[2] << 8));
-        if (n < 0 || n > c->frameSize) return Fail(c, kGsmErrEndCount, -2);
-        std::memset(output, 128, static_cast<size_t>(n));
-        c->ended = 1;
-        c->lastSample = 128;
-        if (count) *count = n;
-        return 3;
-    }
-    default:
-        return Fail(c, kGsmErrFrameType, -2);
+        case 1:
+            std::memset(output, 128, static_cast<size_t>(c->frameSize));
+            c->lastSample = 128;
+            return 1;
+        case 2: {
+            if (available < 3) return 0;
+            const int16_t n = static_cast<int16_t>(input[1] | (input[2] << 8));
+            if (n < 0 || n > c->frameSize) return Fail(c, kGsmErrEndCount, -2);
+            std::memset(output, 128, static_cast<size_t>(n));
+            c->ended = 1;
+            c->lastSample = 128;
+            if (count) *count = n;
+            return 3;
+        }
+        default:
+            return Fail(c, kGsmErrFrameType, -2);
     }
 }

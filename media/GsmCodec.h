@@ -15,21 +15,21 @@ enum GsmCodecType : int32_t { kGsmEncoder = 1, kGsmDecoder = 2 };
 // Last-error codes.
 enum GsmCodecError : int32_t {
     kGsmErrNone = 0,
-    kGsmErrDecode = -2,       // libgsm refused a frame
-    kGsmErrFrameType = -3,    // first byte not 0, 1 or 2
-    kGsmErrEnded = -4,        // call after an end frame
-    kGsmErrParam = -5,        // mode or sensitivity out of range
-    kGsmErrNotSetUp = -7,     // not set up / bad frame size
-    kGsmErrWrongType = -8,    // encoder call on a decoder or the reverse
-    kGsmErrEndCount = -9,     // end frame count negative or above the frame size
-    kGsmErrNoInput = -10,     // decode with nothing to read
+    kGsmErrDecode = -2,     // libgsm refused a frame
+    kGsmErrFrameType = -3,  // first byte not 0, 1 or 2
+    kGsmErrEnded = -4,      // call after an end frame
+    kGsmErrParam = -5,      // mode or sensitivity out of range
+    kGsmErrNotSetUp = -7,   // not set up / bad frame size
+    kGsmErrWrongType = -8,  // encoder call on a decoder or the reverse
+    kGsmErrEndCount = -9,   // end frame count negative or above the frame size
+    kGsmErrNoInput = -10,   // decode with nothing to read
 };
 
 struct GsmCodec {
     gsm_state* gsm = nullptr;
     int16_t samples[160] = {};
-    int16_t lastSample = 0;   // decoder: last output byte value (128 after silence)
-    int32_t mode = 0;         // 0: 160-byte frames; 1: 320-byte frames, every 2nd coded
+    int16_t lastSample = 0;  // decoder: last output byte value (128 after silence)
+    int32_t mode = 0;        // 0: 160-byte frames; 1: 320-byte frames, every 2nd coded
     int32_t frameSize = 160;
     int32_t sensitivity = 0;  // as stored: 1..7 are raised to 8
     int32_t threshold = 0;    // adaptive silence threshold; only ever decreases
@@ -56,5 +56,5 @@ int32_t GsmCodecEncode(GsmCodec* codec, uint8_t* input, uint8_t* output);
 // Decodes one frame from at most `available` bytes into output, which must have room
 // for frame-size bytes. Returns the bytes consumed (34, 1 or 3), 0 when more input is
 // needed, -1 or -2 on error. *count gets the end frame's count (0 for other frames).
-int32_t GsmCodecDecode(GsmCodec* codec, int32_t available, const uint8_t* input,
-                       uint8_t* output, int32_t* count);
+int32_t GsmCodecDecode(GsmCodec* codec, int32_t available, const uint8_t* input, uint8_t* output,
+                       int32_t* count);

@@ -21,7 +21,9 @@ void Put16(uint8_t* p, uint32_t v) {
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -47,7 +49,9 @@ struct CSoundStream::Buffer {
     bool prepared = false;
 };
 
-CSoundStream::CSoundStream() { std::memset(m_work, 0, sizeof m_work); }
+CSoundStream::CSoundStream() {
+    std::memset(m_work, 0, sizeof m_work);
+}
 
 CSoundStream::~CSoundStream() {
     StopRecording();
@@ -125,7 +129,8 @@ int CSoundStream::AppendIncomingMessages(const uint8_t* buffer, size_t size) {
     if (!buffer || size < size_t(kHeaderSize)) return 1;
     // A chunk that starts with a whole format message starts a new stream.
     const uint32_t firstLength = Get32(buffer + 2);
-    if (Get16(buffer) == kSoundFormat && firstLength >= uint32_t(kHeaderSize) && firstLength <= size) {
+    if (Get16(buffer) == kSoundFormat && firstLength >= uint32_t(kHeaderSize) &&
+        firstLength <= size) {
         ClearMessages();
         m_nSentBytes = 0;
         m_bActive = 1;
@@ -285,7 +290,8 @@ void CSoundStream::StartRecording() {
     StopRecording();
     if (platform::WaveInOpen(&m_hWaveIn, platform::WAVE_MAPPER, fmt, m_hNotifyWnd) !=
         platform::MMSYSERR_NOERROR) {
-        platform::MessageBox(" Failed to open audio input device. \n Device may be busy or not available.");
+        platform::MessageBox(
+            " Failed to open audio input device. \n Device may be busy or not available.");
         if (!m_hWaveIn) return;
     }
     platform::WaveInStop(m_hWaveIn);
@@ -297,7 +303,8 @@ void CSoundStream::StartRecording() {
     Put32(block + 8, fmt.nAvgBytesPerSec);
     Put16(block + 12, fmt.nBlockAlign);
     Put16(block + 14, fmt.wBitsPerSample);
-    Put32(block + 16, uint32_t((int8_t(m_nFrequencyFlag) & 0xFF) << 8 | (int8_t(m_bCompress) & 0xFF)));
+    Put32(block + 16,
+          uint32_t((int8_t(m_nFrequencyFlag) & 0xFF) << 8 | (int8_t(m_bCompress) & 0xFF)));
     Put32(block + 20, uint32_t(kCaptureBlock));
     SendFormatHeader(block, kFormatSize);
 
@@ -320,9 +327,9 @@ void CSoundStream::StopRecording() {
         if (GetRawBytes() < 1 || GetCompressedBytes() < 1)
             m_szStatus = Format(" %ld Sound bytes sended ", long(m_nSentBytes));
         else
-            m_szStatus = Format(" Audio compression ratio %6.2f \n %ld bytes sended ",
-                                double(float(m_nRawBytes) / float(m_nCompressedBytes)),
-                                long(m_nSentBytes));
+            m_szStatus =
+                Format(" Audio compression ratio %6.2f \n %ld bytes sended ",
+                       double(float(m_nRawBytes) / float(m_nCompressedBytes)), long(m_nSentBytes));
     }
     m_hWaveIn = 0;
 }
@@ -339,7 +346,8 @@ long CSoundStream::OnInputBufferDone(uintptr_t /*wParam*/, uintptr_t lParam) {
         return 0;
     }
     if (h.dwBytesRecorded == h.dwBufferLength) {
-        m_szStatus = Format(" wave input buffer completed   %ld bytes recorded", long(h.dwBytesRecorded));
+        m_szStatus =
+            Format(" wave input buffer completed   %ld bytes recorded", long(h.dwBytesRecorded));
         CompressAndSend(h.lpData, int32_t(h.dwBufferLength));
         const int32_t level = MeasureLevel(h.lpData, int32_t(h.dwBufferLength));
         m_szStatus = Format(" sound level %ld  ", long(level));
@@ -432,36 +440,36 @@ void CSoundStream::ReadSoundStream() {
         const uint16_t tag = Get16(msg->data());
         const int32_t length = int32_t(Get32(msg->data() + 2));
         const uint8_t* payload = msg->data() + kHeaderSize;
-        const bool fits = length >= kHeaderSize && length <= m_nQueuedBytes && length <= kWorkSize &&
-                          size_t(length) == msg->size();
+        const bool fits = length >= kHeaderSize && length <= m_nQueuedBytes &&
+                          length <= kWorkSize && size_t(length) == msg->size();
         m_szStatus = Format(" sound message tag = %d ", int(tag));
         switch (tag) {
-        case kSoundFormat:
-            if (fits) {
-                if (!OpenPlayback(payload, length - kHeaderSize)) {
+            case kSoundFormat:
+                if (fits) {
+                    if (!OpenPlayback(payload, length - kHeaderSize)) {
+                        StopReading();
+                        return;
+                    }
+                    m_bStarted = 1;
+                }
+                CreateDecoder();
+                if (m_hWaveOut && m_bPlaying) platform::WaveOutRestart(m_hWaveOut);
+                break;
+            case kSoundData:
+                if (fits && !DecompressAndPlay(payload, length - kHeaderSize)) {
                     StopReading();
                     return;
                 }
-                m_bStarted = 1;
-            }
-            CreateDecoder();
-            if (m_hWaveOut && m_bPlaying) platform::WaveOutRestart(m_hWaveOut);
-            break;
-        case kSoundData:
-            if (fits && !DecompressAndPlay(payload, length - kHeaderSize)) {
+                break;
+            case kSoundPlay:
+                if (m_hWaveOut && m_bPlaying) platform::WaveOutRestart(m_hWaveOut);
+                break;
+            case kSoundPause:
+                if (m_hWaveOut && m_bPlaying) platform::WaveOutPause(m_hWaveOut);
+                break;
+            default:
                 StopReading();
                 return;
-            }
-            break;
-        case kSoundPlay:
-            if (m_hWaveOut && m_bPlaying) platform::WaveOutRestart(m_hWaveOut);
-            break;
-        case kSoundPause:
-            if (m_hWaveOut && m_bPlaying) platform::WaveOutPause(m_hWaveOut);
-            break;
-        default:
-            StopReading();
-            return;
         }
     }
 }
@@ -471,10 +479,11 @@ int CSoundStream::DecompressAndPlay(const uint8_t* payload, int32_t length) {
     if (!payload || length < 1 || m_nFrameSize < 160) return 0;
     int32_t in = 0, out = 0;
     while (in < length) {
-        if (out >= m_nBlockSize) return 0;               // more than one block: the wrong size
-        if (out + m_nFrameSize > kWorkSize) return 0;     // no room for another frame
+        if (out >= m_nBlockSize) return 0;             // more than one block: the wrong size
+        if (out + m_nFrameSize > kWorkSize) return 0;  // no room for another frame
         int32_t count = 0;
-        const int32_t r = GsmCodecDecode(m_pDecoder, length - in, payload + in, m_work + out, &count);
+        const int32_t r =
+            GsmCodecDecode(m_pDecoder, length - in, payload + in, m_work + out, &count);
         if (r < 1) return 0;
         in += r;
         out += payload[in - r] == 2 ? count : m_nFrameSize;  // an end frame writes count bytes
@@ -491,7 +500,8 @@ int CSoundStream::PlayBlock(const uint8_t* data, int32_t length) {
     b->data.assign(data, data + length);
     b->header.lpData = b->data.data();
     b->header.dwBufferLength = uint32_t(length);
-    if (platform::WaveOutPrepareHeader(m_hWaveOut, &b->header) != platform::MMSYSERR_NOERROR) return 0;
+    if (platform::WaveOutPrepareHeader(m_hWaveOut, &b->header) != platform::MMSYSERR_NOERROR)
+        return 0;
     if (platform::WaveOutWrite(m_hWaveOut, &b->header) != platform::MMSYSERR_NOERROR) {
         platform::WaveOutUnprepareHeader(m_hWaveOut, &b->header);
         return 0;
@@ -513,7 +523,8 @@ long CSoundStream::OnOutputBufferDone(uintptr_t /*wParam*/, uintptr_t lParam) {
         ShowLevel(level);
     }
     bool release = true;
-    if (m_hWaveOut && platform::WaveOutUnprepareHeader(m_hWaveOut, &h) != platform::MMSYSERR_NOERROR &&
+    if (m_hWaveOut &&
+        platform::WaveOutUnprepareHeader(m_hWaveOut, &h) != platform::MMSYSERR_NOERROR &&
         m_bPlaying)
         release = false;
     if (release) Release(m_outBuffers, b);
@@ -549,26 +560,28 @@ void CSoundStream::ShowLevel(int32_t /*level*/) {}
 long RouteSoundMessage(unsigned message, uintptr_t wParam, uintptr_t lParam,
                        std::initializer_list<CSoundStream*> streams) {
     switch (message) {
-    case platform::MM_WIM_DATA:
-        for (CSoundStream* s : streams)
-            if (s && s->m_hWaveIn && s->m_hWaveIn == wParam) return s->OnInputBufferDone(wParam, lParam);
-        return 0;
-    case platform::MM_WOM_DONE:
-        for (CSoundStream* s : streams)
-            if (s && s->m_hWaveOut && s->m_hWaveOut == wParam) return s->OnOutputBufferDone(wParam, lParam);
-        return 0;
-    case platform::MM_WIM_OPEN:
-    case platform::MM_WOM_OPEN:
-        return 0;
-    case platform::MM_WIM_CLOSE:
-    case platform::MM_WOM_CLOSE:
-        for (CSoundStream* s : streams)
-            if (s) {
-                s->ShowLevel(2);
-                break;
-            }
-        return 0;
-    default:
-        return -1;
+        case platform::MM_WIM_DATA:
+            for (CSoundStream* s : streams)
+                if (s && s->m_hWaveIn && s->m_hWaveIn == wParam)
+                    return s->OnInputBufferDone(wParam, lParam);
+            return 0;
+        case platform::MM_WOM_DONE:
+            for (CSoundStream* s : streams)
+                if (s && s->m_hWaveOut && s->m_hWaveOut == wParam)
+                    return s->OnOutputBufferDone(wParam, lParam);
+            return 0;
+        case platform::MM_WIM_OPEN:
+        case platform::MM_WOM_OPEN:
+            return 0;
+        case platform::MM_WIM_CLOSE:
+        case platform::MM_WOM_CLOSE:
+            for (CSoundStream* s : streams)
+                if (s) {
+                    s->ShowLevel(2);
+                    break;
+                }
+            return 0;
+        default:
+            return -1;
     }
 }

@@ -1,6 +1,8 @@
 #include "multiuser/Avatar.h"
 
-CAvatar::CAvatar() { Reset(); }
+CAvatar::CAvatar() {
+    Reset();
+}
 
 void CAvatar::Reset() {
     m_nId = 0;

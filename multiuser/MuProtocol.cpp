@@ -26,13 +26,17 @@ const char* const kPostTail =
     "Last-modified: Tue, 02 Apr 1996 22:19:07 GMT \r\n"
     "Content-length: 444338055\t\r\n\r\n";
 
-std::string GetText(const std::string& addr) { return "GET http://" + addr + kGetTail; }
-std::string PostText(const std::string& addr) { return "POST http://" + addr + kPostTail; }
+std::string GetText(const std::string& addr) {
+    return "GET http://" + addr + kGetTail;
+}
+std::string PostText(const std::string& addr) {
+    return "POST http://" + addr + kPostTail;
+}
 }  // namespace
 
 const char* const kMuProfileKeys[MU_PROFILE_COUNT] = {
-    "Name", "City", "Company", "Fax No.", "Home Phone", "Work Phone",
-    "Email Address", "Street Address", "State", "ZipCode"};
+    "Name",       "City",          "Company",        "Fax No.", "Home Phone",
+    "Work Phone", "Email Address", "Street Address", "State",   "ZipCode"};
 
 std::string MuBuildGetText(const std::string& serverAddress) {
     std::string t = GetText(serverAddress);
@@ -96,7 +100,9 @@ MuWriter& MuWriter::Str(const std::string& s) {
 }
 
 MuWriter& MuWriter::Bytes(const void* data, size_t n) {
-    if (n) m_buf.insert(m_buf.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    if (n)
+        m_buf.insert(m_buf.end(), static_cast<const uint8_t*>(data),
+                     static_cast<const uint8_t*>(data) + n);
     return *this;
 }
 
@@ -190,28 +196,33 @@ std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time, 
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildLeave(uint32_t time) { return MuWriter(MU_LEAVE, time).Finish(); }
+std::vector<uint8_t> MuBuildLeave(uint32_t time) {
+    return MuWriter(MU_LEAVE, time).Finish();
+}
 
-std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9], const float pos[3],
-                                        uint32_t time) {
+std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
+                                        const float pos[3], uint32_t time) {
     MuWriter w(MU_WORLD_CHANGE, time);
     w.Str(worldUrl).Floats(rot, 9).Floats(pos, 3);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId, uint32_t time) {
+std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId,
+                                    uint32_t time) {
     MuWriter w(type, time);
     w.U16(ownerId).U16(transferId);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3], uint32_t time) {
+std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3],
+                                 uint32_t time) {
     MuWriter w(MU_MOVE + MU_BROADCAST_OFFSET, time);
     w.U16(ownId).Floats(rot, 9).Floats(pos, 3);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const std::string& text, uint32_t time) {
+std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const std::string& text,
+                                 uint32_t time) {
     if (!MuValidRecipients(list, listBytes)) return {};
     MuWriter w(MU_TEXT, time);
     WriteRecipients(w, list);
@@ -219,8 +230,8 @@ std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const s
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data, size_t size,
-                                  uint32_t time) {
+std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data,
+                                  size_t size, uint32_t time) {
     if (!MuValidRecipients(list, listBytes)) return {};
     MuWriter w(MU_AUDIO, time);
     WriteRecipients(w, list);
@@ -228,8 +239,9 @@ std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const 
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes, const std::string& path,
-                                 const uint8_t* data, size_t size, uint32_t time) {
+std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
+                                 const std::string& path, const uint8_t* data, size_t size,
+                                 uint32_t time) {
     if (!MuValidRecipients(list, listBytes)) return {};
     MuWriter w(type, time);
     WriteRecipients(w, list);
@@ -342,14 +354,23 @@ bool MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& 
             if (!r.U16(12, rec.m_nSenderId) || !r.Floats(14, rec.m_wireMatrix, 9) ||
                 !r.Floats(50, rec.m_wirePosition, 3))
                 return false;
-            rec.m_targetPosition.setValue(rec.m_wirePosition[0], rec.m_wirePosition[1], rec.m_wirePosition[2]);
+            rec.m_targetPosition.setValue(rec.m_wirePosition[0], rec.m_wirePosition[1],
+                                          rec.m_wirePosition[2]);
             rec.m_targetRotation.setValue(MuRotationFromWire(rec.m_wireMatrix));
             return true;
-        case 14: case 15: case 16: case 17: case 18:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
             if (!r.U16(12, rec.m_nSenderId) || !r.U16(14, rec.m_nTransferId)) return false;
             DataFrom(r, 16, rec);
             return true;
-        case 31: case 32: case 33: case 34: case 35: {
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+        case 35: {
             if (!r.U16(12, rec.m_nSenderId) || !r.U16(14, rec.m_nTransferId)) return false;
             size_t next;
             return r.Str(16, kMuMaxStringLength, rec.m_strFileName, next);

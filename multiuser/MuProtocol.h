@@ -67,7 +67,9 @@ size_t MuMaxServerAddressLength();
 
 // --- little-endian fields ---------------------------------------------------
 
-inline uint16_t MuGetU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t MuGetU16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t MuGetU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -123,9 +125,17 @@ SbRotation MuRotationFromWire(const float m[9]);
 bool MuValidRecipients(const uint16_t* list, size_t listBytes);
 
 enum MuProfileField {
-    MU_PROFILE_NAME, MU_PROFILE_CITY, MU_PROFILE_COMPANY, MU_PROFILE_FAX, MU_PROFILE_HOME_PHONE,
-    MU_PROFILE_WORK_PHONE, MU_PROFILE_EMAIL, MU_PROFILE_STREET, MU_PROFILE_STATE,
-    MU_PROFILE_ZIPCODE, MU_PROFILE_COUNT
+    MU_PROFILE_NAME,
+    MU_PROFILE_CITY,
+    MU_PROFILE_COMPANY,
+    MU_PROFILE_FAX,
+    MU_PROFILE_HOME_PHONE,
+    MU_PROFILE_WORK_PHONE,
+    MU_PROFILE_EMAIL,
+    MU_PROFILE_STREET,
+    MU_PROFILE_STATE,
+    MU_PROFILE_ZIPCODE,
+    MU_PROFILE_COUNT
 };
 // Keys of "Avatar Info" in wire order.
 extern const char* const kMuProfileKeys[MU_PROFILE_COUNT];
@@ -138,20 +148,25 @@ struct MuAvatarInfo {
     std::string modelText;
 };
 
-std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time, uint16_t type = MU_AVATAR_INFO);
+std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time,
+                                       uint16_t type = MU_AVATAR_INFO);
 std::vector<uint8_t> MuBuildLeave(uint32_t time);
-std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9], const float pos[3],
-                                        uint32_t time);
+std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
+                                        const float pos[3], uint32_t time);
 // 41 to 45.
-std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId, uint32_t time);
-std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3], uint32_t time);
+std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId,
+                                    uint32_t time);
+std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3],
+                                 uint32_t time);
 // Empty when the recipient list is not valid.
-std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const std::string& text, uint32_t time);
-std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data, size_t size,
-                                  uint32_t time);
+std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const std::string& text,
+                                 uint32_t time);
+std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data,
+                                  size_t size, uint32_t time);
 // 14, 15, 17.
-std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes, const std::string& path,
-                                 const uint8_t* data, size_t size, uint32_t time);
+std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
+                                 const std::string& path, const uint8_t* data, size_t size,
+                                 uint32_t time);
 
 // --- incoming messages -------------------------------------------------------------
 

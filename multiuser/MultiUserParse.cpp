@@ -13,7 +13,9 @@
 #include "platform/MessageBox.h"
 
 namespace {
-uint32_t Now32() { return uint32_t(std::time(nullptr)); }
+uint32_t Now32() {
+    return uint32_t(std::time(nullptr));
+}
 const char* const kInputConnected = "Input Socket Connected to Tolmen Media Server";
 const char* const kOutputConnected = "Output Socket Connected to Tolmen Media Server";
 const char* const kSendingAvatarInfo = "Sending Avatar Info to Tolmen Media Server";
@@ -46,14 +48,16 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
                 if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr)
                     if (own->m_pAvatar) own->m_pAvatar->m_nId = rec.m_nUserId;
                 uint16_t interval;
-                if (MuReader(m_pParseStart, m_nParseLength).U16(14, interval)) g_movementInterval = interval;
+                if (MuReader(m_pParseStart, m_nParseLength).U16(14, interval))
+                    g_movementInterval = interval;
                 AppendLine(kInputConnected);
                 StartOutputConnect();
                 break;
             }
             case MU_OUTPUT_READY:
                 AppendLine(kOutputConnected);
-                if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr) SendAvatarInfo(*own);
+                if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr)
+                    SendAvatarInfo(*own);
                 m_bLoggedIn = true;
                 m_bReady = true;
                 if (m_pFrame) m_pFrame->SetConnectedLamp(true);
@@ -85,7 +89,8 @@ namespace {
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
 }
 }  // namespace
 
@@ -142,29 +147,37 @@ int CMultiUserSession::SendPlainMessage(CAvatarMessage& rec) {
             return SendBuilt(*this, MuBuildLeave(rec.m_sendTime));
         case MU_WORLD_CHANGE:
             if (!rec.m_pAvatar) return 1;
-            return SendBuilt(*this, MuBuildWorldChange(rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
-                                                       rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
-        case 41: case 42: case 43: case 44: case 45:
-            return SendBuilt(*this, MuBuildRequest(rec.m_nType, rec.m_nSenderId, rec.m_nTransferId, rec.m_sendTime));
+            return SendBuilt(
+                *this, MuBuildWorldChange(rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
+                                          rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
+        case 41:
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+            return SendBuilt(*this, MuBuildRequest(rec.m_nType, rec.m_nSenderId, rec.m_nTransferId,
+                                                   rec.m_sendTime));
         default:
             return 1;
     }
 }
 
-int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* list, size_t listBytes) {
+int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* list,
+                                        size_t listBytes) {
     rec.m_sendTime = Now32();
     switch (rec.m_nType) {
         case MU_TEXT:
             return SendBuilt(*this, MuBuildText(list, listBytes, rec.m_strText, rec.m_sendTime));
         case MU_AUDIO:
-            return SendBuilt(*this, MuBuildAudio(list, listBytes, rec.m_pData.get(), rec.m_nDataSize, rec.m_sendTime));
+            return SendBuilt(*this, MuBuildAudio(list, listBytes, rec.m_pData.get(),
+                                                 rec.m_nDataSize, rec.m_sendTime));
         case MU_FILE_TEXT:
         case MU_FILE_WAVE:
         case MU_FILE_MOVIE: {
             std::vector<uint8_t> data = ReadWholeFile(rec.m_strFileName);
             if (data.empty()) return 0;
-            return SendBuilt(*this, MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName, data.data(),
-                                                data.size(), rec.m_sendTime));
+            return SendBuilt(*this, MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName,
+                                                data.data(), data.size(), rec.m_sendTime));
         }
         default:
             return 1;

@@ -23,7 +23,9 @@ namespace {
 constexpr int kMaxReadsPerCallback = 256;
 constexpr uint32_t kHeadSize = 6;  // marker and length
 
-uint32_t Now32() { return uint32_t(std::time(nullptr)); }
+uint32_t Now32() {
+    return uint32_t(std::time(nullptr));
+}
 
 struct Sentence {
     SocketError code;
@@ -32,45 +34,59 @@ struct Sentence {
 };
 
 const Sentence kReceiveSentences[] = {
-    {SocketError::NotInitialised, "A successful AfxSocketInit must occur before using this API.", -1},
-    {SocketError::NetDown, "The Windows Sockets implementation detected that the network subsystem failed.", -1},
+    {SocketError::NotInitialised, "A successful AfxSocketInit must occur before using this API.",
+     -1},
+    {SocketError::NetDown,
+     "The Windows Sockets implementation detected that the network subsystem failed.", -1},
     {SocketError::NotConnected, "The socket is not connected.", -1},
     {SocketError::InProgress, "A blocking Windows Sockets operation is in progress.", 0},
     {SocketError::NotSocket, "The descriptor is not a socket.", -1},
-    {SocketError::OpNotSupported, "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.", -1},
+    {SocketError::OpNotSupported,
+     "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.", -1},
     {SocketError::Shutdown,
-     "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has been "
+     "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown "
+     "has been "
      "invoked with nHow set to 0 or 2.",
      -1},
-    {SocketError::WouldBlock, "The socket is marked as nonblocking and the Receive operation would block.", 0},
-    {SocketError::MsgSize, "The datagram was too large to fit into the specified buffer and was truncated.", 0},
+    {SocketError::WouldBlock,
+     "The socket is marked as nonblocking and the Receive operation would block.", 0},
+    {SocketError::MsgSize,
+     "The datagram was too large to fit into the specified buffer and was truncated.", 0},
     {SocketError::Invalid, "The socket has not been bound with Bind.", -1},
-    {SocketError::ConnAborted, "The virtual circuit was aborted due to timeout or other failure.", -1},
+    {SocketError::ConnAborted, "The virtual circuit was aborted due to timeout or other failure.",
+     -1},
     {SocketError::ConnReset, "The virtual circuit was reset by the remote side.", -1},
 };
 
 const Sentence kSendSentences[] = {
-    {SocketError::NotInitialised, "A successful AfxSocketInit must occur before using this API.", -1},
-    {SocketError::NetDown, "The Windows Sockets implementation detected that the network subsystem failed.", -1},
-    {SocketError::Access, "The requested address is a broadcast address, but the appropriate flag was not set.",
+    {SocketError::NotInitialised, "A successful AfxSocketInit must occur before using this API.",
      -1},
-    {SocketError::Fault, "The lpBuf argument is not in a valid part of the user address space.", -1},
-    {SocketError::NetReset, "The connection must be reset because the Windows Sockets implementation dropped it.",
+    {SocketError::NetDown,
+     "The Windows Sockets implementation detected that the network subsystem failed.", -1},
+    {SocketError::Access,
+     "The requested address is a broadcast address, but the appropriate flag was not set.", -1},
+    {SocketError::Fault, "The lpBuf argument is not in a valid part of the user address space.",
      -1},
+    {SocketError::NetReset,
+     "The connection must be reset because the Windows Sockets implementation dropped it.", -1},
     {SocketError::NoBuffers, "The Windows Sockets implementation reports a buffer deadlock.", -1},
     {SocketError::NotConnected, "The socket is not connected.", -1},
     {SocketError::NotSocket, "The descriptor is not a socket.", -1},
-    {SocketError::OpNotSupported, "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.", -1},
+    {SocketError::OpNotSupported,
+     "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.", -1},
     {SocketError::Shutdown,
-     "The socket has been shut down; it is not possible to call Send on a socket after ShutDown has been invoked "
+     "The socket has been shut down; it is not possible to call Send on a socket after ShutDown "
+     "has been invoked "
      "with nHow set to 1 or 2.",
      -1},
     {SocketError::MsgSize,
-     "The socket is of type SOCK_DGRAM, and the datagram is larger than the maximum supported by the Windows "
+     "The socket is of type SOCK_DGRAM, and the datagram is larger than the maximum supported by "
+     "the Windows "
      "Sockets implementation.",
      -1},
     {SocketError::Invalid, "The socket has not been bound with Bind.", -1},
-    {SocketError::ConnAborted, "The virtual circuit was aborted due to timeout or other failure.", -1},
+    {SocketError::ConnAborted, "The virtual circuit was aborted due to timeout or other failure.",
+     -1},
     {SocketError::ConnReset, "The virtual circuit was reset by the remote side.", -1},
 };
 
@@ -130,7 +146,9 @@ void CInputSocket::Attach(int fd) {
         fd, [this] { OnReceive(); }, [this] { OnSend(); }));
 }
 
-void CInputSocket::OnReceive() { m_pSession->ReceivePump(); }
+void CInputSocket::OnReceive() {
+    m_pSession->ReceivePump();
+}
 
 void CInputSocket::OnSend() {
     CallbackScope scope(m_pSession->m_nInCallback);
@@ -260,7 +278,8 @@ void CMultiUserSession::ConnectInputThread(CMultiUserSession* s, std::string hos
     s->PostStatusLine(kInputConnecting);
     uint32_t addr = 0;
     SocketError err = SocketError::Invalid;
-    if (HostAddress(host, proxy, addr)) err = s->m_hInputSocket.Connect(addr, s->m_nPort, s->m_cancel);
+    if (HostAddress(host, proxy, addr))
+        err = s->m_hInputSocket.Connect(addr, s->m_nPort, s->m_cancel);
     if (err == SocketError::Cancelled) return;
     if (err != SocketError::None) {
         s->m_nConnectError = int(err);
@@ -324,8 +343,8 @@ int CMultiUserSession::SendGetRequest() {
     std::string server = m_pFrame ? m_pFrame->ServerAddress() : std::string();
     std::string text = MuBuildGetText(server);
     if (text.empty()) {
-        ShowBox("The media server address is too long: at most " + std::to_string(MuMaxServerAddressLength()) +
-                " characters.");
+        ShowBox("The media server address is too long: at most " +
+                std::to_string(MuMaxServerAddressLength()) + " characters.");
         m_bError = true;
         return 1;
     }
@@ -365,8 +384,8 @@ void CMultiUserSession::SendPostRequest() {
     std::string server = m_pFrame ? m_pFrame->ServerAddress() : std::string();
     std::string text = MuBuildPostText(server, m_nOwnId);
     if (text.empty()) {
-        ShowBox("The media server address is too long: at most " + std::to_string(MuMaxServerAddressLength()) +
-                " characters.");
+        ShowBox("The media server address is too long: at most " +
+                std::to_string(MuMaxServerAddressLength()) + " characters.");
         m_bError = true;
         return;
     }
@@ -477,7 +496,9 @@ int CMultiUserSession::ReceiveChunk() {
         if (m_nFrameLength == 0 && m_nReceived >= kHeadSize) {
             const uint8_t* head = m_pRecvBuffer.get();
             uint32_t len = MuGetU32(head + 2);
-            if (head[0] != '\r' || head[1] != '\n' || len < kMuHeaderSize || len > kMuMaxFrameLength) return -1;
+            if (head[0] != '\r' || head[1] != '\n' || len < kMuHeaderSize ||
+                len > kMuMaxFrameLength)
+                return -1;
             m_nFrameLength = len;
             m_nSpaceLeft = len - kHeadSize;
             m_pRecvBuffer.reset(new uint8_t[m_nSpaceLeft + 1]());

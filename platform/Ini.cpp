@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -28,7 +28,8 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n'))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -93,7 +94,10 @@ void IniFile::Parse(const std::string& text) {
         std::string value = Trim(t.substr(eq + 1));
         bool found = false;
         for (auto& e : cur->entries)
-            if (EqualNoCase(e.key, key)) { found = true; break; }  // first one wins, as profile reads do
+            if (EqualNoCase(e.key, key)) {
+                found = true;
+                break;
+            }  // first one wins, as profile reads do
         if (!found) cur->entries.push_back({key, value});
     }
 }
@@ -140,7 +144,9 @@ bool IniFile::Save() const {
     return ok;
 }
 
-bool IniFile::HasSection(const std::string& section) const { return Find(section) != nullptr; }
+bool IniFile::HasSection(const std::string& section) const {
+    return Find(section) != nullptr;
+}
 
 bool IniFile::HasKey(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
@@ -169,12 +175,16 @@ int IniFile::GetInt(const std::string& section, const std::string& key, int def)
     long long n = 0;
     for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) {
         n = n * 10 + (v[i] - '0');
-        if (n > 0x7fffffffLL) { n = 0x7fffffffLL; break; }
+        if (n > 0x7fffffffLL) {
+            n = 0x7fffffffLL;
+            break;
+        }
     }
     return static_cast<int>(neg ? -n : n);
 }
 
-void IniFile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+void IniFile::SetString(const std::string& section, const std::string& key,
+                        const std::string& value) {
     Section* s = Find(section);
     if (!s) {
         m_sections.push_back({section, {}});
@@ -185,7 +195,10 @@ void IniFile::SetString(const std::string& section, const std::string& key, cons
     for (char c : value) v += (c == '\n' || c == '\r') ? ' ' : c;
     v = Trim(v);
     for (auto& e : s->entries)
-        if (EqualNoCase(e.key, key)) { e.value = v; return; }
+        if (EqualNoCase(e.key, key)) {
+            e.value = v;
+            return;
+        }
     s->entries.push_back({key, v});
 }
 
@@ -197,12 +210,18 @@ void IniFile::DeleteKey(const std::string& section, const std::string& key) {
     Section* s = Find(section);
     if (!s) return;
     for (size_t i = 0; i < s->entries.size(); ++i)
-        if (EqualNoCase(s->entries[i].key, key)) { s->entries.erase(s->entries.begin() + i); return; }
+        if (EqualNoCase(s->entries[i].key, key)) {
+            s->entries.erase(s->entries.begin() + i);
+            return;
+        }
 }
 
 void IniFile::DeleteSection(const std::string& section) {
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (EqualNoCase(m_sections[i].name, section)) { m_sections.erase(m_sections.begin() + i); return; }
+        if (EqualNoCase(m_sections[i].name, section)) {
+            m_sections.erase(m_sections.begin() + i);
+            return;
+        }
 }
 
 std::vector<std::string> IniFile::Sections() const {
@@ -225,7 +244,8 @@ std::string GetProfileString(const std::string& file, const std::string& section
     return ini.GetString(section, key, def);
 }
 
-int GetProfileInt(const std::string& file, const std::string& section, const std::string& key, int def) {
+int GetProfileInt(const std::string& file, const std::string& section, const std::string& key,
+                  int def) {
     IniFile ini(file);
     ini.Load();
     return ini.GetInt(section, key, def);
@@ -239,7 +259,8 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     return ini.Save();
 }
 
-bool WriteProfileInt(const std::string& file, const std::string& section, const std::string& key, int value) {
+bool WriteProfileInt(const std::string& file, const std::string& section, const std::string& key,
+                     int value) {
     return WriteProfileString(file, section, key, std::to_string(value));
 }
 

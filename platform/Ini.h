@@ -40,8 +40,13 @@ public:
     std::vector<std::string> Keys(const std::string& section) const;
 
 private:
-    struct Entry { std::string key, value; };
-    struct Section { std::string name; std::vector<Entry> entries; };
+    struct Entry {
+        std::string key, value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
     Section* Find(const std::string& section);
     const Section* Find(const std::string& section) const;
 
@@ -53,12 +58,12 @@ private:
 // writers). Writers return false when the file could not be written.
 std::string GetProfileString(const std::string& file, const std::string& section,
                              const std::string& key, const std::string& def = "");
-int GetProfileInt(const std::string& file, const std::string& section,
-                  const std::string& key, int def);
-bool WriteProfileString(const std::string& file, const std::string& section,
-                        const std::string& key, const std::string& value);
-bool WriteProfileInt(const std::string& file, const std::string& section,
-                     const std::string& key, int value);
+int GetProfileInt(const std::string& file, const std::string& section, const std::string& key,
+                  int def);
+bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
+bool WriteProfileInt(const std::string& file, const std::string& section, const std::string& key,
+                     int value);
 bool DeleteProfileKey(const std::string& file, const std::string& section, const std::string& key);
 bool DeleteProfileSection(const std::string& file, const std::string& section);
 

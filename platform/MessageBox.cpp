@@ -34,35 +34,63 @@ int WxMessageBox(const std::string& text, const std::string& caption, unsigned f
     unsigned buttons = flags & 0xF;
     int def = DefaultAnswer(flags);
     switch (buttons) {
-        case MB_OKCANCEL: case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
-        case MB_YESNO: style = wxYES_NO; break;
-        case MB_YESNOCANCEL: case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
-        default: style = wxOK; break;
+        case MB_OKCANCEL:
+        case MB_RETRYCANCEL:
+            style = wxOK | wxCANCEL;
+            break;
+        case MB_YESNO:
+            style = wxYES_NO;
+            break;
+        case MB_YESNOCANCEL:
+        case MB_ABORTRETRYIGNORE:
+            style = wxYES_NO | wxCANCEL;
+            break;
+        default:
+            style = wxOK;
+            break;
     }
     switch (flags & 0xF0) {
-        case MB_ICONHAND: style |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-        case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
-        case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
-        default: break;
+        case MB_ICONHAND:
+            style |= wxICON_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            style |= wxICON_QUESTION;
+            break;
+        case MB_ICONEXCLAMATION:
+            style |= wxICON_WARNING;
+            break;
+        case MB_ICONASTERISK:
+            style |= wxICON_INFORMATION;
+            break;
+        default:
+            break;
     }
     if (def == IDNO) style |= wxNO_DEFAULT;
-    if (def == IDCANCEL && buttons != MB_OKCANCEL && buttons != MB_RETRYCANCEL) style |= wxCANCEL_DEFAULT;
-    if (def == IDCANCEL && (buttons == MB_OKCANCEL || buttons == MB_RETRYCANCEL)) style |= wxCANCEL_DEFAULT;
+    if (def == IDCANCEL && buttons != MB_OKCANCEL && buttons != MB_RETRYCANCEL)
+        style |= wxCANCEL_DEFAULT;
+    if (def == IDCANCEL && (buttons == MB_OKCANCEL || buttons == MB_RETRYCANCEL))
+        style |= wxCANCEL_DEFAULT;
     wxMessageDialog dlg(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     if (buttons == MB_RETRYCANCEL) dlg.SetOKCancelLabels("&Retry", "Cancel");
     if (buttons == MB_ABORTRETRYIGNORE) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     int r = dlg.ShowModal();
     switch (buttons) {
-        case MB_RETRYCANCEL: return r == wxID_OK ? IDRETRY : IDCANCEL;
-        case MB_ABORTRETRYIGNORE: return r == wxID_YES ? IDABORT : r == wxID_NO ? IDRETRY : IDIGNORE;
-        default: break;
+        case MB_RETRYCANCEL:
+            return r == wxID_OK ? IDRETRY : IDCANCEL;
+        case MB_ABORTRETRYIGNORE:
+            return r == wxID_YES ? IDABORT : r == wxID_NO ? IDRETRY : IDIGNORE;
+        default:
+            break;
     }
     switch (r) {
-        case wxID_OK: return IDOK;
-        case wxID_YES: return IDYES;
-        case wxID_NO: return IDNO;
-        default: return IDCANCEL;
+        case wxID_OK:
+            return IDOK;
+        case wxID_YES:
+            return IDYES;
+        case wxID_NO:
+            return IDNO;
+        default:
+            return IDCANCEL;
     }
 }
 

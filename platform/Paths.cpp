@@ -87,6 +87,8 @@ std::string InstallDir() {
     return std::string();
 }
 
-std::string ConfigFile(const std::string& name) { return JoinPath(ConfigDir(), name); }
+std::string ConfigFile(const std::string& name) {
+    return JoinPath(ConfigDir(), name);
+}
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 #include "platform/Socket.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,73 +9,118 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 
-
 namespace platform {
 
 SocketError SocketErrorFromErrno(int err) {
     switch (err) {
-        case 0: return SocketError::None;
-        case ENETDOWN: return SocketError::NetDown;
-        case ENOTCONN: return SocketError::NotConnected;
+        case 0:
+            return SocketError::None;
+        case ENETDOWN:
+            return SocketError::NetDown;
+        case ENOTCONN:
+            return SocketError::NotConnected;
         case EINPROGRESS:
-        case EALREADY: return SocketError::InProgress;
+        case EALREADY:
+            return SocketError::InProgress;
         case ENOTSOCK:
-        case EBADF: return SocketError::NotSocket;
-        case EOPNOTSUPP: return SocketError::OpNotSupported;
+        case EBADF:
+            return SocketError::NotSocket;
+        case EOPNOTSUPP:
+            return SocketError::OpNotSupported;
         case EPIPE:
-        case ESHUTDOWN: return SocketError::Shutdown;
+        case ESHUTDOWN:
+            return SocketError::Shutdown;
 #if EAGAIN != EWOULDBLOCK
         case EAGAIN:
 #endif
-        case EWOULDBLOCK: return SocketError::WouldBlock;
-        case EMSGSIZE: return SocketError::MsgSize;
-        case EINVAL: return SocketError::Invalid;
-        case ECONNABORTED: return SocketError::ConnAborted;
-        case ECONNRESET: return SocketError::ConnReset;
-        case EACCES: return SocketError::Access;
-        case EFAULT: return SocketError::Fault;
-        case ENETRESET: return SocketError::NetReset;
+        case EWOULDBLOCK:
+            return SocketError::WouldBlock;
+        case EMSGSIZE:
+            return SocketError::MsgSize;
+        case EINVAL:
+            return SocketError::Invalid;
+        case ECONNABORTED:
+            return SocketError::ConnAborted;
+        case ECONNRESET:
+            return SocketError::ConnReset;
+        case EACCES:
+            return SocketError::Access;
+        case EFAULT:
+            return SocketError::Fault;
+        case ENETRESET:
+            return SocketError::NetReset;
         case ENOBUFS:
-        case ENOMEM: return SocketError::NoBuffers;
-        case EISCONN: return SocketError::IsConnected;
-        case ECONNREFUSED: return SocketError::ConnRefused;
-        case ETIMEDOUT: return SocketError::TimedOut;
+        case ENOMEM:
+            return SocketError::NoBuffers;
+        case EISCONN:
+            return SocketError::IsConnected;
+        case ECONNREFUSED:
+            return SocketError::ConnRefused;
+        case ETIMEDOUT:
+            return SocketError::TimedOut;
         case ENETUNREACH:
-        case EHOSTUNREACH: return SocketError::Unreachable;
-        default: return SocketError::Other;
+        case EHOSTUNREACH:
+            return SocketError::Unreachable;
+        default:
+            return SocketError::Other;
     }
 }
 
 const char* SocketErrorName(SocketError e) {
     switch (e) {
-        case SocketError::None: return "none";
-        case SocketError::NotInitialised: return "not initialised";
-        case SocketError::NetDown: return "network down";
-        case SocketError::NotConnected: return "not connected";
-        case SocketError::InProgress: return "in progress";
-        case SocketError::NotSocket: return "not a socket";
-        case SocketError::OpNotSupported: return "operation not supported";
-        case SocketError::Shutdown: return "shut down";
-        case SocketError::WouldBlock: return "would block";
-        case SocketError::MsgSize: return "message size";
-        case SocketError::Invalid: return "invalid";
-        case SocketError::ConnAborted: return "connection aborted";
-        case SocketError::ConnReset: return "connection reset";
-        case SocketError::Access: return "access";
-        case SocketError::Fault: return "fault";
-        case SocketError::NetReset: return "network reset";
-        case SocketError::NoBuffers: return "no buffers";
-        case SocketError::IsConnected: return "already connected";
-        case SocketError::ConnRefused: return "connection refused";
-        case SocketError::TimedOut: return "timed out";
-        case SocketError::Unreachable: return "unreachable";
-        case SocketError::Cancelled: return "cancelled";
-        case SocketError::Other: return "other";
+        case SocketError::None:
+            return "none";
+        case SocketError::NotInitialised:
+            return "not initialised";
+        case SocketError::NetDown:
+            return "network down";
+        case SocketError::NotConnected:
+            return "not connected";
+        case SocketError::InProgress:
+            return "in progress";
+        case SocketError::NotSocket:
+            return "not a socket";
+        case SocketError::OpNotSupported:
+            return "operation not supported";
+        case SocketError::Shutdown:
+            return "shut down";
+        case SocketError::WouldBlock:
+            return "would block";
+        case SocketError::MsgSize:
+            return "message size";
+        case SocketError::Invalid:
+            return "invalid";
+        case SocketError::ConnAborted:
+            return "connection aborted";
+        case SocketError::ConnReset:
+            return "connection reset";
+        case SocketError::Access:
+            return "access";
+        case SocketError::Fault:
+            return "fault";
+        case SocketError::NetReset:
+            return "network reset";
+        case SocketError::NoBuffers:
+            return "no buffers";
+        case SocketError::IsConnected:
+            return "already connected";
+        case SocketError::ConnRefused:
+            return "connection refused";
+        case SocketError::TimedOut:
+            return "timed out";
+        case SocketError::Unreachable:
+            return "unreachable";
+        case SocketError::Cancelled:
+            return "cancelled";
+        case SocketError::Other:
+            return "other";
     }
     return "other";
 }
@@ -139,7 +182,9 @@ bool CancelEvent::IsSignalled() const {
 
 // ---------------------------------------------------------------------------
 
-TcpSocket::~TcpSocket() { Close(); }
+TcpSocket::~TcpSocket() {
+    Close();
+}
 
 bool TcpSocket::Create() {
     Close();
@@ -175,7 +220,8 @@ SocketError TcpSocket::Connect(uint32_t addr, uint16_t port, const CancelEvent& 
     }
     int soerr = 0;
     socklen_t len = sizeof soerr;
-    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0) return SocketErrorFromErrno(errno);
+    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0)
+        return SocketErrorFromErrno(errno);
     return SocketErrorFromErrno(soerr);
 }
 
@@ -296,7 +342,8 @@ void SocketWatch::Apply() {
     auto* reg = new Registration;
     reg->dupFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     if (reg->dupFd >= 0)
-        reg->source = wxEventLoopBase::AddSourceForFD(reg->dupFd, reg, flags | wxEVENT_SOURCE_EXCEPTION);
+        reg->source =
+            wxEventLoopBase::AddSourceForFD(reg->dupFd, reg, flags | wxEVENT_SOURCE_EXCEPTION);
     if (!reg->source) {
         delete reg;
         return;

@@ -24,8 +24,8 @@ struct Event {
     WaveTarget target;
     unsigned message;
     uintptr_t wParam, lParam;
-    WaveHandle device;      // non-zero: dropped once that device is closed
-    WaveHeader* complete;   // header whose fields are set on delivery
+    WaveHandle device;     // non-zero: dropped once that device is closed
+    WaveHeader* complete;  // header whose fields are set on delivery
     uint32_t recorded;
 };
 
@@ -77,8 +77,8 @@ public:
 
     std::mutex mutex;
     std::deque<WaveHeader*> queue;
-    size_t offset = 0;      // bytes done in the head buffer
-    bool running = false;   // capture started / playback not paused
+    size_t offset = 0;     // bytes done in the head buffer
+    bool running = false;  // capture started / playback not paused
 
 private:
     void Complete(WaveHeader* h, uint32_t recorded) {
@@ -111,7 +111,8 @@ private:
             const uint8_t* src = h->lpData + offset;
             if (eightBit) {
                 for (size_t i = 0; i < take; ++i)
-                    bytes[done + i] = uint8_t(128 + (int32_t(src[i]) - 128) * int32_t(left) / 0xFFFF);
+                    bytes[done + i] =
+                        uint8_t(128 + (int32_t(src[i]) - 128) * int32_t(left) / 0xFFFF);
             } else {
                 // 16-bit little-endian samples; an odd tail byte is copied as it is.
                 size_t i = 0;
@@ -137,8 +138,8 @@ std::map<WaveHandle, std::shared_ptr<Device>> g_devices;
 WaveHandle g_nextHandle = 0x5A000;  // far from small integers, so ids are not mistaken for handles
 
 std::mutex g_backendMutex;
-std::shared_ptr<WaveBackend> g_backend;        // set by tests
-std::shared_ptr<WaveBackend> g_settingBackend; // made from the setting
+std::shared_ptr<WaveBackend> g_backend;         // set by tests
+std::shared_ptr<WaveBackend> g_settingBackend;  // made from the setting
 bool g_settingRead = false;
 std::string g_setting;
 
@@ -313,10 +314,18 @@ int DispatchWaveMessages() {
     }
 }
 
-unsigned WaveInOpen(WaveHandle* h, unsigned id, const WaveFormat& f, WaveTarget t) { return Open(h, id, f, t, true); }
-unsigned WaveInPrepareHeader(WaveHandle h, WaveHeader* hdr) { return Prepare(h, hdr, true); }
-unsigned WaveInUnprepareHeader(WaveHandle h, WaveHeader* hdr) { return Unprepare(h, hdr, true); }
-unsigned WaveInAddBuffer(WaveHandle h, WaveHeader* hdr) { return Enqueue(h, hdr, true); }
+unsigned WaveInOpen(WaveHandle* h, unsigned id, const WaveFormat& f, WaveTarget t) {
+    return Open(h, id, f, t, true);
+}
+unsigned WaveInPrepareHeader(WaveHandle h, WaveHeader* hdr) {
+    return Prepare(h, hdr, true);
+}
+unsigned WaveInUnprepareHeader(WaveHandle h, WaveHeader* hdr) {
+    return Unprepare(h, hdr, true);
+}
+unsigned WaveInAddBuffer(WaveHandle h, WaveHeader* hdr) {
+    return Enqueue(h, hdr, true);
+}
 
 unsigned WaveInStart(WaveHandle h) {
     auto dev = Find(h, true);
@@ -359,12 +368,22 @@ unsigned WaveInReset(WaveHandle h) {
     return MMSYSERR_NOERROR;
 }
 
-unsigned WaveInClose(WaveHandle h) { return Close(h, true); }
+unsigned WaveInClose(WaveHandle h) {
+    return Close(h, true);
+}
 
-unsigned WaveOutOpen(WaveHandle* h, unsigned id, const WaveFormat& f, WaveTarget t) { return Open(h, id, f, t, false); }
-unsigned WaveOutPrepareHeader(WaveHandle h, WaveHeader* hdr) { return Prepare(h, hdr, false); }
-unsigned WaveOutUnprepareHeader(WaveHandle h, WaveHeader* hdr) { return Unprepare(h, hdr, false); }
-unsigned WaveOutWrite(WaveHandle h, WaveHeader* hdr) { return Enqueue(h, hdr, false); }
+unsigned WaveOutOpen(WaveHandle* h, unsigned id, const WaveFormat& f, WaveTarget t) {
+    return Open(h, id, f, t, false);
+}
+unsigned WaveOutPrepareHeader(WaveHandle h, WaveHeader* hdr) {
+    return Prepare(h, hdr, false);
+}
+unsigned WaveOutUnprepareHeader(WaveHandle h, WaveHeader* hdr) {
+    return Unprepare(h, hdr, false);
+}
+unsigned WaveOutWrite(WaveHandle h, WaveHeader* hdr) {
+    return Enqueue(h, hdr, false);
+}
 
 unsigned WaveOutPause(WaveHandle h) {
     auto dev = Find(h, false);
@@ -392,7 +411,9 @@ unsigned WaveOutReset(WaveHandle h) {
     return MMSYSERR_NOERROR;
 }
 
-unsigned WaveOutClose(WaveHandle h) { return Close(h, false); }
+unsigned WaveOutClose(WaveHandle h) {
+    return Close(h, false);
+}
 
 unsigned WaveOutGetVolume(WaveHandle h, uint32_t* volume) {
     if (!volume) return MMSYSERR_INVALPARAM;

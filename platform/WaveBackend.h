@@ -13,11 +13,22 @@ namespace platform {
 
 // Operations a backend may be asked to fail (injected failures).
 enum class WaveOp {
-    OpenIn, OpenOut,
-    PrepareIn, PrepareOut, UnprepareIn, UnprepareOut,
-    AddBuffer, Write,
-    StartIn, StopIn, ResetIn, CloseIn,
-    PauseOut, RestartOut, ResetOut, CloseOut,
+    OpenIn,
+    OpenOut,
+    PrepareIn,
+    PrepareOut,
+    UnprepareIn,
+    UnprepareOut,
+    AddBuffer,
+    Write,
+    StartIn,
+    StopIn,
+    ResetIn,
+    CloseIn,
+    PauseOut,
+    RestartOut,
+    ResetOut,
+    CloseOut,
 };
 
 // One open device as the backend sees it.

@@ -75,10 +75,12 @@ public:
         p.channelCount = f.nChannels;
         p.sampleFormat = f.wBitsPerSample == 8 ? paUInt8 : paInt16;
         const PaDeviceInfo* info = Pa_GetDeviceInfo(dev);
-        p.suggestedLatency = port->IsInput() ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+        p.suggestedLatency =
+            port->IsInput() ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
         const PaStreamParameters* in = port->IsInput() ? &p : nullptr;
         const PaStreamParameters* out = port->IsInput() ? nullptr : &p;
-        if (Pa_IsFormatSupported(in, out, f.nSamplesPerSec) != paFormatIsSupported) return WAVERR_BADFORMAT;
+        if (Pa_IsFormatSupported(in, out, f.nSamplesPerSec) != paFormatIsSupported)
+            return WAVERR_BADFORMAT;
 
         auto holder = std::make_unique<PaStreamHolder>(port);
         PaError err = Pa_OpenStream(&holder->m_stream, in, out, f.nSamplesPerSec, 256, paNoFlag,

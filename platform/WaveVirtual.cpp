@@ -21,7 +21,9 @@ private:
 
 VirtualWaveDevice::VirtualWaveDevice() : m_alive(std::make_shared<bool>(true)) {}
 
-VirtualWaveDevice::~VirtualWaveDevice() { *m_alive = false; }
+VirtualWaveDevice::~VirtualWaveDevice() {
+    *m_alive = false;
+}
 
 void VirtualWaveDevice::SetCaptureScript(std::vector<uint8_t> bytes, bool loop) {
     m_script = std::move(bytes);
@@ -43,7 +45,8 @@ void VirtualWaveDevice::Step(uint64_t ms) {
     // Ports may not change during a step: Transfer only queues notifications.
     for (Port& p : m_ports) {
         const uint64_t total = uint64_t(p.port->Format().nAvgBytesPerSec) * ms + p.remainder;
-        const uint64_t blockAlign = p.port->Format().nBlockAlign;  // a packed field: copied, never bound
+        const uint64_t blockAlign =
+            p.port->Format().nBlockAlign;  // a packed field: copied, never bound
         const uint64_t align = blockAlign ? blockAlign : 1;
         uint64_t n = total / 1000;
         n -= n % align;

@@ -53,38 +53,22 @@ typedef uint8_t NPBool;
 typedef char* NPMIMEType;
 
 // Results.
-enum {
-    NPERR_NO_ERROR = 0,
-    NPERR_GENERIC_ERROR = 1,
-    NPERR_INVALID_INSTANCE_ERROR = 2
-};
+enum { NPERR_NO_ERROR = 0, NPERR_GENERIC_ERROR = 1, NPERR_INVALID_INSTANCE_ERROR = 2 };
 
 // Plug-in modes given to New.
 enum {
-    NP_EMBED = 1,   // a view inside a page of the host's
-    NP_FULL = 2     // the whole page
+    NP_EMBED = 1,  // a view inside a page of the host's
+    NP_FULL = 2    // the whole page
 };
 
 // Stream types (NewStream's out parameter). The plug-in always asks for NP_ASFILE.
-enum {
-    NP_NORMAL = 1,
-    NP_SEEK = 2,
-    NP_ASFILE = 3,
-    NP_ASFILEONLY = 4
-};
+enum { NP_NORMAL = 1, NP_SEEK = 2, NP_ASFILE = 3, NP_ASFILEONLY = 4 };
 
 // Reasons given to DestroyStream.
-enum {
-    NPRES_DONE = 0,
-    NPRES_NETWORK_ERR = 1,
-    NPRES_USER_BREAK = 2
-};
+enum { NPRES_DONE = 0, NPRES_NETWORK_ERR = 1, NPRES_USER_BREAK = 2 };
 
 // Print modes.
-enum {
-    NP_EMBED_PRINT = 1,
-    NP_FULL_PRINT = 2
-};
+enum { NP_EMBED_PRINT = 1, NP_FULL_PRINT = 2 };
 
 // One plug-in instance. pdata is the plug-in's (its frame), ndata the host's.
 typedef struct NPP_t {
@@ -103,7 +87,7 @@ typedef struct NPRect {
 // The instance's window. Only `window` is read by the plug-in; position, size and clip
 // are informational (the frame follows the window's own size events).
 typedef struct NPWindow {
-    void* window;          // wxWindow*
+    void* window;  // wxWindow*
     int32_t x;
     int32_t y;
     uint32_t width;
@@ -113,10 +97,10 @@ typedef struct NPWindow {
 
 // A stream the host delivers. The plug-in reads url only.
 typedef struct NPStream {
-    void* pdata;           // plug-in's
-    void* ndata;           // host's
+    void* pdata;  // plug-in's
+    void* ndata;  // host's
     const char* url;
-    uint32_t end;          // length in bytes, 0 when unknown
+    uint32_t end;  // length in bytes, 0 when unknown
     uint32_t lastmodified;
     void* notifyData;
 } NPStream;
@@ -144,7 +128,7 @@ typedef struct NPEmbedPrint {
 } NPEmbedPrint;
 
 typedef struct NPPrint {
-    uint16_t mode;         // NP_EMBED_PRINT or NP_FULL_PRINT
+    uint16_t mode;  // NP_EMBED_PRINT or NP_FULL_PRINT
     union {
         NPFullPrint fullPrint;
         NPEmbedPrint embedPrint;
@@ -155,8 +139,8 @@ typedef struct NPPrint {
 // keeps the pointer (never a copy): the table must live as long as the library is
 // loaded. Entries may be null; the plug-in then treats the call as failed.
 typedef NPError (*NPN_GetURLProc)(NPP instance, const char* url, const char* target);
-typedef NPError (*NPN_PostURLProc)(NPP instance, const char* url, const char* target,
-                                   uint32_t len, const char* buf, NPBool file);
+typedef NPError (*NPN_PostURLProc)(NPP instance, const char* url, const char* target, uint32_t len,
+                                   const char* buf, NPBool file);
 typedef NPError (*NPN_RequestReadProc)(NPStream* stream, NPByteRange* rangeList);
 typedef NPError (*NPN_NewStreamProc)(NPP instance, NPMIMEType type, const char* target,
                                      NPStream** stream);
@@ -166,7 +150,7 @@ typedef void (*NPN_StatusProc)(NPP instance, const char* message);
 typedef const char* (*NPN_UserAgentProc)(NPP instance);
 
 typedef struct NPNetscapeFuncs {
-    uint16_t size;         // sizeof(NPNetscapeFuncs)
+    uint16_t size;  // sizeof(NPNetscapeFuncs)
     uint16_t version;
     NPN_GetURLProc geturl;
     NPN_PostURLProc posturl;
@@ -188,8 +172,8 @@ typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* st
 typedef NPError (*NPP_DestroyStreamProc)(NPP instance, NPStream* stream, NPReason reason);
 typedef void (*NPP_StreamAsFileProc)(NPP instance, NPStream* stream, const char* fname);
 typedef int32_t (*NPP_WriteReadyProc)(NPP instance, NPStream* stream);
-typedef int32_t (*NPP_WriteProc)(NPP instance, NPStream* stream, int32_t offset,
-                                 int32_t len, void* buffer);
+typedef int32_t (*NPP_WriteProc)(NPP instance, NPStream* stream, int32_t offset, int32_t len,
+                                 void* buffer);
 typedef void (*NPP_PrintProc)(NPP instance, NPPrint* platformPrint);
 
 typedef struct NPPluginFuncs {
@@ -213,34 +197,33 @@ typedef struct NPPluginFuncs {
 // are their places in the export table of the original plug-in, kept for reference.
 #define TOLMEN_EXPORT __attribute__((visibility("default")))
 
-typedef NPError (*TOLMEN_NPE_PluginInit_t)(void);                                 // 1
-typedef NPError (*TOLMEN_NPE_PluginShutdown_t)(void);                             // 2
-typedef NPP_NewProc TOLMEN_NPE_New_t;                                             // 3
-typedef NPP_DestroyProc TOLMEN_NPE_Destroy_t;                                     // 4
-typedef NPP_SetWindowProc TOLMEN_NPE_SetWindow_t;                                 // 5
-typedef NPP_NewStreamProc TOLMEN_NPE_NewStream_t;                                 // 6
-typedef NPP_StreamAsFileProc TOLMEN_NPE_StreamAsFile_t;                           // 7
-typedef NPP_WriteReadyProc TOLMEN_NPE_WriteReady_t;                               // 8
-typedef NPP_WriteProc TOLMEN_NPE_Write_t;                                         // 9
-typedef NPP_DestroyStreamProc TOLMEN_NPE_DestroyStream_t;                         // 10
-typedef NPP_PrintProc TOLMEN_NPE_Print_t;                                         // 11
-typedef NPError (*TOLMEN_NP_PluginInit_t)(NPNetscapeFuncs* browserFuncs);         // 12
+typedef NPError (*TOLMEN_NPE_PluginInit_t)(void);                          // 1
+typedef NPError (*TOLMEN_NPE_PluginShutdown_t)(void);                      // 2
+typedef NPP_NewProc TOLMEN_NPE_New_t;                                      // 3
+typedef NPP_DestroyProc TOLMEN_NPE_Destroy_t;                              // 4
+typedef NPP_SetWindowProc TOLMEN_NPE_SetWindow_t;                          // 5
+typedef NPP_NewStreamProc TOLMEN_NPE_NewStream_t;                          // 6
+typedef NPP_StreamAsFileProc TOLMEN_NPE_StreamAsFile_t;                    // 7
+typedef NPP_WriteReadyProc TOLMEN_NPE_WriteReady_t;                        // 8
+typedef NPP_WriteProc TOLMEN_NPE_Write_t;                                  // 9
+typedef NPP_DestroyStreamProc TOLMEN_NPE_DestroyStream_t;                  // 10
+typedef NPP_PrintProc TOLMEN_NPE_Print_t;                                  // 11
+typedef NPError (*TOLMEN_NP_PluginInit_t)(NPNetscapeFuncs* browserFuncs);  // 12
 // window: a wxWindow* (usually a top-level frame); file: a local world file.
-typedef void (*TolmenStart_t)(void* window, const char* file);                    // 13
+typedef void (*TolmenStart_t)(void* window, const char* file);  // 13
 
 TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void);
 TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void);
-TOLMEN_EXPORT NPError TOLMEN_NPE_New(NPMIMEType type, NPP instance, uint16_t mode,
-                                     int16_t argc, char* argn[], char* argv[],
-                                     NPSavedData* saved);
+TOLMEN_EXPORT NPError TOLMEN_NPE_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                                     char* argn[], char* argv[], NPSavedData* saved);
 TOLMEN_EXPORT NPError TOLMEN_NPE_Destroy(NPP instance, NPSavedData** save);
 TOLMEN_EXPORT NPError TOLMEN_NPE_SetWindow(NPP instance, NPWindow* window);
 TOLMEN_EXPORT NPError TOLMEN_NPE_NewStream(NPP instance, NPMIMEType type, NPStream* stream,
                                            NPBool seekable, uint16_t* stype);
 TOLMEN_EXPORT void TOLMEN_NPE_StreamAsFile(NPP instance, NPStream* stream, const char* fname);
 TOLMEN_EXPORT int32_t TOLMEN_NPE_WriteReady(NPP instance, NPStream* stream);
-TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP instance, NPStream* stream, int32_t offset,
-                                       int32_t len, void* buffer);
+TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP instance, NPStream* stream, int32_t offset, int32_t len,
+                                       void* buffer);
 TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP instance, NPStream* stream, NPReason reason);
 TOLMEN_EXPORT void TOLMEN_NPE_Print(NPP instance, NPPrint* platformPrint);
 TOLMEN_EXPORT NPError TOLMEN_NP_PluginInit(NPNetscapeFuncs* browserFuncs);

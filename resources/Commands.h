@@ -19,19 +19,19 @@ enum MappedBy : unsigned {
 
 // Where a plug-in instance offers the id to the user.
 enum OfferedBy : unsigned {
-    kOnNavBar = 1u << 0,         // a bitmap button of the navigation bar
-    kOnContextMenu = 1u << 1,    // the view's context menu
-    kOnAvatarMenu = 1u << 2,     // the avatar tree's popup menu
-    kOnMultiuserBar = 1u << 3,   // a control of a multi-user bar
-    kInResources = 1u << 4,      // only in the menu and accelerator resources
+    kOnNavBar = 1u << 0,        // a bitmap button of the navigation bar
+    kOnContextMenu = 1u << 1,   // the view's context menu
+    kOnAvatarMenu = 1u << 2,    // the avatar tree's popup menu
+    kOnMultiuserBar = 1u << 3,  // a control of a multi-user bar
+    kInResources = 1u << 4,     // only in the menu and accelerator resources
 };
 
 struct CommandInfo {
     int id;
-    const char* name;   // the id's symbol in resources/Ids.h
-    unsigned mappedBy;  // MappedBy: classes with a command handler
-    unsigned updateBy;  // MappedBy: classes that also have an update handler
-    unsigned offeredBy; // OfferedBy
+    const char* name;    // the id's symbol in resources/Ids.h
+    unsigned mappedBy;   // MappedBy: classes with a command handler
+    unsigned updateBy;   // MappedBy: classes that also have an update handler
+    unsigned offeredBy;  // OfferedBy
 };
 
 extern const CommandInfo kCommands[];

@@ -15,31 +15,31 @@ namespace {
 const MenuItem* Fill(wxMenu* menu, const MenuItem* p) {
     for (; p->kind != kEndMenu; ++p) {
         switch (p->kind) {
-        case kEndPopup:
-            return p + 1;
-        case kSeparator:
-            menu->AppendSeparator();
-            break;
-        case kPopup: {
-            auto* sub = new wxMenu;
-            const bool inactive = (p->flags & kInactive) != 0;
-            const char* label = p->label;
-            p = Fill(sub, p + 1) - 1;
-            wxMenuItem* it = menu->AppendSubMenu(sub, wxString::FromUTF8(label));
-            if (inactive) it->Enable(false);
-            break;
-        }
-        case kItem: {
-            const bool check = (p->flags & kChecked) != 0;
-            wxMenuItem* it = menu->Append(WxId(p->id), wxString::FromUTF8(p->label),
-                                          wxString::FromUTF8(Prompt(p->id)),
-                                          check ? wxITEM_CHECK : wxITEM_NORMAL);
-            if (check) it->Check(true);
-            if (p->flags & kGrayed) it->Enable(false);
-            break;
-        }
-        case kEndMenu:
-            break;
+            case kEndPopup:
+                return p + 1;
+            case kSeparator:
+                menu->AppendSeparator();
+                break;
+            case kPopup: {
+                auto* sub = new wxMenu;
+                const bool inactive = (p->flags & kInactive) != 0;
+                const char* label = p->label;
+                p = Fill(sub, p + 1) - 1;
+                wxMenuItem* it = menu->AppendSubMenu(sub, wxString::FromUTF8(label));
+                if (inactive) it->Enable(false);
+                break;
+            }
+            case kItem: {
+                const bool check = (p->flags & kChecked) != 0;
+                wxMenuItem* it = menu->Append(WxId(p->id), wxString::FromUTF8(p->label),
+                                              wxString::FromUTF8(Prompt(p->id)),
+                                              check ? wxITEM_CHECK : wxITEM_NORMAL);
+                if (check) it->Check(true);
+                if (p->flags & kGrayed) it->Enable(false);
+                break;
+            }
+            case kEndMenu:
+                break;
         }
     }
     return p;
@@ -47,14 +47,22 @@ const MenuItem* Fill(wxMenu* menu, const MenuItem* p) {
 
 int WxKey(int vk) {
     switch (vk) {
-    case VK_BACK: return WXK_BACK;
-    case VK_RETURN: return WXK_RETURN;
-    case VK_HOME: return WXK_HOME;
-    case VK_INSERT: return WXK_INSERT;
-    case VK_DELETE: return WXK_DELETE;
-    case VK_F1: return WXK_F1;
-    case VK_F6: return WXK_F6;
-    default: return vk;  // 'A'..'Z'
+        case VK_BACK:
+            return WXK_BACK;
+        case VK_RETURN:
+            return WXK_RETURN;
+        case VK_HOME:
+            return WXK_HOME;
+        case VK_INSERT:
+            return WXK_INSERT;
+        case VK_DELETE:
+            return WXK_DELETE;
+        case VK_F1:
+            return WXK_F1;
+        case VK_F6:
+            return WXK_F6;
+        default:
+            return vk;  // 'A'..'Z'
     }
 }
 

@@ -26,8 +26,13 @@ const MenuItem* FindMenu(int menuId);
 enum AccelFlags : unsigned char { kCtrl = 1, kShift = 2, kAlt = 4 };
 // Virtual key codes the table uses (letters and digits are their ASCII capitals).
 enum VKey : int {
-    VK_BACK = 0x08, VK_RETURN = 0x0D, VK_HOME = 0x24, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-    VK_F1 = 0x70, VK_F6 = 0x75,
+    VK_BACK = 0x08,
+    VK_RETURN = 0x0D,
+    VK_HOME = 0x24,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F6 = 0x75,
 };
 
 struct AccelEntry {

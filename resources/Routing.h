@@ -25,11 +25,11 @@
 namespace res {
 
 enum class Source {
-    Frame,        // the frame's menu bar, accelerators, or anything offered to the frame
-    BarControl,   // a control of one of the frame's bars
-    TravelersBar, // a control of the travelers bar (has its own map)
-    ContextMenu,  // the view's context menu
-    AvatarMenu,   // the avatar tree's popup menu
+    Frame,         // the frame's menu bar, accelerators, or anything offered to the frame
+    BarControl,    // a control of one of the frame's bars
+    TravelersBar,  // a control of the travelers bar (has its own map)
+    ContextMenu,   // the view's context menu
+    AvatarMenu,    // the avatar tree's popup menu
 };
 
 enum class Target { None, Bar, View, Frame, App, AvatarTreeView };

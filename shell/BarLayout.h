@@ -9,14 +9,14 @@ struct BarRect {
 };
 
 struct BarLayoutInput {
-    int cx = 0, cy = 0;              // client size of the frame's window
-    bool navAids = true;             // navigation bar, pads and buttons
-    bool hud = true;                 // pad bar shown
-    bool multiUserPanes = false;     // chat and travelers bars shown
-    int chatHeight = 0;              // the chat bar's height
-    bool statusBar = false;          // status bar shown
+    int cx = 0, cy = 0;           // client size of the frame's window
+    bool navAids = true;          // navigation bar, pads and buttons
+    bool hud = true;              // pad bar shown
+    bool multiUserPanes = false;  // chat and travelers bars shown
+    int chatHeight = 0;           // the chat bar's height
+    bool statusBar = false;       // status bar shown
     int statusHeight = 0;
-    bool urlBar = false;             // location bar shown
+    bool urlBar = false;  // location bar shown
     int urlHeight = 0;
 };
 

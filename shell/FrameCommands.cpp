@@ -43,9 +43,13 @@ std::string MakerHost() {
     return (h && *h) ? h : "www.tolmen.example";
 }
 
-std::string MakerHomePage() { return "http://" + MakerHost() + "/"; }
+std::string MakerHomePage() {
+    return "http://" + MakerHost() + "/";
+}
 
-std::string HomeWorldUrl() { return "http://" + MakerHost() + "/zeb/worlds/zebhome.wrl"; }
+std::string HomeWorldUrl() {
+    return "http://" + MakerHost() + "/zeb/worlds/zebhome.wrl";
+}
 
 }  // namespace frame_commands
 
@@ -57,8 +61,10 @@ public:
     explicit COpenUrlDlg(wxWindow* parent) : wxDialog(parent, 382, "Open URL Location") {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, "&Location:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        m_pEdit = new wxTextCtrl(this, 1062, "", wxDefaultPosition, ConvertDialogToPixels(wxSize(180, -1)));
+        row->Add(new wxStaticText(this, wxID_ANY, "&Location:"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        m_pEdit = new wxTextCtrl(this, 1062, "", wxDefaultPosition,
+                                 ConvertDialogToPixels(wxSize(180, -1)));
         m_pEdit->SetMaxLength(255);
         row->Add(m_pEdit, 1, wxEXPAND);
         sizer->Add(row, 0, wxALL | wxEXPAND, 10);
@@ -121,7 +127,8 @@ void InsertAfter(wxMenu* menu, int after, int id, const char* label, bool check)
         ++i;
         if (it->GetId() == WxId(after)) pos = i;
     }
-    menu->Insert(pos, WxId(id), wxString::FromUTF8(label), help, check ? wxITEM_CHECK : wxITEM_NORMAL);
+    menu->Insert(pos, WxId(id), wxString::FromUTF8(label), help,
+                 check ? wxITEM_CHECK : wxITEM_NORMAL);
 }
 
 }  // namespace
@@ -184,7 +191,8 @@ void CMainFrame::OnUpdateUIEvent(wxUpdateUIEvent& event) {
     // other windows (bars, pads, the view) are never touched that way.
     wxObject* const source = event.GetEventObject();
     const bool commandElement = !source || source == m_pWindow || dynamic_cast<wxMenu*>(source) ||
-                                dynamic_cast<wxMenuBar*>(source) || dynamic_cast<CNavBitmapButton*>(source) ||
+                                dynamic_cast<wxMenuBar*>(source) ||
+                                dynamic_cast<CNavBitmapButton*>(source) ||
                                 dynamic_cast<wxButton*>(source);
     RouteUpdate(id, ui, commandElement);
     commands::ApplyToEvent(ui, event);
@@ -224,7 +232,8 @@ void CMainFrame::UpdateStatusPanes() {
         int index, id;
         const char* text;
     };
-    static const Pane kPanes[] = {{1, ID_INDICATOR_GRAVITY, "Gravity"}, {2, ID_INDICATOR_COLLISION, "Collision"}};
+    static const Pane kPanes[] = {{1, ID_INDICATOR_GRAVITY, "Gravity"},
+                                  {2, ID_INDICATOR_COLLISION, "Collision"}};
     for (int i = 0; i < 2; ++i) {
         const Pane& p = kPanes[i];
         CCmdUI ui(p.id);
@@ -269,9 +278,10 @@ bool CMainFrame::AttachMenuBar() {
         InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_LOCATION_BAR, "&Location Bar", true);
     }
     const int prefs = bar->FindMenu("&Preferences");
-    if (prefs != wxNOT_FOUND) InsertAfter(bar->GetMenu(prefs), ID_PROXY_SERVER, ID_SAVE_OPTIONS, "&Save Options", false);
-    for (int id : {ID_VIEW_TOOLBAR, ID_NAVIGATION_AIDS, ID_HUD, ID_MODE_MODEL, ID_MODE_WALK, ID_MODE_FLY, ID_HEADLIGHT,
-                   ID_COLLISION, ID_GRAVITY})
+    if (prefs != wxNOT_FOUND)
+        InsertAfter(bar->GetMenu(prefs), ID_PROXY_SERVER, ID_SAVE_OPTIONS, "&Save Options", false);
+    for (int id : {ID_VIEW_TOOLBAR, ID_NAVIGATION_AIDS, ID_HUD, ID_MODE_MODEL, ID_MODE_WALK,
+                   ID_MODE_FLY, ID_HEADLIGHT, ID_COLLISION, ID_GRAVITY})
         MakeCheckable(bar, id);
     top->SetMenuBar(bar);
     m_pMenuBar = bar;
@@ -300,7 +310,8 @@ void CMainFrame::AttachBarHelp() {
             });
             control->Bind(wxEVT_LEAVE_WINDOW, [self](wxMouseEvent& e) {
                 if (IsLive(self))
-                    if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) self->SetMessageText(idle);
+                    if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
+                        self->SetMessageText(idle);
                 e.Skip();
             });
         }
@@ -333,190 +344,195 @@ bool CMainFrame::OnFrameCommand(int id) {
     wxWindow* const parent = m_pWindow;
     CDunelView* const view = m_pView;
     switch (id) {
-    case 1:  // IDOK: Enter in the frame does nothing
-    case ID_FIND_LOCATION:
-    case ID_AUTOLOAD_IMAGES:
-    case ID_COLLISION:
-    case ID_GRAVITY:
-    case ID_HEADLIGHT:
-    case ID_VIEW_TOOLBAR:
-    case ID_POINT_AND_CLICK:
-        return true;
-    case ID_AVATAR_INFO:
-    case ID_AUDIO_TEST:
-        // Their dialogs come with the multi-user panes; until then nothing opens.
-        return true;
-    case ID_VIEWING_OPTIONS:
-        if (view) view->OnViewingOptions();
-        return true;
-    case ID_OPEN_LOCATION: {
-        COpenUrlDlg dlg(parent);
-        dlg.m_strUrl = Limit255(urlbar::ComboText(this));
-        int result;
-        {
-            FrameBusy busy(this);
-            result = commands::RunModal(dlg);
+        case 1:  // IDOK: Enter in the frame does nothing
+        case ID_FIND_LOCATION:
+        case ID_AUTOLOAD_IMAGES:
+        case ID_COLLISION:
+        case ID_GRAVITY:
+        case ID_HEADLIGHT:
+        case ID_VIEW_TOOLBAR:
+        case ID_POINT_AND_CLICK:
+            return true;
+        case ID_AVATAR_INFO:
+        case ID_AUDIO_TEST:
+            // Their dialogs come with the multi-user panes; until then nothing opens.
+            return true;
+        case ID_VIEWING_OPTIONS:
+            if (view) view->OnViewingOptions();
+            return true;
+        case ID_OPEN_LOCATION: {
+            COpenUrlDlg dlg(parent);
+            dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+            int result;
+            {
+                FrameBusy busy(this);
+                result = commands::RunModal(dlg);
+            }
+            if (result == wxID_OK && IsLive(this)) urlbar::LoadUrl(this, Limit255(dlg.m_strUrl));
+            return true;
         }
-        if (result == wxID_OK && IsLive(this)) urlbar::LoadUrl(this, Limit255(dlg.m_strUrl));
-        return true;
-    }
-    case ID_RELOAD_LOCATION:
-        urlbar::Reload(this);
-        return true;
-    case ID_GO_FORWARD:
-        urlbar::HistoryForward(this);
-        return true;
-    case ID_GO_BACK:
-        urlbar::HistoryBack(this);
-        return true;
-    case ID_GO_HOME:
-        urlbar::LoadUrl(this, frame_commands::HomeWorldUrl());
-        return true;
-    case ID_STOP_DOWNLOAD:
-        urlbar::StopAll(this);
-        SetMessageText(frame_commands::kDownloadsAborted);
-        return true;
-    case ID_BOOKMARK_LIST: {
-        if (!m_pBookmarks) return true;
-        CBookmarksDlg dlg(m_pBookmarks, parent);
-        int result;
-        {
-            FrameBusy busy(this);
-            result = commands::RunModal(dlg);
+        case ID_RELOAD_LOCATION:
+            urlbar::Reload(this);
+            return true;
+        case ID_GO_FORWARD:
+            urlbar::HistoryForward(this);
+            return true;
+        case ID_GO_BACK:
+            urlbar::HistoryBack(this);
+            return true;
+        case ID_GO_HOME:
+            urlbar::LoadUrl(this, frame_commands::HomeWorldUrl());
+            return true;
+        case ID_STOP_DOWNLOAD:
+            urlbar::StopAll(this);
+            SetMessageText(frame_commands::kDownloadsAborted);
+            return true;
+        case ID_BOOKMARK_LIST: {
+            if (!m_pBookmarks) return true;
+            CBookmarksDlg dlg(m_pBookmarks, parent);
+            int result;
+            {
+                FrameBusy busy(this);
+                result = commands::RunModal(dlg);
+            }
+            if (!IsLive(this) || !m_pBookmarks) return true;
+            // Saved in any case: the dialog may have added, edited or deleted entries.
+            m_pBookmarks->Save();
+            if (result != wxID_OK) return true;
+            // The chosen entry by its index, so duplicate descriptions pick the right one.
+            const CBookmark* chosen =
+                dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
+            if (!chosen || chosen->GetUrl().empty()) return true;
+            const std::string url = chosen->GetUrl();
+            urlbar::SelectExact(this, url);
+            urlbar::LoadUrl(this, url);
+            return true;
         }
-        if (!IsLive(this) || !m_pBookmarks) return true;
-        // Saved in any case: the dialog may have added, edited or deleted entries.
-        m_pBookmarks->Save();
-        if (result != wxID_OK) return true;
-        // The chosen entry by its index, so duplicate descriptions pick the right one.
-        const CBookmark* chosen = dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
-        if (!chosen || chosen->GetUrl().empty()) return true;
-        const std::string url = chosen->GetUrl();
-        urlbar::SelectExact(this, url);
-        urlbar::LoadUrl(this, url);
-        return true;
-    }
-    case ID_ADD_BOOKMARK: {
-        if (!m_pBookmarks) return true;
-        CBookmarkDlg dlg(parent);
-        dlg.m_strUrl = Limit255(urlbar::ComboText(this));
-        int result;
-        {
-            FrameBusy busy(this);
-            result = commands::RunModal(dlg);
+        case ID_ADD_BOOKMARK: {
+            if (!m_pBookmarks) return true;
+            CBookmarkDlg dlg(parent);
+            dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+            int result;
+            {
+                FrameBusy busy(this);
+                result = commands::RunModal(dlg);
+            }
+            if (result != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty())
+                return true;
+            m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription,
+                              dlg.m_strUrl);
+            m_pBookmarks->Save();
+            return true;
         }
-        if (result != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty()) return true;
-        m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription, dlg.m_strUrl);
-        m_pBookmarks->Save();
-        return true;
-    }
-    case ID_NAVIGATION_AIDS:
-        OnToggleNavigationAids();
-        return true;
-    case ID_LOCATION_BAR:
-        if (!m_pUrlBar) return true;
-        m_bShowLocationBar = m_pUrlBar->IsShown() ? 0 : 1;
-        m_pUrlBar->Show(m_bShowLocationBar != 0);
-        ReapplyWindowRect();
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        if (!m_pStatusBar) return true;
-        m_bShowStatusBar = m_pStatusBar->IsShown() ? 0 : 1;
-        m_pStatusBar->Show(m_bShowStatusBar != 0);
-        ReapplyWindowRect();
-        return true;
-    case ID_MODE_MODEL:
-    case ID_MODE_WALK:
-    case ID_MODE_FLY: {
-        const int mode = id == ID_MODE_MODEL ? MODE_MODEL : id == ID_MODE_WALK ? MODE_WALK : MODE_FLY;
-        if (view) {
-            if (mode == MODE_MODEL) view->OnModelMode();
-            if (mode == MODE_WALK) view->OnWalkMode();
-            if (mode == MODE_FLY) view->OnFlyMode();
+        case ID_NAVIGATION_AIDS:
+            OnToggleNavigationAids();
+            return true;
+        case ID_LOCATION_BAR:
+            if (!m_pUrlBar) return true;
+            m_bShowLocationBar = m_pUrlBar->IsShown() ? 0 : 1;
+            m_pUrlBar->Show(m_bShowLocationBar != 0);
+            ReapplyWindowRect();
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            if (!m_pStatusBar) return true;
+            m_bShowStatusBar = m_pStatusBar->IsShown() ? 0 : 1;
+            m_pStatusBar->Show(m_bShowStatusBar != 0);
+            ReapplyWindowRect();
+            return true;
+        case ID_MODE_MODEL:
+        case ID_MODE_WALK:
+        case ID_MODE_FLY: {
+            const int mode = id == ID_MODE_MODEL  ? MODE_MODEL
+                             : id == ID_MODE_WALK ? MODE_WALK
+                                                  : MODE_FLY;
+            if (view) {
+                if (mode == MODE_MODEL) view->OnModelMode();
+                if (mode == MODE_WALK) view->OnWalkMode();
+                if (mode == MODE_FLY) view->OnFlyMode();
+            }
+            if (IsLive(this)) frame_controls::ShowModeButtons(this, mode);
+            return true;
         }
-        if (IsLive(this)) frame_controls::ShowModeButtons(this, mode);
-        return true;
-    }
-    case ID_RESET_SCENE:
-        if (!view) return true;
-        view->OnResetScene();
-        view->Refresh(false);
-        frame_controls::ShowModeButtons(this, view->m_nNavigationMode);
-        return true;
-    case ID_ADD_VIEW:
-        if (view) view->OnAddView();
-        return true;
-    case ID_SELECT_POSITIONS:
-        if (view) view->OnSelectPositions();
-        return true;
-    case ID_HOME_PAGE:
-        NPN_GetURL(m_pInstance, frame_commands::MakerHomePage().c_str(), "_current");
-        return true;
-    case ID_START_MULTIUSER:
-        if (view) view->OnStartMultiuser();
-        return true;
-    case ID_END_MULTIUSER:
-        if (view) view->OnEndMultiuser();
-        return true;
-    case ID_MULTIUSER_OPTIONS:
-        if (view) view->OnMultiuserOptions();
-        return true;
-    case ID_HUD:
-        if (view) view->OnHud();
-        return true;
-    case ID_HELP_INDEX:
-    case ID_HELP:
-    case ID_HELP_USING:
-    case ID_CONTEXT_HELP:
-    case ID_DEFAULT_HELP:
-        help::ShowContents(help::kFrameBook, parent);
-        return true;
-    default:
-        return false;
+        case ID_RESET_SCENE:
+            if (!view) return true;
+            view->OnResetScene();
+            view->Refresh(false);
+            frame_controls::ShowModeButtons(this, view->m_nNavigationMode);
+            return true;
+        case ID_ADD_VIEW:
+            if (view) view->OnAddView();
+            return true;
+        case ID_SELECT_POSITIONS:
+            if (view) view->OnSelectPositions();
+            return true;
+        case ID_HOME_PAGE:
+            NPN_GetURL(m_pInstance, frame_commands::MakerHomePage().c_str(), "_current");
+            return true;
+        case ID_START_MULTIUSER:
+            if (view) view->OnStartMultiuser();
+            return true;
+        case ID_END_MULTIUSER:
+            if (view) view->OnEndMultiuser();
+            return true;
+        case ID_MULTIUSER_OPTIONS:
+            if (view) view->OnMultiuserOptions();
+            return true;
+        case ID_HUD:
+            if (view) view->OnHud();
+            return true;
+        case ID_HELP_INDEX:
+        case ID_HELP:
+        case ID_HELP_USING:
+        case ID_CONTEXT_HELP:
+        case ID_DEFAULT_HELP:
+            help::ShowContents(help::kFrameBook, parent);
+            return true;
+        default:
+            return false;
     }
 }
 
 bool CMainFrame::OnFrameUpdate(int id, CCmdUI& ui) {
     switch (id) {
-    case ID_OPEN_LOCATION:
-    case ID_RELOAD_LOCATION:
-    case ID_GO_HOME:
-    case ID_STOP_DOWNLOAD:
-    case ID_BOOKMARK_LIST:
-    case ID_ADD_BOOKMARK:
-    case ID_MODE_WALK:
-    case ID_MODE_FLY:
-        return true;
-    case ID_FIND_LOCATION:
-    case ID_AUTOLOAD_IMAGES:
-        ui.Enable(false);
-        return true;
-    case ID_GO_FORWARD:
-        ui.Enable(urlbar::CanGoForward(this));
-        return true;
-    case ID_GO_BACK:
-        ui.Enable(urlbar::CanGoBack(this));
-        return true;
-    case ID_NAVIGATION_AIDS:
-        ui.SetCheck(m_bShowNavAids != 0);
-        return true;
-    case ID_LOCATION_BAR:
-        ui.SetCheck(m_bShowLocationBar != 0);
-        return true;
-    case ID_MODE_MODEL:
-        // Enabled while the view is in another mode, otherwise left as it is.
-        if (m_pView && m_pView->m_nNavigationMode != MODE_MODEL) ui.Enable(true);
-        return true;
-    case ID_VIEW_TOOLBAR:
-        ui.SetCheck(m_bShowUrlBar != 0);
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        ui.SetCheck(m_bShowStatusBar != 0);
-        return true;
-    case ID_INDICATOR_TIME:
-        ui.Enable(true);
-        return true;
-    default:
-        return false;
+        case ID_OPEN_LOCATION:
+        case ID_RELOAD_LOCATION:
+        case ID_GO_HOME:
+        case ID_STOP_DOWNLOAD:
+        case ID_BOOKMARK_LIST:
+        case ID_ADD_BOOKMARK:
+        case ID_MODE_WALK:
+        case ID_MODE_FLY:
+            return true;
+        case ID_FIND_LOCATION:
+        case ID_AUTOLOAD_IMAGES:
+            ui.Enable(false);
+            return true;
+        case ID_GO_FORWARD:
+            ui.Enable(urlbar::CanGoForward(this));
+            return true;
+        case ID_GO_BACK:
+            ui.Enable(urlbar::CanGoBack(this));
+            return true;
+        case ID_NAVIGATION_AIDS:
+            ui.SetCheck(m_bShowNavAids != 0);
+            return true;
+        case ID_LOCATION_BAR:
+            ui.SetCheck(m_bShowLocationBar != 0);
+            return true;
+        case ID_MODE_MODEL:
+            // Enabled while the view is in another mode, otherwise left as it is.
+            if (m_pView && m_pView->m_nNavigationMode != MODE_MODEL) ui.Enable(true);
+            return true;
+        case ID_VIEW_TOOLBAR:
+            ui.SetCheck(m_bShowUrlBar != 0);
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            ui.SetCheck(m_bShowStatusBar != 0);
+            return true;
+        case ID_INDICATOR_TIME:
+            ui.Enable(true);
+            return true;
+        default:
+            return false;
     }
 }

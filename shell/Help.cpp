@@ -19,7 +19,9 @@ std::map<std::string, std::unique_ptr<wxHtmlHelpController>>& Controllers() {
 
 }  // namespace
 
-std::string BookPath(const std::string& book) { return InstallPath(book); }
+std::string BookPath(const std::string& book) {
+    return InstallPath(book);
+}
 
 bool ShowContents(const std::string& book, wxWindow* parent) {
     auto& all = Controllers();
@@ -27,7 +29,8 @@ bool ShowContents(const std::string& book, wxWindow* parent) {
     if (it == all.end()) {
         const std::string path = BookPath(book);
         if (!wxFileName::FileExists(wxString::FromUTF8(path))) {
-            platform::MessageBox("Cannot find the help file " + path + ".", "Help", platform::MB_OK);
+            platform::MessageBox("Cannot find the help file " + path + ".", "Help",
+                                 platform::MB_OK);
             return false;
         }
         // A window of its own (no parent): it may outlive the frame that opened it.
@@ -36,7 +39,8 @@ bool ShowContents(const std::string& book, wxWindow* parent) {
         auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
         controller->SetTitleFormat("Tolmen Help: %s");
         if (!controller->AddBook(wxFileName(wxString::FromUTF8(path)), false)) {
-            platform::MessageBox("The help file " + path + " cannot be read.", "Help", platform::MB_OK);
+            platform::MessageBox("The help file " + path + " cannot be read.", "Help",
+                                 platform::MB_OK);
             return false;
         }
         it = all.emplace(book, std::move(controller)).first;

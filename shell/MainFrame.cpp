@@ -163,13 +163,15 @@ int CMainFrame::OnCreate() {
     // 3. The status bar.
     if (m_bShowStatusBar) {
         m_pStatusBar = new wxStatusBar();
-        if (!m_pStatusBar->Create(win, WxId(AFX_IDW_STATUS_BAR), wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
+        if (!m_pStatusBar->Create(
+                win, WxId(AFX_IDW_STATUS_BAR),
+                wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
             delete m_pStatusBar;
             m_pStatusBar = nullptr;
             return -1;
         }
-        static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
-                                                                  "00:00 AM"};
+        static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision",
+                                                                  "MODEL", "00:00 AM"};
         int widths[kStatusIndicatorCount];
         widths[0] = -1;
         for (int i = 1; i < kStatusIndicatorCount; ++i)
@@ -177,7 +179,8 @@ int CMainFrame::OnCreate() {
         m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
         for (int i = 1; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
         // The message pane shows the idle prompt, as a framework status bar does.
-        if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) m_pStatusBar->SetStatusText(idle, 0);
+        if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
+            m_pStatusBar->SetStatusText(idle, 0);
         m_pStatusBar->Hide();
     }
 
@@ -234,29 +237,34 @@ int CMainFrame::OnCreate() {
         // 7. The view buttons' windows, as high as the Positions button.
         const wxRect pos = m_pPositionsButton->GetRect();
         if (!m_pPrevViewButton->Create(m_pNavBar, kPrevViewWindowName,
-                                       wxRect(pos.x - 2 - 30, pos.y, 30, pos.height), IDC_PREV_VIEW))
+                                       wxRect(pos.x - 2 - 30, pos.y, 30, pos.height),
+                                       IDC_PREV_VIEW))
             return -1;
         m_pPrevViewButton->m_pFrame = this;
-        if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName, wxRect(22, pos.y, 22, pos.height),
-                                       IDC_NEXT_VIEW))
+        if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName,
+                                       wxRect(22, pos.y, 22, pos.height), IDC_NEXT_VIEW))
             return -1;
         m_pNextViewButton->m_pFrame = this;
 
         // 8. The pads (a heading dial that fails is left out).
         m_pLookupPad = new CLookupPad();
         m_pLookupPad->m_pFrame = this;
-        if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70), IDC_LOOKUP_PAD))
+        if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70),
+                                  IDC_LOOKUP_PAD))
             return -1;
         m_pNavPad = new CPad();
         m_pNavPad->m_pFrame = this;
-        if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD)) return -1;
+        if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD))
+            return -1;
         m_pElevPad = new CElevPad();
         m_pElevPad->m_pFrame = this;
-        if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70), IDC_ELEV_PAD))
+        if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70),
+                                IDC_ELEV_PAD))
             return -1;
         m_pHorizonPad = new CArtificialHorizonPad();
         m_pHorizonPad->m_pFrame = this;
-        if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70), IDC_HORIZON_PAD))
+        if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70),
+                                   IDC_HORIZON_PAD))
             DestroyWin(m_pHorizonPad);
     }
 
@@ -334,8 +342,9 @@ void CMainFrame::RecalcBarLayout(int, int) {
         }
     }
     const std::pair<wxWindow*, BarRect> buttons[] = {
-        {m_pResetButton, L.reset},       {m_pWalkButton, L.walk},         {m_pModelButton, L.model},
-        {m_pFlyButton, L.fly},           {m_pPrevViewButton, L.prevView}, {m_pPositionsButton, L.positions},
+        {m_pResetButton, L.reset},       {m_pWalkButton, L.walk},
+        {m_pModelButton, L.model},       {m_pFlyButton, L.fly},
+        {m_pPrevViewButton, L.prevView}, {m_pPositionsButton, L.positions},
         {m_pNextViewButton, L.nextView}, {m_pOptionsButton, L.options},
     };
     for (const auto& b : buttons) {
@@ -381,7 +390,8 @@ void CMainFrame::OnPaintWindow(wxPaintEvent& event) {
     // A full-page frame fills its parent.
     if (m_bShowNavAids && !m_pWindow->IsTopLevel() && m_pWindow->GetParent()) {
         const wxSize parent = m_pWindow->GetParent()->GetClientSize();
-        if (m_pWindow->GetRect() != wxRect(wxPoint(0, 0), parent)) m_pWindow->SetSize(0, 0, parent.x, parent.y);
+        if (m_pWindow->GetRect() != wxRect(wxPoint(0, 0), parent))
+            m_pWindow->SetSize(0, 0, parent.x, parent.y);
     }
     // Painting draws nothing: the bars and the view cover the frame. It only catches a
     // size the layout has not seen yet.
@@ -449,7 +459,6 @@ void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
         });
     }
 }
-
 
 void CMainFrame::DestroyChildren() {
     if (m_bChildrenDestroyed) return;

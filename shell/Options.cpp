@@ -11,7 +11,9 @@
 
 namespace {
 
-CDunelView* CurrentView() { return g_pMainFrame ? g_pMainFrame->m_pView : nullptr; }
+CDunelView* CurrentView() {
+    return g_pMainFrame ? g_pMainFrame->m_pView : nullptr;
+}
 SoMfcViewer* CurrentViewer() {
     CDunelView* view = CurrentView();
     return view ? view->m_pViewer : nullptr;

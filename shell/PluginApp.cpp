@@ -1,12 +1,12 @@
 // The application object, its start-up and the entry for hosts that are no browser.
 #include "shell/PluginApp.h"
 
+#include "controls/SmallDialogs.h"
+#include "controls/placeholders/Placeholders.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
-#include "controls/SmallDialogs.h"
-#include "controls/placeholders/Placeholders.h"
 #include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "world/DunelDoc.h"
@@ -17,8 +17,8 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
-#include <wx/statusbr.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -39,7 +39,8 @@ struct StartUp {
     }
 } g_startUp;
 
-const char kDocString[] = "\nTolmen\nTolmen\nVRML Files (*.wrl)\n.WRL\nDunel.Document\nDunel Document";
+const char kDocString[] =
+    "\nTolmen\nTolmen\nVRML Files (*.wrl)\n.WRL\nDunel.Document\nDunel Document";
 
 // Raises the main frame's view's busy flag around a modal dialog.
 struct ModalBusy {
@@ -74,14 +75,20 @@ int CPluginApp::InitInstance() {
     // of the library or $TOLMEN_HOME; empty when neither can be found.
     g_installDir = platform::InstallDir();
     m_templates.clear();
-    m_templates.push_back({IDR_DUNELTYPE, kDocString, "CDunelDoc", "CFrameWnd", "CDunelView", false});
-    m_templates.push_back({IDR_DUNELTYPE, kDocString, "CDocument", "CFrameWnd", "CAvatarTreeView", true});
+    m_templates.push_back(
+        {IDR_DUNELTYPE, kDocString, "CDunelDoc", "CFrameWnd", "CDunelView", false});
+    m_templates.push_back(
+        {IDR_DUNELTYPE, kDocString, "CDocument", "CFrameWnd", "CAvatarTreeView", true});
     return 1;
 }
 
-int CPluginApp::ExitInstance() { return 0; }
+int CPluginApp::ExitInstance() {
+    return 0;
+}
 
-CMainFrame* CPluginApp::CreateMainFrame() { return new CMainFrame(); }
+CMainFrame* CPluginApp::CreateMainFrame() {
+    return new CMainFrame();
+}
 
 int CPluginApp::InitMainFrame(CMainFrame* frame) {
     if (!frame) return 0;
@@ -146,23 +153,32 @@ std::string CPluginApp::ProfilePath() {
 
 OptionStrings CPluginApp::CopyOptionStrings() const {
     std::lock_guard<std::mutex> lock(m_optionsLock);
-    return OptionStrings{m_strProxy, m_strPort, m_strAvatarFile, m_strUserHandle,
+    return OptionStrings{m_strProxy,    m_strPort,   m_strAvatarFile, m_strUserHandle,
                          m_strCacheDir, m_strServer, m_strDownloadDir};
 }
 
 bool CPluginApp::OnCommand(int id) {
     switch (id) {
-    case ID_APP_ABOUT: OnAppAbout(); return true;
-    case ID_FILE_OPEN: OnFileOpen(); return true;
-    case ID_PROXY_SERVER: OnProxyServer(); return true;
-    case ID_SAVE_OPTIONS: OnSaveOptions(); return true;
-    case ID_APP_EXIT:
-        // Only a frame with a menu bar (a top-level window of its own) offers Exit.
-        if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetWindow() &&
-            g_pMainFrame->GetWindow()->IsTopLevel())
-            g_pMainFrame->GetWindow()->Close();
-        return true;
-    default: return false;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return true;
+        case ID_PROXY_SERVER:
+            OnProxyServer();
+            return true;
+        case ID_SAVE_OPTIONS:
+            OnSaveOptions();
+            return true;
+        case ID_APP_EXIT:
+            // Only a frame with a menu bar (a top-level window of its own) offers Exit.
+            if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetWindow() &&
+                g_pMainFrame->GetWindow()->IsTopLevel())
+                g_pMainFrame->GetWindow()->Close();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -219,7 +235,9 @@ void CPluginApp::OnProxyServer() {
     OnSaveOptions();
 }
 
-void CPluginApp::OnSaveOptions() { SaveOptions(); }
+void CPluginApp::OnSaveOptions() {
+    SaveOptions();
+}
 
 // ---- the entry for a host that is no browser -------------------------------------------
 

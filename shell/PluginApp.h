@@ -32,7 +32,7 @@ struct OptionStrings {
 // document and view directly.
 struct CDocTemplate {
     int resourceId;
-    std::string docString;   // resource 129's text
+    std::string docString;  // resource 129's text
     std::string docClass;
     std::string frameClass;
     std::string viewClass;
@@ -65,10 +65,10 @@ public:
     std::string ProfilePath();
 
     // Commands of the application (ids in resources/Ids.h).
-    void OnAppAbout();      // ID_APP_ABOUT
-    void OnFileOpen();      // ID_FILE_OPEN
-    void OnProxyServer();   // ID_PROXY_SERVER
-    void OnSaveOptions();   // ID_SAVE_OPTIONS
+    void OnAppAbout();     // ID_APP_ABOUT
+    void OnFileOpen();     // ID_FILE_OPEN
+    void OnProxyServer();  // ID_PROXY_SERVER
+    void OnSaveOptions();  // ID_SAVE_OPTIONS
     // Runs the command if the application maps it; false otherwise.
     bool OnCommand(int id);
 
@@ -77,8 +77,8 @@ public:
     // while it does (std::lock_guard<std::mutex> lock(theApp.m_optionsLock)).
     OptionStrings CopyOptionStrings() const;
 
-    CMainFrame* m_pCurrentFrame = nullptr;   // last constructed or set up
-    CDunelDoc* m_pCurrentDoc = nullptr;      // last document constructed
+    CMainFrame* m_pCurrentFrame = nullptr;  // last constructed or set up
+    CDunelDoc* m_pCurrentDoc = nullptr;     // last document constructed
 
     std::string m_strProxy;
     std::string m_strPort;
@@ -90,8 +90,8 @@ public:
 
     mutable std::mutex m_optionsLock;
 
-    std::string m_pszProfileName;            // the options file name in use
-    CMainFrame* m_pMainWnd = nullptr;        // the application's main window (latest frame)
+    std::string m_pszProfileName;      // the options file name in use
+    CMainFrame* m_pMainWnd = nullptr;  // the application's main window (latest frame)
     std::vector<CDocTemplate> m_templates;
 
 private:

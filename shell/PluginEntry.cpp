@@ -74,9 +74,13 @@ const char* NPN_UserAgent(NPP instance) {
 
 extern "C" {
 
-TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void) { return NPERR_NO_ERROR; }
+TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void) {
+    return NPERR_NO_ERROR;
+}
 
-TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void) { return NPERR_NO_ERROR; }
+TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void) {
+    return NPERR_NO_ERROR;
+}
 
 TOLMEN_EXPORT NPError TOLMEN_NPE_New(NPMIMEType, NPP instance, uint16_t mode, int16_t, char*[],
                                      char*[], NPSavedData*) {
@@ -144,11 +148,17 @@ TOLMEN_EXPORT void TOLMEN_NPE_StreamAsFile(NPP instance, NPStream* stream, const
     frame->OpenWorld(fname, url.c_str());
 }
 
-TOLMEN_EXPORT int32_t TOLMEN_NPE_WriteReady(NPP, NPStream*) { return TOLMEN_WRITE_READY_ANY; }
+TOLMEN_EXPORT int32_t TOLMEN_NPE_WriteReady(NPP, NPStream*) {
+    return TOLMEN_WRITE_READY_ANY;
+}
 
-TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP, NPStream*, int32_t, int32_t len, void*) { return len; }
+TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP, NPStream*, int32_t, int32_t len, void*) {
+    return len;
+}
 
-TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
+TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP, NPStream*, NPReason) {
+    return NPERR_NO_ERROR;
+}
 
 TOLMEN_EXPORT void TOLMEN_NPE_Print(NPP, NPPrint*) {}
 

@@ -50,10 +50,16 @@ void StopAll(CMainFrame* frame) {
     frame->m_pView->CancelTextureRequests();
 }
 
-bool CanGoBack(CMainFrame*) { return false; }
-bool CanGoForward(CMainFrame*) { return false; }
+bool CanGoBack(CMainFrame*) {
+    return false;
+}
+bool CanGoForward(CMainFrame*) {
+    return false;
+}
 void HistoryBack(CMainFrame*) {}
 void HistoryForward(CMainFrame*) {}
-bool SelectExact(CMainFrame*, const std::string&) { return false; }
+bool SelectExact(CMainFrame*, const std::string&) {
+    return false;
+}
 
 }  // namespace urlbar

@@ -13,185 +13,193 @@ const uint8_t kRamp2[4] = {0, 85, 170, 255};
 const uint8_t kRamp3[8] = {0, 36, 73, 109, 146, 182, 219, 255};
 
 uint8_t Ramp(int index, int bits, int shift) {
-  unsigned value = (static_cast<unsigned>(index) >> shift) & 0xff;
-  switch (bits) {
-    case 1: return kRamp1[value & 0x1];
-    case 2: return kRamp2[value & 0x3];
-    case 3: return kRamp3[value & 0x7];
-    default: return 0;
-  }
+    unsigned value = (static_cast<unsigned>(index) >> shift) & 0xff;
+    switch (bits) {
+        case 1:
+            return kRamp1[value & 0x1];
+        case 2:
+            return kRamp2[value & 0x3];
+        case 3:
+            return kRamp3[value & 0x7];
+        default:
+            return 0;
+    }
 }
 
 struct SystemColour {
-  int index;
-  uint8_t red, green, blue;
+    int index;
+    uint8_t red, green, blue;
 };
 
 // Entries of the 3-3-2 palette replaced by the desktop's fixed colours.
 const SystemColour kSystemColours[12] = {
-    {3, 128, 0, 0},     {24, 0, 128, 0},     {27, 128, 128, 0},   {64, 0, 0, 128},
-    {67, 128, 0, 128},  {88, 0, 128, 128},   {173, 192, 192, 192}, {181, 192, 220, 192},
+    {3, 128, 0, 0},       {24, 0, 128, 0},      {27, 128, 128, 0},    {64, 0, 0, 128},
+    {67, 128, 0, 128},    {88, 0, 128, 128},    {173, 192, 192, 192}, {181, 192, 220, 192},
     {236, 166, 202, 240}, {247, 255, 251, 240}, {164, 160, 160, 164}, {91, 128, 128, 128},
 };
 
 }  // namespace
 
 void FillRgbPalette(const GLPixelFormat& f, GLLogPalette& palette) {
-  palette = GLLogPalette();
-  // A format that needs a palette has at most 8 colour bits.
-  int bits = f.colorBits < 0 ? 0 : (f.colorBits > 8 ? 8 : f.colorBits);
-  int count = 1 << bits;
-  for (int i = 0; i < count; ++i) {
-    GLPaletteEntry& e = palette.entries[i];
-    e.red = Ramp(i, f.redBits, f.redShift);
-    e.green = Ramp(i, f.greenBits, f.greenShift);
-    e.blue = Ramp(i, f.blueBits, f.blueShift);
-    e.flags = 0;
-  }
-  if (f.colorBits == 8 && f.redBits == 3 && f.redShift == 0 && f.greenBits == 3 &&
-      f.greenShift == 3 && f.blueBits == 2 && f.blueShift == 6) {
-    for (const SystemColour& c : kSystemColours) {
-      palette.entries[c.index] = GLPaletteEntry{c.red, c.green, c.blue, 0};
+    palette = GLLogPalette();
+    // A format that needs a palette has at most 8 colour bits.
+    int bits = f.colorBits < 0 ? 0 : (f.colorBits > 8 ? 8 : f.colorBits);
+    int count = 1 << bits;
+    for (int i = 0; i < count; ++i) {
+        GLPaletteEntry& e = palette.entries[i];
+        e.red = Ramp(i, f.redBits, f.redShift);
+        e.green = Ramp(i, f.greenBits, f.greenShift);
+        e.blue = Ramp(i, f.blueBits, f.blueShift);
+        e.flags = 0;
     }
-  }
+    if (f.colorBits == 8 && f.redBits == 3 && f.redShift == 0 && f.greenBits == 3 &&
+        f.greenShift == 3 && f.blueBits == 2 && f.blueShift == 6) {
+        for (const SystemColour& c : kSystemColours) {
+            palette.entries[c.index] = GLPaletteEntry{c.red, c.green, c.blue, 0};
+        }
+    }
 }
 
 CGL::CGL() = default;
 
-CGL::~CGL() { Destroy(); }
+CGL::~CGL() {
+    Destroy();
+}
 
 void CGL::BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs) {
-  attrs.Reset();
-  attrs.PlatformDefaults();
-  if (pixelType == PFD_TYPE_RGBA) attrs.RGBA();
-  // 24 colour bits, as asked; the depth buffer takes the deepest the server has (GLX
-  // treats sizes as minimums, and Mesa offers 24 bits where 32 are asked for elsewhere).
-  attrs.MinRGBA(8, 8, 8, 0).Depth(24);
-  if (flags & PFD_DOUBLEBUFFER) attrs.DoubleBuffer();
-  attrs.EndList();
+    attrs.Reset();
+    attrs.PlatformDefaults();
+    if (pixelType == PFD_TYPE_RGBA) attrs.RGBA();
+    // 24 colour bits, as asked; the depth buffer takes the deepest the server has (GLX
+    // treats sizes as minimums, and Mesa offers 24 bits where 32 are asked for elsewhere).
+    attrs.MinRGBA(8, 8, 8, 0).Depth(24);
+    if (flags & PFD_DOUBLEBUFFER) attrs.DoubleBuffer();
+    attrs.EndList();
 }
 
 bool CGL::Create(wxGLCanvas* window, uint8_t pixelType, uint32_t flags) {
-  (void)pixelType;
-  (void)flags;
-  if (!window) return false;
-  m_pClientDC = window;
-  m_pDC = window;
-  // The buffers are swapped after each picture whatever the format says.
-  m_bDoubleBuffered = true;
-  auto* context = new wxGLContext(window);
-  if (!context->IsOK()) {
-    delete context;
-    return false;
-  }
-  m_hGLRC = context;
-  m_pWnd = window;
-  MakeCurrent();
-  CreateGLPalette();
-  InitGL();
-  return true;
+    (void)pixelType;
+    (void)flags;
+    if (!window) return false;
+    m_pClientDC = window;
+    m_pDC = window;
+    // The buffers are swapped after each picture whatever the format says.
+    m_bDoubleBuffered = true;
+    auto* context = new wxGLContext(window);
+    if (!context->IsOK()) {
+        delete context;
+        return false;
+    }
+    m_hGLRC = context;
+    m_pWnd = window;
+    MakeCurrent();
+    CreateGLPalette();
+    InitGL();
+    return true;
 }
 
 GLPixelFormat CGL::DescribePixelFormat() const {
-  GLPixelFormat f;
-  GLint r = 0, g = 0, b = 0;
-  glGetIntegerv(GL_RED_BITS, &r);
-  glGetIntegerv(GL_GREEN_BITS, &g);
-  glGetIntegerv(GL_BLUE_BITS, &b);
-  GLboolean rgba = GL_TRUE;
-  glGetBooleanv(GL_RGBA_MODE, &rgba);
-  f.pixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-  f.redBits = r;
-  f.greenBits = g;
-  f.blueBits = b;
-  f.blueShift = 0;
-  f.greenShift = b;
-  f.redShift = b + g;
-  f.colorBits = r + g + b;
-  f.flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (m_bDoubleBuffered ? PFD_DOUBLEBUFFER : 0);
-  // X visuals of 8 bits or fewer are pseudo-colour and need a colour map.
-  if (f.colorBits > 0 && f.colorBits <= 8) f.flags |= PFD_NEED_PALETTE;
-  return f;
+    GLPixelFormat f;
+    GLint r = 0, g = 0, b = 0;
+    glGetIntegerv(GL_RED_BITS, &r);
+    glGetIntegerv(GL_GREEN_BITS, &g);
+    glGetIntegerv(GL_BLUE_BITS, &b);
+    GLboolean rgba = GL_TRUE;
+    glGetBooleanv(GL_RGBA_MODE, &rgba);
+    f.pixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    f.redBits = r;
+    f.greenBits = g;
+    f.blueBits = b;
+    f.blueShift = 0;
+    f.greenShift = b;
+    f.redShift = b + g;
+    f.colorBits = r + g + b;
+    f.flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (m_bDoubleBuffered ? PFD_DOUBLEBUFFER : 0);
+    // X visuals of 8 bits or fewer are pseudo-colour and need a colour map.
+    if (f.colorBits > 0 && f.colorBits <= 8) f.flags |= PFD_NEED_PALETTE;
+    return f;
 }
 
 bool CGL::CreateGLPalette() {
-  if (!m_hGLRC) return false;
-  return CreateGLPalette(DescribePixelFormat());
+    if (!m_hGLRC) return false;
+    return CreateGLPalette(DescribePixelFormat());
 }
 
 bool CGL::CreateGLPalette(const GLPixelFormat& f) {
-  if (!(f.flags & PFD_NEED_PALETTE) && f.pixelType != PFD_TYPE_COLORINDEX) return false;
-  auto palette = std::make_unique<GLLogPalette>();
-  if (f.pixelType == PFD_TYPE_COLORINDEX) {
-    FillPalette(palette.get());
-  } else {
-    FillRgbPalette(f, *palette);
-  }
-  m_pPalette = std::move(palette);
-  // A GLX true-colour visual has no logical palette to realise; the table is kept for
-  // the view's palette handling.
-  return true;
+    if (!(f.flags & PFD_NEED_PALETTE) && f.pixelType != PFD_TYPE_COLORINDEX) return false;
+    auto palette = std::make_unique<GLLogPalette>();
+    if (f.pixelType == PFD_TYPE_COLORINDEX) {
+        FillPalette(palette.get());
+    } else {
+        FillRgbPalette(f, *palette);
+    }
+    m_pPalette = std::move(palette);
+    // A GLX true-colour visual has no logical palette to realise; the table is kept for
+    // the view's palette handling.
+    return true;
 }
 
-int CGL::FillPalette(GLLogPalette*) { return 0; }
+int CGL::FillPalette(GLLogPalette*) {
+    return 0;
+}
 
 bool CGL::Resize(int width, int height) {
-  if (width < 1 || height < 1) return false;
-  if (m_bFirstResize) {
-    m_bFirstResize = false;
-    InitGL();
-  }
-  SizeChanged(width, height);
-  return true;
+    if (width < 1 || height < 1) return false;
+    if (m_bFirstResize) {
+        m_bFirstResize = false;
+        InitGL();
+    }
+    SizeChanged(width, height);
+    return true;
 }
 
 void CGL::InitGL() {
-  ++m_nInitGLCount;
-  m_bGLStateReady = false;
-  MakeCurrent();
-  m_bDoubleBuffered = true;
-  InitScene();
+    ++m_nInitGLCount;
+    m_bGLStateReady = false;
+    MakeCurrent();
+    m_bDoubleBuffered = true;
+    InitScene();
 }
 
 bool CGL::Render() {
-  MakeCurrent();
-  DrawScene();
-  if (m_bDoubleBuffered && IsDrawable()) {
-    m_pDC->SwapBuffers();
-    ++m_nSwapCount;
-  }
-  return true;
+    MakeCurrent();
+    DrawScene();
+    if (m_bDoubleBuffered && IsDrawable()) {
+        m_pDC->SwapBuffers();
+        ++m_nSwapCount;
+    }
+    return true;
 }
 
 void CGL::MakeCurrent() {
-  // A true-colour visual needs no palette selection; only the context is bound. Binding
-  // fails while the window is not yet realised; the GL state is then set up at the first
-  // binding that succeeds, so a picture never goes out without its depth test.
-  if (!IsDrawable()) return;
-  if (m_hGLRC->SetCurrent(*m_pDC) && !m_bGLStateReady) ApplyGLState();
+    // A true-colour visual needs no palette selection; only the context is bound. Binding
+    // fails while the window is not yet realised; the GL state is then set up at the first
+    // binding that succeeds, so a picture never goes out without its depth test.
+    if (!IsDrawable()) return;
+    if (m_hGLRC->SetCurrent(*m_pDC) && !m_bGLStateReady) ApplyGLState();
 }
 
 bool CGL::IsDrawable() const {
-  // The canvas has its X window only once it is shown.
-  return m_hGLRC && m_pDC && m_pDC->GetXWindow() != 0;
+    // The canvas has its X window only once it is shown.
+    return m_hGLRC && m_pDC && m_pDC->GetXWindow() != 0;
 }
 
 void CGL::ApplyGLState() {
-  // Coin does not enable depth testing itself.
-  glEnable(GL_DEPTH_TEST);
-  glReadBuffer(GL_BACK);
-  glDrawBuffer(GL_BACK);
-  m_bGLStateReady = true;
+    // Coin does not enable depth testing itself.
+    glEnable(GL_DEPTH_TEST);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_BACK);
+    m_bGLStateReady = true;
 }
 
 void CGL::Destroy() {
-  m_pPalette.reset();
-  if (m_hGLRC) {
-    // wxGLContext releases itself from being current before it is deleted.
-    delete m_hGLRC;
-    m_hGLRC = nullptr;
-  }
-  m_pDC = nullptr;
-  m_pClientDC = nullptr;
-  m_bGLStateReady = false;
+    m_pPalette.reset();
+    if (m_hGLRC) {
+        // wxGLContext releases itself from being current before it is deleted.
+        delete m_hGLRC;
+        m_hGLRC = nullptr;
+    }
+    m_pDC = nullptr;
+    m_pClientDC = nullptr;
+    m_bGLStateReady = false;
 }

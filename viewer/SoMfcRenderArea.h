@@ -9,34 +9,34 @@ class SoNode;
 class SoEvent;
 
 class SoMfcRenderArea : public CGL {
- public:
-  SoMfcRenderArea();
-  ~SoMfcRenderArea() override;
+public:
+    SoMfcRenderArea();
+    ~SoMfcRenderArea() override;
 
-  // Run-time class name ("SoMfcRenderArea", "SoMfcViewer"), compared by the view base.
-  virtual const char* GetRuntimeClassName() const { return "SoMfcRenderArea"; }
+    // Run-time class name ("SoMfcRenderArea", "SoMfcViewer"), compared by the view base.
+    virtual const char* GetRuntimeClassName() const { return "SoMfcRenderArea"; }
 
-  int SizeChanged(int width, int height) override;
-  int InitScene() override;
-  int DrawScene() override;
-  void Activate() override;
-  void Deactivate() override;
+    int SizeChanged(int width, int height) override;
+    int InitScene() override;
+    int DrawScene() override;
+    void Activate() override;
+    void Deactivate() override;
 
-  virtual void SetSceneGraph(SoNode* node);
-  virtual SoNode* GetSceneGraph();
-  virtual void RequestRedraw();
-  // Draws through the scene manager. It hides CGL::Render (make current, draw, swap),
-  // which the view's paint calls as CGL::Render().
-  virtual void Render();
-  virtual void ProcessEvent(const SoEvent* event);
-  // Runs the sensor manager's timer queue when its earliest sensor is due; 1 if it ran.
-  virtual int ProcessTimerQueue(int unused);
-  virtual void UpdateVisibility();
+    virtual void SetSceneGraph(SoNode* node);
+    virtual SoNode* GetSceneGraph();
+    virtual void RequestRedraw();
+    // Draws through the scene manager. It hides CGL::Render (make current, draw, swap),
+    // which the view's paint calls as CGL::Render().
+    virtual void Render();
+    virtual void ProcessEvent(const SoEvent* event);
+    // Runs the sensor manager's timer queue when its earliest sensor is due; 1 if it ran.
+    virtual int ProcessTimerQueue(int unused);
+    virtual void UpdateVisibility();
 
-  // The scene manager's redraw request: a repaint of the window, background kept.
-  static void RenderCallback(void* userData, SoSceneManager* manager);
+    // The scene manager's redraw request: a repaint of the window, background kept.
+    static void RenderCallback(void* userData, SoSceneManager* manager);
 
-  SoSceneManager* m_pSceneManager = nullptr;  // owned
-  bool m_bFirstEvent = true;
-  int m_nRedrawRequests = 0;  // repaints asked for (for tests)
+    SoSceneManager* m_pSceneManager = nullptr;  // owned
+    bool m_bFirstEvent = true;
+    int m_nRedrawRequests = 0;  // repaints asked for (for tests)
 };

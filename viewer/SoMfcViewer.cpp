@@ -1,17 +1,17 @@
 // SoMfcViewer: graph, camera, settings and draw styles. Motion is in ViewerMotion.cpp.
 #include "viewer/SoMfcViewer.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/SoPath.h>
-#include <Inventor/SoSceneManager.h>
-#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SbBox3f.h>
-#include <Inventor/SbXfBox3f.h>
 #include <Inventor/SbMatrix.h>
 #include <Inventor/SbSphere.h>
 #include <Inventor/SbViewVolume.h>
-#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SbXfBox3f.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -40,491 +40,491 @@
 CMainFrame* (*SoMfcViewer::s_pfnCurrentFrame)() = nullptr;
 
 SoMfcViewer::SoMfcViewer() {
-  // 1. Frame, follow camera, camera, scene, sound effects, viewing.
-  m_pFrame = s_pfnCurrentFrame ? s_pfnCurrentFrame() : nullptr;
-  m_defaultCameraType = SoPerspectiveCamera::getClassTypeId();
+    // 1. Frame, follow camera, camera, scene, sound effects, viewing.
+    m_pFrame = s_pfnCurrentFrame ? s_pfnCurrentFrame() : nullptr;
+    m_defaultCameraType = SoPerspectiveCamera::getClassTypeId();
 
-  // 2. Motion objects.
-  m_pBBoxAction = new SoGetBoundingBoxAction(SbViewportRegion(1, 1));
-  m_pFlightSensor = new SoTimerSensor(&SoMfcViewer::FlightTimerCallback, this);
-  m_pFlightSensor->setInterval(SbTime(1.0 / 60.0));
-  m_rotationRing = new SbRotation[3];
-  m_pSpinSensor = new SoTimerSensor(&SoMfcViewer::SpinTimerCallback, this);
-  m_pSpinSensor->setInterval(SbTime(1.0 / 60.0));
-  m_pProjector = new SbSphereSheetProjector(SbSphere(SbVec3f(0, 0, 0), 0.7f), TRUE);
-  SbViewVolume volume;
-  volume.ortho(-1, 1, -1, 1, -10, 10);
-  m_pProjector->setViewVolume(volume);
-  // Immediate, so that the trigger node is known: camera moves are not scene changes.
-  m_pSceneSensor = new SoNodeSensor(&SoMfcViewer::SceneChangedCallback, this);
-  m_pSceneSensor->setPriority(0);
+    // 2. Motion objects.
+    m_pBBoxAction = new SoGetBoundingBoxAction(SbViewportRegion(1, 1));
+    m_pFlightSensor = new SoTimerSensor(&SoMfcViewer::FlightTimerCallback, this);
+    m_pFlightSensor->setInterval(SbTime(1.0 / 60.0));
+    m_rotationRing = new SbRotation[3];
+    m_pSpinSensor = new SoTimerSensor(&SoMfcViewer::SpinTimerCallback, this);
+    m_pSpinSensor->setInterval(SbTime(1.0 / 60.0));
+    m_pProjector = new SbSphereSheetProjector(SbSphere(SbVec3f(0, 0, 0), 0.7f), TRUE);
+    SbViewVolume volume;
+    volume.ortho(-1, 1, -1, 1, -10, 10);
+    m_pProjector->setViewVolume(volume);
+    // Immediate, so that the trigger node is known: camera moves are not scene changes.
+    m_pSceneSensor = new SoNodeSensor(&SoMfcViewer::SceneChangedCallback, this);
+    m_pSceneSensor->setPriority(0);
 
-  // 3. Root, draw-style switch and its six nodes.
-  m_pRoot = new SoSeparator;
-  m_pRoot->ref();
-  m_pRoot->renderCaching = SoSeparator::ON;
-  m_pRoot->renderCulling = SoSeparator::OFF;
-  m_pDrawStyleSwitch = new SoSwitch(6);
-  m_pDrawStyleSwitch->ref();
-  m_pDrawStyle = new SoDrawStyle;
-  m_pLightModel = new SoLightModel;
-  m_pBaseColor = new SoBaseColor;
-  m_pComplexity = new SoComplexity;
-  m_pPickStyle = new SoPickStyle;
-  m_pEnvironment = new SoEnvironment;
-  m_pRoot->addChild(m_pDrawStyleSwitch);
-  m_pDrawStyleSwitch->addChild(m_pDrawStyle);
-  m_pDrawStyleSwitch->addChild(m_pLightModel);
-  m_pDrawStyleSwitch->addChild(m_pBaseColor);
-  m_pDrawStyleSwitch->addChild(m_pComplexity);
-  m_pDrawStyleSwitch->addChild(m_pPickStyle);
-  m_pDrawStyleSwitch->addChild(m_pEnvironment);
-  m_nStillDrawStyle = 0;
-  m_nMotionDrawStyle = 0;
-  m_pDrawStyleSwitch->whichChild = SO_SWITCH_ALL;
+    // 3. Root, draw-style switch and its six nodes.
+    m_pRoot = new SoSeparator;
+    m_pRoot->ref();
+    m_pRoot->renderCaching = SoSeparator::ON;
+    m_pRoot->renderCulling = SoSeparator::OFF;
+    m_pDrawStyleSwitch = new SoSwitch(6);
+    m_pDrawStyleSwitch->ref();
+    m_pDrawStyle = new SoDrawStyle;
+    m_pLightModel = new SoLightModel;
+    m_pBaseColor = new SoBaseColor;
+    m_pComplexity = new SoComplexity;
+    m_pPickStyle = new SoPickStyle;
+    m_pEnvironment = new SoEnvironment;
+    m_pRoot->addChild(m_pDrawStyleSwitch);
+    m_pDrawStyleSwitch->addChild(m_pDrawStyle);
+    m_pDrawStyleSwitch->addChild(m_pLightModel);
+    m_pDrawStyleSwitch->addChild(m_pBaseColor);
+    m_pDrawStyleSwitch->addChild(m_pComplexity);
+    m_pDrawStyleSwitch->addChild(m_pPickStyle);
+    m_pDrawStyleSwitch->addChild(m_pEnvironment);
+    m_nStillDrawStyle = 0;
+    m_nMotionDrawStyle = 0;
+    m_pDrawStyleSwitch->whichChild = SO_SWITCH_ALL;
 
-  m_pDrawStyle->setOverride(FALSE);
-  m_pDrawStyle->pointSize = 0;
-  m_pDrawStyle->style.setIgnored(TRUE);
-  m_pDrawStyle->pointSize.setIgnored(TRUE);
-  m_pDrawStyle->lineWidth.setIgnored(TRUE);
-  m_pDrawStyle->linePattern.setIgnored(TRUE);
-  m_pLightModel->setOverride(FALSE);
-  m_pBaseColor->setOverride(FALSE);
-  m_pComplexity->setOverride(TRUE);
-  m_pComplexity->value = 0.5f;
-  m_pComplexity->textureQuality = m_fStillTextureQuality;
-  m_pPickStyle->setOverride(TRUE);
-  m_pPickStyle->style = SoPickStyle::SHAPE;
-  m_pEnvironment->setOverride(FALSE);
-  m_pEnvironment->fogType = SoEnvironment::NONE;
+    m_pDrawStyle->setOverride(FALSE);
+    m_pDrawStyle->pointSize = 0;
+    m_pDrawStyle->style.setIgnored(TRUE);
+    m_pDrawStyle->pointSize.setIgnored(TRUE);
+    m_pDrawStyle->lineWidth.setIgnored(TRUE);
+    m_pDrawStyle->linePattern.setIgnored(TRUE);
+    m_pLightModel->setOverride(FALSE);
+    m_pBaseColor->setOverride(FALSE);
+    m_pComplexity->setOverride(TRUE);
+    m_pComplexity->value = 0.5f;
+    m_pComplexity->textureQuality = m_fStillTextureQuality;
+    m_pPickStyle->setOverride(TRUE);
+    m_pPickStyle->style = SoPickStyle::SHAPE;
+    m_pEnvironment->setOverride(FALSE);
+    m_pEnvironment->fogType = SoEnvironment::NONE;
 
-  // 4. Headlight group (put after the camera by AttachCamera).
-  m_pHeadlightGroup = new SoGroup;
-  m_pHeadlightGroup->ref();
-  m_pHeadlightRotation = new SoRotation;
-  m_pHeadlight = new SoDirectionalLight;
-  m_pHeadlightGroup->addChild(m_pHeadlightRotation);
-  m_pHeadlightGroup->addChild(m_pHeadlight);
-  m_pHeadlightGroup->addChild(new SoResetTransform);
-  m_pHeadlight->direction = SbVec3f(0.5f, -0.5f, -0.979796f);
-  m_bHeadlightOn = true;
+    // 4. Headlight group (put after the camera by AttachCamera).
+    m_pHeadlightGroup = new SoGroup;
+    m_pHeadlightGroup->ref();
+    m_pHeadlightRotation = new SoRotation;
+    m_pHeadlight = new SoDirectionalLight;
+    m_pHeadlightGroup->addChild(m_pHeadlightRotation);
+    m_pHeadlightGroup->addChild(m_pHeadlight);
+    m_pHeadlightGroup->addChild(new SoResetTransform);
+    m_pHeadlight->direction = SbVec3f(0.5f, -0.5f, -0.979796f);
+    m_bHeadlightOn = true;
 
-  // 5.
-  m_fWalkHeight = 1.6f;
-  m_fMovementSpeed = 3.0f;
+    // 5.
+    m_fWalkHeight = 1.6f;
+    m_fMovementSpeed = 3.0f;
 }
 
 SoMfcViewer::~SoMfcViewer() {
-  StopSpin();
-  EndFlight(0);
-  if (m_pScene) AttachScene(nullptr);
-  m_pSceneSensor->detach();
-  m_pSceneManager->deactivate();
-  m_pSceneManager->setSceneGraph(nullptr);
-  m_pRoot->removeChild(m_pDrawStyleSwitch);
-  m_pRoot->unref();
-  m_pDrawStyleSwitch->unref();
-  delete m_pProjector;
-  delete[] m_rotationRing;
-  delete m_pFlightSensor;
-  delete m_pSpinSensor;
-  delete m_pSceneSensor;
-  delete m_pBBoxAction;
-  m_pHeadlightGroup->unref();
-  m_soundPlayer.Stop();
+    StopSpin();
+    EndFlight(0);
+    if (m_pScene) AttachScene(nullptr);
+    m_pSceneSensor->detach();
+    m_pSceneManager->deactivate();
+    m_pSceneManager->setSceneGraph(nullptr);
+    m_pRoot->removeChild(m_pDrawStyleSwitch);
+    m_pRoot->unref();
+    m_pDrawStyleSwitch->unref();
+    delete m_pProjector;
+    delete[] m_rotationRing;
+    delete m_pFlightSensor;
+    delete m_pSpinSensor;
+    delete m_pSceneSensor;
+    delete m_pBBoxAction;
+    m_pHeadlightGroup->unref();
+    m_soundPlayer.Stop();
 }
 
 void SoMfcViewer::AttachScene(SoNode* scene) {
-  // 1. The render area always draws the viewer's root.
-  if (!SoMfcRenderArea::GetSceneGraph()) SoMfcRenderArea::SetSceneGraph(m_pRoot);
-  // 2.
-  m_bFollowCamera = false;
-  m_bAutoClipping = true;
-  // 3.
-  if (m_pScene) {
-    AttachCamera(nullptr);
-    m_pSceneSensor->detach();
-    m_pRoot->removeChild(m_pScene);
-  }
-  // 4.
-  m_pScene = scene;
-  ++m_nSceneChangeCount;
-  InvalidateCollisionCache();
-  if (scene) {
-    // 5.
-    m_pRoot->addChild(scene);
-    m_pSceneSensor->attach(scene);
-    // 6. The first camera that is traversed.
-    SoCamera* camera = nullptr;
-    SoSearchAction search;
-    search.setType(SoCamera::getClassTypeId(), TRUE);
-    search.setInterest(SoSearchAction::FIRST);
-    search.setSearchingAll(FALSE);
-    search.apply(scene);
-    if (SoPath* path = search.getPath()) camera = static_cast<SoCamera*>(path->getTail());
-    // 7.
-    if (!camera) {
-      camera = static_cast<SoCamera*>(m_defaultCameraType.createInstance());
-      camera->focalDistance = 35.0f;
-      m_bCreatedCamera = true;
-    } else if (camera->farDistance.getValue() != 10.0f) {
-      // A world that sets its own clipping keeps it.
-      m_bAutoClipping = false;
+    // 1. The render area always draws the viewer's root.
+    if (!SoMfcRenderArea::GetSceneGraph()) SoMfcRenderArea::SetSceneGraph(m_pRoot);
+    // 2.
+    m_bFollowCamera = false;
+    m_bAutoClipping = true;
+    // 3.
+    if (m_pScene) {
+        AttachCamera(nullptr);
+        m_pSceneSensor->detach();
+        m_pRoot->removeChild(m_pScene);
     }
-    // 8.
-    m_pRoot->insertChild(camera, 0);
-    // 9. A start camera carried by the anchor that led here.
-    SbVec3f pendingPosition;
-    SbRotation pendingOrientation;
-    if (m_pHostView && m_pHostView->TakePendingStart(pendingPosition, pendingOrientation)) {
-      camera->orientation = pendingOrientation;
-      camera->position = pendingPosition;
+    // 4.
+    m_pScene = scene;
+    ++m_nSceneChangeCount;
+    InvalidateCollisionCache();
+    if (scene) {
+        // 5.
+        m_pRoot->addChild(scene);
+        m_pSceneSensor->attach(scene);
+        // 6. The first camera that is traversed.
+        SoCamera* camera = nullptr;
+        SoSearchAction search;
+        search.setType(SoCamera::getClassTypeId(), TRUE);
+        search.setInterest(SoSearchAction::FIRST);
+        search.setSearchingAll(FALSE);
+        search.apply(scene);
+        if (SoPath* path = search.getPath()) camera = static_cast<SoCamera*>(path->getTail());
+        // 7.
+        if (!camera) {
+            camera = static_cast<SoCamera*>(m_defaultCameraType.createInstance());
+            camera->focalDistance = 35.0f;
+            m_bCreatedCamera = true;
+        } else if (camera->farDistance.getValue() != 10.0f) {
+            // A world that sets its own clipping keeps it.
+            m_bAutoClipping = false;
+        }
+        // 8.
+        m_pRoot->insertChild(camera, 0);
+        // 9. A start camera carried by the anchor that led here.
+        SbVec3f pendingPosition;
+        SbRotation pendingOrientation;
+        if (m_pHostView && m_pHostView->TakePendingStart(pendingPosition, pendingOrientation)) {
+            camera->orientation = pendingOrientation;
+            camera->position = pendingPosition;
+        }
+        // 10.
+        AttachCamera(camera);
+        StoreHomeView();
     }
-    // 10.
-    AttachCamera(camera);
-    StoreHomeView();
-  }
-  // 11.
-  m_pSceneManager->activate();
+    // 11.
+    m_pSceneManager->activate();
 }
 
 void SoMfcViewer::AttachCamera(SoCamera* camera) {
-  if (camera == m_pCamera) return;
-  if (m_pCamera) {
-    if (m_bHeadlightOn) {
-      SetHeadlightOn(false);
-      m_bHeadlightOn = true;
+    if (camera == m_pCamera) return;
+    if (m_pCamera) {
+        if (m_bHeadlightOn) {
+            SetHeadlightOn(false);
+            m_bHeadlightOn = true;
+        }
+        if (m_bViewing) {
+            SetViewingOn(false);
+            m_bViewing = true;
+        }
+        if (m_pRoot->findChild(m_pCamera) >= 0) m_pRoot->removeChild(m_pCamera);
+        m_bCreatedCamera = false;
+        m_pCamera->unref();
     }
-    if (m_bViewing) {
-      SetViewingOn(false);
-      m_bViewing = true;
+    m_pCamera = camera;
+    InvalidateCollisionCache();
+    if (m_pCamera) {
+        m_pCamera->ref();
+        if (m_bHeadlightOn) {
+            m_bHeadlightOn = false;
+            SetHeadlightOn(true);
+        }
+        if (m_bViewing) {
+            m_bViewing = false;
+            SetViewingOn(true);
+        }
     }
-    if (m_pRoot->findChild(m_pCamera) >= 0) m_pRoot->removeChild(m_pCamera);
-    m_bCreatedCamera = false;
-    m_pCamera->unref();
-  }
-  m_pCamera = camera;
-  InvalidateCollisionCache();
-  if (m_pCamera) {
-    m_pCamera->ref();
-    if (m_bHeadlightOn) {
-      m_bHeadlightOn = false;
-      SetHeadlightOn(true);
-    }
-    if (m_bViewing) {
-      m_bViewing = false;
-      SetViewingOn(true);
-    }
-  }
 }
 
 void SoMfcViewer::SetDefaultCameraType(SoType type) {
-  if (type.isDerivedFrom(SoPerspectiveCamera::getClassTypeId()) ||
-      type.isDerivedFrom(SoOrthographicCamera::getClassTypeId())) {
-    m_defaultCameraType = type;
-  }
+    if (type.isDerivedFrom(SoPerspectiveCamera::getClassTypeId()) ||
+        type.isDerivedFrom(SoOrthographicCamera::getClassTypeId())) {
+        m_defaultCameraType = type;
+    }
 }
 
 void SoMfcViewer::FrameScene() {
-  if (!m_pCamera || !m_pScene) return;
-  m_pCamera->viewAll(m_pScene, m_pSceneManager->getViewportRegion(), 1.0f);
+    if (!m_pCamera || !m_pScene) return;
+    m_pCamera->viewAll(m_pScene, m_pSceneManager->getViewportRegion(), 1.0f);
 }
 
 void SoMfcViewer::StoreHomeView() {
-  if (!m_pCamera) return;
-  if (m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId())) {
-    m_fHomeHeight = static_cast<SoOrthographicCamera*>(m_pCamera)->height.getValue();
-  } else {
-    m_homePosition = m_pCamera->position.getValue();
-    m_homeOrientation = m_pCamera->orientation.getValue();
-    m_fHomeFocalDistance = m_pCamera->focalDistance.getValue();
-    m_cachedPosition = m_homePosition;
-    m_cachedOrientation = m_homeOrientation;
-  }
-  m_fHomeNear = m_pCamera->nearDistance.getValue();
-  m_fHomeFar = m_pCamera->farDistance.getValue();
+    if (!m_pCamera) return;
+    if (m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId())) {
+        m_fHomeHeight = static_cast<SoOrthographicCamera*>(m_pCamera)->height.getValue();
+    } else {
+        m_homePosition = m_pCamera->position.getValue();
+        m_homeOrientation = m_pCamera->orientation.getValue();
+        m_fHomeFocalDistance = m_pCamera->focalDistance.getValue();
+        m_cachedPosition = m_homePosition;
+        m_cachedOrientation = m_homeOrientation;
+    }
+    m_fHomeNear = m_pCamera->nearDistance.getValue();
+    m_fHomeFar = m_pCamera->farDistance.getValue();
 }
 
 void SoMfcViewer::RestoreHomeView() {
-  if (!m_pCamera) return;
-  if (m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId())) {
-    static_cast<SoOrthographicCamera*>(m_pCamera)->height = m_fHomeHeight;
-  } else {
-    m_pCamera->position = m_homePosition;
-    m_pCamera->orientation = m_homeOrientation;
-    m_pCamera->focalDistance = m_fHomeFocalDistance;
-  }
-  m_pCamera->nearDistance = m_fHomeNear;
-  m_pCamera->farDistance = m_fHomeFar;
-  InvalidateCollisionCache();
+    if (!m_pCamera) return;
+    if (m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId())) {
+        static_cast<SoOrthographicCamera*>(m_pCamera)->height = m_fHomeHeight;
+    } else {
+        m_pCamera->position = m_homePosition;
+        m_pCamera->orientation = m_homeOrientation;
+        m_pCamera->focalDistance = m_fHomeFocalDistance;
+    }
+    m_pCamera->nearDistance = m_fHomeNear;
+    m_pCamera->farDistance = m_fHomeFar;
+    InvalidateCollisionCache();
 }
 
 void SoMfcViewer::SetViewingOn(bool on) {
-  if (on == m_bViewing) return;
-  m_bViewing = on;
+    if (on == m_bViewing) return;
+    m_bViewing = on;
 }
 
 void SoMfcViewer::SetWalkHeight(float height) {
-  m_fWalkHeight = height;
-  if (!m_pCamera) return;
-  SbVec3f position = m_pCamera->position.getValue();
-  ApplyGravity(position);
-  m_pCamera->position = position;
+    m_fWalkHeight = height;
+    if (!m_pCamera) return;
+    SbVec3f position = m_pCamera->position.getValue();
+    ApplyGravity(position);
+    m_pCamera->position = position;
 }
 
 void SoMfcViewer::SetHeadlightOn(bool on) {
-  if (!m_pCamera || on == m_bHeadlightOn) {
+    if (!m_pCamera || on == m_bHeadlightOn) {
+        m_bHeadlightOn = on;
+        return;
+    }
+    SoSearchAction search;
+    search.setNode(m_pCamera);
+    search.apply(m_pRoot);
+    SoPath* path = search.getPath();
+    if (!path || path->getLength() < 2) return;
+    SoNode* parentNode = path->getNodeFromTail(1);
+    if (!parentNode->isOfType(SoGroup::getClassTypeId())) return;
+    auto* parent = static_cast<SoGroup*>(parentNode);
     m_bHeadlightOn = on;
-    return;
-  }
-  SoSearchAction search;
-  search.setNode(m_pCamera);
-  search.apply(m_pRoot);
-  SoPath* path = search.getPath();
-  if (!path || path->getLength() < 2) return;
-  SoNode* parentNode = path->getNodeFromTail(1);
-  if (!parentNode->isOfType(SoGroup::getClassTypeId())) return;
-  auto* parent = static_cast<SoGroup*>(parentNode);
-  m_bHeadlightOn = on;
-  if (on) {
-    parent->insertChild(m_pHeadlightGroup, parent->findChild(m_pCamera) + 1);
-    Activate();
-  } else {
-    parent->removeChild(m_pHeadlightGroup);
-    Deactivate();
-  }
+    if (on) {
+        parent->insertChild(m_pHeadlightGroup, parent->findChild(m_pCamera) + 1);
+        Activate();
+    } else {
+        parent->removeChild(m_pHeadlightGroup);
+        Deactivate();
+    }
 }
 
 void SoMfcViewer::SetDrawStyle(int which, int code) {
-  if (which != 0) {
-    m_nMotionDrawStyle = code;
-    m_fTextureQuality = m_fMotionTextureQuality;
-  } else {
-    m_nStillDrawStyle = code;
-    m_fTextureQuality = m_fStillTextureQuality;
-  }
-  m_pDrawStyleSwitch->whichChild = SO_SWITCH_ALL;
-  if (code > 9) return;
+    if (which != 0) {
+        m_nMotionDrawStyle = code;
+        m_fTextureQuality = m_fMotionTextureQuality;
+    } else {
+        m_nStillDrawStyle = code;
+        m_fTextureQuality = m_fStillTextureQuality;
+    }
+    m_pDrawStyleSwitch->whichChild = SO_SWITCH_ALL;
+    if (code > 9) return;
 
-  SoDrawStyle* ds = m_pDrawStyle;
-  SoLightModel* lm = m_pLightModel;
-  SoBaseColor* bc = m_pBaseColor;
-  SoComplexity* cx = m_pComplexity;
-  const float tq = m_fTextureQuality;
-  switch (code) {
-    case 0:
-    case 2:
-      ds->setOverride(FALSE);
-      ds->style = SoDrawStyle::FILLED;
-      ds->style.setIgnored(TRUE);
-      ds->pointSize.setIgnored(TRUE);
-      lm->model = SoLightModel::BASE_COLOR;
-      lm->model.setIgnored(TRUE);
-      bc->rgb.setIgnored(TRUE);
-      cx->setOverride(FALSE);
-      cx->type = SoComplexity::OBJECT_SPACE;
-      cx->type.setIgnored(TRUE);
-      cx->value = 0.5f;
-      cx->value.setIgnored(TRUE);
-      cx->textureQuality = tq;
-      cx->textureQuality.setIgnored(FALSE);
-      break;
-    case 1:
-      ds->style = SoDrawStyle::LINES;
-      ds->style.setIgnored(FALSE);
-      ds->pointSize.setIgnored(FALSE);
-      lm->model = SoLightModel::BASE_COLOR;
-      lm->model.setIgnored(FALSE);
-      bc->rgb.setIgnored(TRUE);
-      cx->type = SoComplexity::OBJECT_SPACE;
-      cx->type.setIgnored(FALSE);
-      cx->value = 0.25f;
-      cx->value.setIgnored(FALSE);
-      cx->textureQuality = 0.0f;
-      cx->textureQuality.setIgnored(FALSE);
-      break;
-    case 3:
-      ds->setOverride(FALSE);
-      ds->style.setIgnored(TRUE);
-      ds->pointSize.setIgnored(TRUE);
-      lm->model.setIgnored(TRUE);
-      bc->rgb.setIgnored(TRUE);
-      cx->type = SoComplexity::OBJECT_SPACE;
-      cx->type.setIgnored(FALSE);
-      cx->value = 0.0f;
-      cx->value.setIgnored(FALSE);
-      break;
-    case 4:
-    case 5:
-      ds->setOverride(TRUE);
-      ds->style = SoDrawStyle::LINES;
-      ds->style.setIgnored(FALSE);
-      ds->pointSize = 0.0f;
-      ds->pointSize.setIgnored(FALSE);
-      lm->model = SoLightModel::BASE_COLOR;
-      lm->model.setIgnored(FALSE);
-      bc->rgb.setIgnored(TRUE);
-      cx->type = SoComplexity::OBJECT_SPACE;
-      cx->type.setIgnored(FALSE);
-      cx->value = 0.2f;
-      cx->value.setIgnored(FALSE);
-      cx->textureQuality = 0.0f;
-      cx->textureQuality.setIgnored(FALSE);
-      break;
-    case 6:
-      ds->setOverride(TRUE);
-      ds->style = SoDrawStyle::LINES;
-      ds->style.setIgnored(FALSE);
-      ds->pointSize.setIgnored(TRUE);
-      lm->model = SoLightModel::BASE_COLOR;
-      lm->model.setIgnored(FALSE);
-      bc->rgb.setIgnored(TRUE);
-      cx->type = SoComplexity::BOUNDING_BOX;
-      cx->type.setIgnored(FALSE);
-      cx->value.setIgnored(TRUE);
-      cx->textureQuality = 0.0f;
-      cx->textureQuality.setIgnored(FALSE);
-      break;
-    case 7:
-      ds->setOverride(FALSE);
-      ds->style = SoDrawStyle::FILLED;
-      ds->style.setIgnored(TRUE);
-      ds->pointSize.setIgnored(TRUE);
-      lm->model = SoLightModel::BASE_COLOR;
-      lm->model.setIgnored(FALSE);
-      bc->rgb.setIgnored(FALSE);
-      cx->setOverride(FALSE);
-      cx->type = SoComplexity::OBJECT_SPACE;
-      cx->type.setIgnored(TRUE);
-      cx->value = 0.3f;
-      cx->value.setIgnored(TRUE);
-      cx->textureQuality = tq;
-      cx->textureQuality.setIgnored(FALSE);
-      break;
-    case 8:
-      ds->setOverride(FALSE);
-      ds->style = SoDrawStyle::FILLED;
-      ds->style.setIgnored(FALSE);
-      ds->pointSize.setIgnored(TRUE);
-      lm->model = SoLightModel::PHONG;
-      lm->model.setIgnored(FALSE);
-      bc->rgb.setIgnored(FALSE);
-      cx->type = SoComplexity::SCREEN_SPACE;
-      cx->type.setIgnored(FALSE);
-      cx->value.setIgnored(FALSE);
-      break;
-    case 9:
-      // Never switched off again: every later picture is antialiased.
-      m_pSceneManager->setAntialiasing(TRUE, 5);
-      break;
-    default:
-      break;
-  }
+    SoDrawStyle* ds = m_pDrawStyle;
+    SoLightModel* lm = m_pLightModel;
+    SoBaseColor* bc = m_pBaseColor;
+    SoComplexity* cx = m_pComplexity;
+    const float tq = m_fTextureQuality;
+    switch (code) {
+        case 0:
+        case 2:
+            ds->setOverride(FALSE);
+            ds->style = SoDrawStyle::FILLED;
+            ds->style.setIgnored(TRUE);
+            ds->pointSize.setIgnored(TRUE);
+            lm->model = SoLightModel::BASE_COLOR;
+            lm->model.setIgnored(TRUE);
+            bc->rgb.setIgnored(TRUE);
+            cx->setOverride(FALSE);
+            cx->type = SoComplexity::OBJECT_SPACE;
+            cx->type.setIgnored(TRUE);
+            cx->value = 0.5f;
+            cx->value.setIgnored(TRUE);
+            cx->textureQuality = tq;
+            cx->textureQuality.setIgnored(FALSE);
+            break;
+        case 1:
+            ds->style = SoDrawStyle::LINES;
+            ds->style.setIgnored(FALSE);
+            ds->pointSize.setIgnored(FALSE);
+            lm->model = SoLightModel::BASE_COLOR;
+            lm->model.setIgnored(FALSE);
+            bc->rgb.setIgnored(TRUE);
+            cx->type = SoComplexity::OBJECT_SPACE;
+            cx->type.setIgnored(FALSE);
+            cx->value = 0.25f;
+            cx->value.setIgnored(FALSE);
+            cx->textureQuality = 0.0f;
+            cx->textureQuality.setIgnored(FALSE);
+            break;
+        case 3:
+            ds->setOverride(FALSE);
+            ds->style.setIgnored(TRUE);
+            ds->pointSize.setIgnored(TRUE);
+            lm->model.setIgnored(TRUE);
+            bc->rgb.setIgnored(TRUE);
+            cx->type = SoComplexity::OBJECT_SPACE;
+            cx->type.setIgnored(FALSE);
+            cx->value = 0.0f;
+            cx->value.setIgnored(FALSE);
+            break;
+        case 4:
+        case 5:
+            ds->setOverride(TRUE);
+            ds->style = SoDrawStyle::LINES;
+            ds->style.setIgnored(FALSE);
+            ds->pointSize = 0.0f;
+            ds->pointSize.setIgnored(FALSE);
+            lm->model = SoLightModel::BASE_COLOR;
+            lm->model.setIgnored(FALSE);
+            bc->rgb.setIgnored(TRUE);
+            cx->type = SoComplexity::OBJECT_SPACE;
+            cx->type.setIgnored(FALSE);
+            cx->value = 0.2f;
+            cx->value.setIgnored(FALSE);
+            cx->textureQuality = 0.0f;
+            cx->textureQuality.setIgnored(FALSE);
+            break;
+        case 6:
+            ds->setOverride(TRUE);
+            ds->style = SoDrawStyle::LINES;
+            ds->style.setIgnored(FALSE);
+            ds->pointSize.setIgnored(TRUE);
+            lm->model = SoLightModel::BASE_COLOR;
+            lm->model.setIgnored(FALSE);
+            bc->rgb.setIgnored(TRUE);
+            cx->type = SoComplexity::BOUNDING_BOX;
+            cx->type.setIgnored(FALSE);
+            cx->value.setIgnored(TRUE);
+            cx->textureQuality = 0.0f;
+            cx->textureQuality.setIgnored(FALSE);
+            break;
+        case 7:
+            ds->setOverride(FALSE);
+            ds->style = SoDrawStyle::FILLED;
+            ds->style.setIgnored(TRUE);
+            ds->pointSize.setIgnored(TRUE);
+            lm->model = SoLightModel::BASE_COLOR;
+            lm->model.setIgnored(FALSE);
+            bc->rgb.setIgnored(FALSE);
+            cx->setOverride(FALSE);
+            cx->type = SoComplexity::OBJECT_SPACE;
+            cx->type.setIgnored(TRUE);
+            cx->value = 0.3f;
+            cx->value.setIgnored(TRUE);
+            cx->textureQuality = tq;
+            cx->textureQuality.setIgnored(FALSE);
+            break;
+        case 8:
+            ds->setOverride(FALSE);
+            ds->style = SoDrawStyle::FILLED;
+            ds->style.setIgnored(FALSE);
+            ds->pointSize.setIgnored(TRUE);
+            lm->model = SoLightModel::PHONG;
+            lm->model.setIgnored(FALSE);
+            bc->rgb.setIgnored(FALSE);
+            cx->type = SoComplexity::SCREEN_SPACE;
+            cx->type.setIgnored(FALSE);
+            cx->value.setIgnored(FALSE);
+            break;
+        case 9:
+            // Never switched off again: every later picture is antialiased.
+            m_pSceneManager->setAntialiasing(TRUE, 5);
+            break;
+        default:
+            break;
+    }
 }
 
 void SoMfcViewer::Render() {
-  if (m_pCamera && m_bFollowCamera) {
-    m_pCamera->position = m_followPosition;
-    m_pCamera->orientation = m_followOrientation;
-  }
-  AdjustCameraClippingPlanes();
-  if (m_pCamera) {
-    m_cachedPosition = m_pCamera->position.getValue();
-    m_cachedOrientation = m_pCamera->orientation.getValue();
-    // Only a change is written: every write notifies the graph, and a write on each
-    // picture would make the scene manager draw the next one at once, for ever.
-    if (m_bHeadlightOn && m_pHeadlightRotation->rotation.getValue() != m_cachedOrientation)
-      m_pHeadlightRotation->rotation = m_cachedOrientation;
-  }
-  SoMfcRenderArea::Render();
+    if (m_pCamera && m_bFollowCamera) {
+        m_pCamera->position = m_followPosition;
+        m_pCamera->orientation = m_followOrientation;
+    }
+    AdjustCameraClippingPlanes();
+    if (m_pCamera) {
+        m_cachedPosition = m_pCamera->position.getValue();
+        m_cachedOrientation = m_pCamera->orientation.getValue();
+        // Only a change is written: every write notifies the graph, and a write on each
+        // picture would make the scene manager draw the next one at once, for ever.
+        if (m_bHeadlightOn && m_pHeadlightRotation->rotation.getValue() != m_cachedOrientation)
+            m_pHeadlightRotation->rotation = m_cachedOrientation;
+    }
+    SoMfcRenderArea::Render();
 }
 
 void SoMfcViewer::AdjustCameraClippingPlanes() {
-  if (!m_pCamera || !m_bAutoClipping) return;
-  m_pBBoxAction->setViewportRegion(m_pSceneManager->getViewportRegion());
-  m_pBBoxAction->apply(m_pRoot);
-  SbXfBox3f box = m_pBBoxAction->getXfBoundingBox();
-  if (box.isEmpty()) return;
-  SbMatrix toCamera;
-  toCamera.setTranslate(-m_pCamera->position.getValue());
-  SbMatrix rotation;
-  rotation.setRotate(m_pCamera->orientation.getValue().inverse());
-  toCamera.multRight(rotation);
-  box.transform(toCamera);
-  SbBox3f plain = box.project();
-  float farDistance = -plain.getMin()[2];
-  if (!(farDistance >= 0.0f)) return;  // the whole scene behind the eye (or no box)
-  const float nearDistance = 0.01f;
-  farDistance *= 1.01f;
-  if (m_pCamera->nearDistance.getValue() != nearDistance) m_pCamera->nearDistance = nearDistance;
-  if (m_pCamera->farDistance.getValue() != farDistance) m_pCamera->farDistance = farDistance;
+    if (!m_pCamera || !m_bAutoClipping) return;
+    m_pBBoxAction->setViewportRegion(m_pSceneManager->getViewportRegion());
+    m_pBBoxAction->apply(m_pRoot);
+    SbXfBox3f box = m_pBBoxAction->getXfBoundingBox();
+    if (box.isEmpty()) return;
+    SbMatrix toCamera;
+    toCamera.setTranslate(-m_pCamera->position.getValue());
+    SbMatrix rotation;
+    rotation.setRotate(m_pCamera->orientation.getValue().inverse());
+    toCamera.multRight(rotation);
+    box.transform(toCamera);
+    SbBox3f plain = box.project();
+    float farDistance = -plain.getMin()[2];
+    if (!(farDistance >= 0.0f)) return;  // the whole scene behind the eye (or no box)
+    const float nearDistance = 0.01f;
+    farDistance *= 1.01f;
+    if (m_pCamera->nearDistance.getValue() != nearDistance) m_pCamera->nearDistance = nearDistance;
+    if (m_pCamera->farDistance.getValue() != farDistance) m_pCamera->farDistance = farDistance;
 }
 
 namespace {
 SbVec3f Row(const SbRotation& orientation, int row) {
-  SbMatrix m;
-  m.setRotate(orientation);
-  return SbVec3f(m[row][0], m[row][1], m[row][2]);
+    SbMatrix m;
+    m.setRotate(orientation);
+    return SbVec3f(m[row][0], m[row][1], m[row][2]);
 }
 }  // namespace
 
 SbVec3f& SoMfcViewer::GetViewDirection(SbVec3f& v) const {
-  v = m_pCamera ? -Row(m_cachedOrientation, 2) : SbVec3f(0, 0, 0);
-  return v;
+    v = m_pCamera ? -Row(m_cachedOrientation, 2) : SbVec3f(0, 0, 0);
+    return v;
 }
 
 float SoMfcViewer::GetViewDirectionX() const {
-  SbVec3f v;
-  return GetViewDirection(v)[0];
+    SbVec3f v;
+    return GetViewDirection(v)[0];
 }
 
 float SoMfcViewer::GetViewDirectionZ() const {
-  SbVec3f v;
-  return GetViewDirection(v)[2];
+    SbVec3f v;
+    return GetViewDirection(v)[2];
 }
 
 SbVec3f& SoMfcViewer::GetRightVector(SbVec3f& v) const {
-  v = m_pCamera ? Row(m_cachedOrientation, 0) : SbVec3f(0, 0, 0);
-  return v;
+    v = m_pCamera ? Row(m_cachedOrientation, 0) : SbVec3f(0, 0, 0);
+    return v;
 }
 
 SbVec3f& SoMfcViewer::GetLeftVector(SbVec3f& v) const {
-  v = m_pCamera ? -Row(m_cachedOrientation, 0) : SbVec3f(0, 0, 0);
-  return v;
+    v = m_pCamera ? -Row(m_cachedOrientation, 0) : SbVec3f(0, 0, 0);
+    return v;
 }
 
 SbVec3f& SoMfcViewer::GetUpVector(SbVec3f& v) const {
-  v = m_pCamera ? Row(m_cachedOrientation, 1) : SbVec3f(0, 0, 0);
-  return v;
+    v = m_pCamera ? Row(m_cachedOrientation, 1) : SbVec3f(0, 0, 0);
+    return v;
 }
 
 SbVec3f& SoMfcViewer::GetDownVector(SbVec3f& v) const {
-  v = m_pCamera ? -Row(m_cachedOrientation, 1) : SbVec3f(0, 0, 0);
-  return v;
+    v = m_pCamera ? -Row(m_cachedOrientation, 1) : SbVec3f(0, 0, 0);
+    return v;
 }
 
 float SoMfcViewer::GetDownVectorY() const {
-  SbVec3f v;
-  return GetDownVector(v)[1];
+    SbVec3f v;
+    return GetDownVector(v)[1];
 }
 
 float SoMfcViewer::GetRollAngle() const {
-  SbVec3f left, view;
-  GetLeftVector(left);
-  GetViewDirection(view);
-  const double lx = left[0], ly = left[1], lz = left[2];
-  const double dx = view[0], dy = view[1];
-  // Degenerate bases (no camera, looking straight up or down) divide by zero; such a
-  // ratio counts as 0 so the angle stays finite.
-  const double d1 = lx * lx + ly * ly;
-  const double d2 = lx * lx + lz * lz;
-  const double a = d1 > 0.0 ? std::sqrt(ly * ly / d1) : 0.0;
-  const double b = d2 > 0.0 ? std::sqrt(lx * lx / d2) : 0.0;
-  const double u = ly < 0.0 ? a : -a;
-  const double v = lx < 0.0 ? -b : b;
-  double arg = u * dx + v * dy;
-  if (!(arg >= -1.0)) arg = -1.0;  // also catches NaN
-  if (arg > 1.0) arg = 1.0;
-  return static_cast<float>(std::acos(arg) - 1.5708);
+    SbVec3f left, view;
+    GetLeftVector(left);
+    GetViewDirection(view);
+    const double lx = left[0], ly = left[1], lz = left[2];
+    const double dx = view[0], dy = view[1];
+    // Degenerate bases (no camera, looking straight up or down) divide by zero; such a
+    // ratio counts as 0 so the angle stays finite.
+    const double d1 = lx * lx + ly * ly;
+    const double d2 = lx * lx + lz * lz;
+    const double a = d1 > 0.0 ? std::sqrt(ly * ly / d1) : 0.0;
+    const double b = d2 > 0.0 ? std::sqrt(lx * lx / d2) : 0.0;
+    const double u = ly < 0.0 ? a : -a;
+    const double v = lx < 0.0 ? -b : b;
+    double arg = u * dx + v * dy;
+    if (!(arg >= -1.0)) arg = -1.0;  // also catches NaN
+    if (arg > 1.0) arg = 1.0;
+    return static_cast<float>(std::acos(arg) - 1.5708);
 }

@@ -10,25 +10,25 @@ class wxWindow;
 class wxGLContext;
 
 class SoWindowElement : public SoElement {
-  typedef SoElement inherited;
-  SO_ELEMENT_HEADER(SoWindowElement);
+    typedef SoElement inherited;
+    SO_ELEMENT_HEADER(SoWindowElement);
 
- public:
-  static void initClass();
-  void init(SoState* state) override;
-  SbBool matches(const SoElement* element) const override;
-  SoElement* copyMatchInfo() const override;
+public:
+    static void initClass();
+    void init(SoState* state) override;
+    SbBool matches(const SoElement* element) const override;
+    SoElement* copyMatchInfo() const override;
 
-  static void set(SoState* state, wxWindow* window, wxGLContext* context, void* drawable,
-                  SoGLRenderAction* action);
-  static void get(SoState* state, wxWindow*& window, wxGLContext*& context, void*& drawable,
-                  SoGLRenderAction*& action);
+    static void set(SoState* state, wxWindow* window, wxGLContext* context, void* drawable,
+                    SoGLRenderAction* action);
+    static void get(SoState* state, wxWindow*& window, wxGLContext*& context, void*& drawable,
+                    SoGLRenderAction*& action);
 
- protected:
-  ~SoWindowElement() override;
+protected:
+    ~SoWindowElement() override;
 
-  wxWindow* m_window = nullptr;
-  wxGLContext* m_context = nullptr;
-  void* m_drawable = nullptr;
-  SoGLRenderAction* m_glRenderAction = nullptr;
+    wxWindow* m_window = nullptr;
+    wxGLContext* m_context = nullptr;
+    void* m_drawable = nullptr;
+    SoGLRenderAction* m_glRenderAction = nullptr;
 };

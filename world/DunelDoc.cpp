@@ -27,82 +27,65 @@ bool s_bInventorStarted = false;
 const char* const CDunelDoc::kBuiltInLogoScene =
     "Separator {\t\t       DEF Viewer Info {         string  walk\t    }}";
 
-SoMFCDoc::SoMFCDoc()
-{
+SoMFCDoc::SoMFCDoc() {
     InitInventorOnce();
     m_pRoot = new SoSeparator;
     m_pRoot->ref();
 }
 
-SoMFCDoc::~SoMFCDoc()
-{
-    if (m_pRoot)
-        m_pRoot->unref();
+SoMFCDoc::~SoMFCDoc() {
+    if (m_pRoot) m_pRoot->unref();
 }
 
-int SoMFCDoc::InitInventorOnce()
-{
-    if (s_bInventorStarted)
-        return 1;
+int SoMFCDoc::InitInventorOnce() {
+    if (s_bInventorStarted) return 1;
     SoInteraction::init();
     SoSeparator::setNumRenderCaches(4);
     SoHookTexture2::initClass();
     tolmen::InstallSceneImageReaders();
     // Download requests ask the web browser for a stream back to this instance.
-    SetRequestGetUrlFunction([](NPP instance, const std::string& url) {
-        NPN_GetURL(instance, url.c_str(), nullptr);
-    });
+    SetRequestGetUrlFunction(
+        [](NPP instance, const std::string& url) { NPN_GetURL(instance, url.c_str(), nullptr); });
     s_bInventorStarted = true;
     return 1;
 }
 
-bool SoMFCDoc::IsInventorStarted()
-{
+bool SoMFCDoc::IsInventorStarted() {
     return s_bInventorStarted;
 }
 
-int SoMFCDoc::OnNewDocument()
-{
+int SoMFCDoc::OnNewDocument() {
     return 1;
 }
 
-int SoMFCDoc::OnSaveDocument(const std::string& path)
-{
+int SoMFCDoc::OnSaveDocument(const std::string& path) {
     SoWriteAction action;
     SoOutput* out = action.getOutput();
-    if (!out->openFile(path.c_str()))
-        return 0;
+    if (!out->openFile(path.c_str())) return 0;
     action.apply(m_pRoot);
     out->closeFile();
     return 1;
 }
 
-CDunelDoc::CDunelDoc()
-{
+CDunelDoc::CDunelDoc() {
     theApp.m_pCurrentDoc = this;
     m_pFrame = theApp.m_pCurrentFrame;
-    if (m_pFrame)
-        m_pFrame->m_pDoc = this;
+    if (m_pFrame) m_pFrame->m_pDoc = this;
 }
 
-CDunelDoc::~CDunelDoc()
-{
-    if (theApp.m_pCurrentDoc == this)
-        theApp.m_pCurrentDoc = nullptr;
+CDunelDoc::~CDunelDoc() {
+    if (theApp.m_pCurrentDoc == this) theApp.m_pCurrentDoc = nullptr;
     if (m_pFrame && CMainFrame::Exists(m_pFrame) && m_pFrame->m_pDoc == this)
         m_pFrame->m_pDoc = nullptr;
 }
 
-std::string CDunelDoc::LogoPath()
-{
+std::string CDunelDoc::LogoPath() {
     const std::string dir = platform::InstallDir();
     return dir.empty() ? std::string("logo.wrl") : platform::JoinPath(dir, "logo.wrl");
 }
 
-int CDunelDoc::OnNewDocument()
-{
-    if (!SoMFCDoc::OnNewDocument())
-        return 0;
+int CDunelDoc::OnNewDocument() {
+    if (!SoMFCDoc::OnNewDocument()) return 0;
 
     // Read the logo world only to prove the reader works; the scene is not kept.
     SoInput in;
@@ -110,8 +93,7 @@ int CDunelDoc::OnNewDocument()
     if (!in.openFile(logo.c_str(), TRUE))
         in.setBuffer(kBuiltInLogoScene, std::strlen(kBuiltInLogoScene));
     SoSeparator* logoScene = SoDB::readAll(&in);
-    if (!logoScene)
-        return 0;
+    if (!logoScene) return 0;
     in.closeFile();
     logoScene->ref();
     logoScene->unref();
@@ -125,25 +107,19 @@ int CDunelDoc::OnNewDocument()
     return 1;
 }
 
-int CDunelDoc::OnOpenDocument(const std::string&)
-{
+int CDunelDoc::OnOpenDocument(const std::string&) {
     // Reached only while the frame has no view; worlds are opened by the view.
     return 0;
 }
 
-int CDunelDoc::OnSaveDocument(const std::string& path)
-{
+int CDunelDoc::OnSaveDocument(const std::string& path) {
     return SoMFCDoc::OnSaveDocument(path);
 }
 
-void CDunelDoc::OnCloseDocument()
-{
+void CDunelDoc::OnCloseDocument() {
     CDunelView* view = m_pFrame ? m_pFrame->m_pView : nullptr;
-    if (!view)
-        return;
+    if (!view) return;
     view->ClearPositions();
-    if (m_pFrame->m_bShowUrlBar)
-        frame_controls::UrlBarHistoryClear(m_pFrame);
-    if (!view->m_bBusy)
-        view->m_userPositions.ReadCamerasIni();
+    if (m_pFrame->m_bShowUrlBar) frame_controls::UrlBarHistoryClear(m_pFrame);
+    if (!view->m_bBusy) view->m_userPositions.ReadCamerasIni();
 }

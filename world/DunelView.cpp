@@ -15,33 +15,25 @@
 #include "world/stubs/FrameControls.h"
 
 CDunelView::CDunelView(CDunelDoc* pDoc)
-    : CGLView("SoMfcViewer"),
-      m_userPositions(this),
-      m_worldPositions(this),
-      m_pDoc(pDoc)
-{
+    : CGLView("SoMfcViewer"), m_userPositions(this), m_worldPositions(this), m_pDoc(pDoc) {
     SoMFCDoc::InitInventorOnce();
     m_pViewer = GetViewer();
     m_pFrame = theApp.m_pCurrentFrame;
     if (m_pFrame) {
         m_pFrame->m_pView = this;
-        if (!m_pDoc)
-            m_pDoc = m_pFrame->m_pDoc;
+        if (!m_pDoc) m_pDoc = m_pFrame->m_pDoc;
     }
     m_nNavigationMode = MODE_WALK;
     m_bPendingStart = 0;
-    if (m_pFrame && m_pFrame->m_bShowNavAids)
-        frame_controls::ShowModeButtons(m_pFrame, MODE_WALK);
+    if (m_pFrame && m_pFrame->m_bShowNavAids) frame_controls::ShowModeButtons(m_pFrame, MODE_WALK);
     SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
     SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     UpdateGravityIndicator();
     UpdateCollisionIndicator();
 }
 
-CDunelView::~CDunelView()
-{
-    if (m_pViewer)
-        m_pViewer->EndFlight(0);
+CDunelView::~CDunelView() {
+    if (m_pViewer) m_pViewer->EndFlight(0);
     m_bBusy.RaiseForGood();
     m_soundPlayer.Stop();
     g_cancellingRequests = 1;
@@ -60,97 +52,87 @@ CDunelView::~CDunelView()
         SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
 }
 
-int CDunelView::Create(wxWindow* parent)
-{
+int CDunelView::Create(wxWindow* parent) {
     return CreateView(parent) ? 0 : -1;
 }
 
-int CDunelView::OnCreate()
-{
+int CDunelView::OnCreate() {
     return CGLView::OnCreate() < 0 ? -1 : 0;
 }
 
-void CDunelView::OnDestroy()
-{
+void CDunelView::OnDestroy() {
     m_bBusy.RaiseForGood();
     CGLView::OnDestroy();
 }
 
-void CDunelView::OnDraw(wxDC* dc)
-{
+void CDunelView::OnDraw(wxDC* dc) {
     if (!g_timerBusy && !g_inDraw && !g_worldLoading && !g_serverErrorFlag) {
         g_inDraw = 1;
         CGLView::OnDraw(dc);
         g_inDraw = 0;
     }
-    if (m_pAnchorTip)
-        frame_controls::RaiseAnchorTip(m_pAnchorTip);
+    if (m_pAnchorTip) frame_controls::RaiseAnchorTip(m_pAnchorTip);
     if (m_pFrame && m_pFrame->m_bShowNavAids && m_pFrame->m_bShowHud)
         frame_controls::RaisePadBar(m_pFrame);
 }
 
-void CDunelView::OnTimer(int nIdEvent)
-{
+void CDunelView::OnTimer(int nIdEvent) {
     RunViewTick(*this, nIdEvent);
 }
 
-void CDunelView::SetMotionDrawStyle(int bInMotion)
-{
-    if (!m_pViewer)
-        return;
+void CDunelView::SetMotionDrawStyle(int bInMotion) {
+    if (!m_pViewer) return;
     if (bInMotion)
         m_pViewer->SetDrawStyle(1, m_pViewer->m_nMotionDrawStyle);
     else
         m_pViewer->SetDrawStyle(0, m_pViewer->m_nStillDrawStyle);
 }
 
-bool CDunelView::TakePendingStart(SbVec3f& position, SbRotation& orientation)
-{
-    if (!m_bPendingStart)
-        return false;
+bool CDunelView::TakePendingStart(SbVec3f& position, SbRotation& orientation) {
+    if (!m_bPendingStart) return false;
     position = m_pendingStartPosition;
     orientation = m_pendingStartOrientation;
     m_bPendingStart = 0;
     return true;
 }
 
-SoNode* CDunelView::GetDocumentRoot()
-{
+SoNode* CDunelView::GetDocumentRoot() {
     return m_pDoc ? m_pDoc->m_pRoot : nullptr;
 }
 
 // ---- the tick's steps ------------------------------------------------------------
 
-bool CDunelView::TickBusy() const { return static_cast<bool>(m_bBusy); }
-bool CDunelView::TickThrottle() const { return m_bThrottle != 0; }
-bool CDunelView::TickDragging() const { return m_bDragging && m_nNavigationMode != MODE_MODEL; }
+bool CDunelView::TickBusy() const {
+    return static_cast<bool>(m_bBusy);
+}
+bool CDunelView::TickThrottle() const {
+    return m_bThrottle != 0;
+}
+bool CDunelView::TickDragging() const {
+    return m_bDragging && m_nNavigationMode != MODE_MODEL;
+}
 
-void CDunelView::TickMoveForward()
-{
+void CDunelView::TickMoveForward() {
     if (m_pViewer)
         m_pViewer->MoveForwardContinuous(m_pViewer->GetMovementSpeed(), m_nNavigationMode);
 }
 
-void CDunelView::TickNavigateDrag()
-{
+void CDunelView::TickNavigateDrag() {
     SetMotionDrawStyle(1);
     // The scale uses the step scale from before Navigate recomputes it.
     const float scale = 1000.0f / m_stepScale;
     Navigate(m_nDragKind, m_dragVector[0] / 5.0f, m_dragVector[1], scale);
 }
 
-void CDunelView::TickPumpDownloads()
-{
+void CDunelView::TickPumpDownloads() {
     BusyScope busy(m_bBusy);
     PumpInlineRequests();
     PumpTextureRequests();
 }
 
-bool CDunelView::TickTakePendingLoad(std::string& path)
-{
+bool CDunelView::TickTakePendingLoad(std::string& path) {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
-    if (!m_bLoadPending)
-        return false;
+    if (!m_bLoadPending) return false;
     m_bLoadPending = 0;
     path.swap(m_szPendingPath);
     m_szPendingPath.clear();
@@ -161,20 +143,17 @@ bool CDunelView::TickTakePendingLoad(std::string& path)
     return true;
 }
 
-void CDunelView::TickLoadWorld(std::string& path)
-{
+void CDunelView::TickLoadWorld(std::string& path) {
     LoadWorld(path);
 }
 
-void CDunelView::TickSensors(int nIdEvent)
-{
+void CDunelView::TickSensors(int nIdEvent) {
     ProcessSensorTimers(nIdEvent);
 }
 
 // ---- hand-over from the fetch thread -----------------------------------------------
 
-int CDunelView::RequestLoad(const std::string& path)
-{
+int CDunelView::RequestLoad(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_szPendingPath = path;
     m_bPendingHasUrl = false;
@@ -182,8 +161,7 @@ int CDunelView::RequestLoad(const std::string& path)
     return 1;
 }
 
-int CDunelView::RequestLoad(const std::string& path, const std::string& url)
-{
+int CDunelView::RequestLoad(const std::string& path, const std::string& url) {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_szPendingPath = path;
     m_strPendingUrl = url;
@@ -192,58 +170,57 @@ int CDunelView::RequestLoad(const std::string& path, const std::string& url)
     return 1;
 }
 
-bool CDunelView::IsLoadPending() const
-{
+bool CDunelView::IsLoadPending() const {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     return m_bLoadPending != 0;
 }
 
 // ---- the fetch hooks ----------------------------------------------------------------
 
-void CDunelView::FetchInlineCallback(const SbString&, void* userData, SoWWWInline* node)
-{
-    if (!g_cancellingRequests && userData)
-        static_cast<CDunelView*>(userData)->OnFetchInline(node);
+void CDunelView::FetchInlineCallback(const SbString&, void* userData, SoWWWInline* node) {
+    if (!g_cancellingRequests && userData) static_cast<CDunelView*>(userData)->OnFetchInline(node);
 }
 
-void CDunelView::FetchTextureCallback(SbString*, void* userData, SoTexture2* node)
-{
-    if (!g_cancellingRequests && userData)
-        static_cast<CDunelView*>(userData)->OnFetchTexture(node);
+void CDunelView::FetchTextureCallback(SbString*, void* userData, SoTexture2* node) {
+    if (!g_cancellingRequests && userData) static_cast<CDunelView*>(userData)->OnFetchTexture(node);
 }
 
 // ---- modes, reset, indicators, positions ---------------------------------------------
 
 namespace {
-const char* ModeText(NavigationMode mode)
-{
+const char* ModeText(NavigationMode mode) {
     switch (mode) {
-    case MODE_MODEL: return "MODEL";
-    case MODE_FLY: return "FLY";
-    default: return "WALK";
+        case MODE_MODEL:
+            return "MODEL";
+        case MODE_FLY:
+            return "FLY";
+        default:
+            return "WALK";
     }
 }
 }  // namespace
 
-static void SetMode(CDunelView& view, NavigationMode mode)
-{
+static void SetMode(CDunelView& view, NavigationMode mode) {
     view.m_nNavigationMode = mode;
     view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
     if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
         frame_controls::ShowModeButtons(view.m_pFrame, mode);
-    if (view.m_pFrame)
-        view.m_pFrame->SetModeText(ModeText(mode));
+    if (view.m_pFrame) view.m_pFrame->SetModeText(ModeText(mode));
 }
 
-void CDunelView::OnModelMode() { SetMode(*this, MODE_MODEL); }
-void CDunelView::OnWalkMode() { SetMode(*this, MODE_WALK); }
-void CDunelView::OnFlyMode() { SetMode(*this, MODE_FLY); }
+void CDunelView::OnModelMode() {
+    SetMode(*this, MODE_MODEL);
+}
+void CDunelView::OnWalkMode() {
+    SetMode(*this, MODE_WALK);
+}
+void CDunelView::OnFlyMode() {
+    SetMode(*this, MODE_FLY);
+}
 
-void CDunelView::ResetView()
-{
-    if (!m_pViewer)
-        return;
+void CDunelView::ResetView() {
+    if (!m_pViewer) return;
     if (m_pFrame && m_pFrame->m_bShowNavAids) {
         frame_controls::HeadingSetNeedle(m_pFrame, 0.0f, -1.0f);
         frame_controls::HeadingUpdatePitch(m_pFrame, -1.0f);
@@ -257,35 +234,28 @@ void CDunelView::ResetView()
     }
 }
 
-void CDunelView::OnResetScene()
-{
+void CDunelView::OnResetScene() {
     ResetView();
     if (m_pFrame && m_pFrame->m_bShowNavAids)
         frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
 }
 
-void CDunelView::UpdateCollisionIndicator()
-{
-    if (!m_pViewer || !m_pFrame)
-        return;
+void CDunelView::UpdateCollisionIndicator() {
+    if (!m_pViewer || !m_pFrame) return;
     const int on = m_pViewer->IsCollisionOn() ? 1 : 0;
     m_pFrame->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
 }
 
-void CDunelView::UpdateGravityIndicator()
-{
-    if (!m_pViewer)
-        return;
-    if (!m_pViewer->IsGravityOn())
-        m_pViewer->InvalidateCollisionCache();
+void CDunelView::UpdateGravityIndicator() {
+    if (!m_pViewer) return;
+    if (!m_pViewer->IsGravityOn()) m_pViewer->InvalidateCollisionCache();
     if (m_pFrame) {
         const int on = m_pViewer->IsGravityOn() ? 1 : 0;
         m_pFrame->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
     }
 }
 
-void CDunelView::ClearPositions()
-{
+void CDunelView::ClearPositions() {
     m_userPositions.SaveAndClear();
     m_worldPositions.RemoveAll();
     m_worldPositions.m_bModified = 0;

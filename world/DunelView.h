@@ -55,7 +55,9 @@ class BusyFlag {
 public:
     void Raise() { ++m_count; }
     // Lowers one raise; never below zero.
-    void Lower() { if (m_count > 0) --m_count; }
+    void Lower() {
+        if (m_count > 0) --m_count;
+    }
     void RaiseForGood() { m_bForGood = true; }
     explicit operator bool() const { return m_count > 0 || m_bForGood; }
     int Count() const { return m_count; }
@@ -70,7 +72,12 @@ class BusyScope {
 public:
     explicit BusyScope(BusyFlag& flag) : m_flag(&flag) { m_flag->Raise(); }
     ~BusyScope() { Release(); }
-    void Release() { if (m_flag) { m_flag->Lower(); m_flag = nullptr; } }
+    void Release() {
+        if (m_flag) {
+            m_flag->Lower();
+            m_flag = nullptr;
+        }
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 

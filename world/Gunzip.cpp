@@ -1,30 +1,27 @@
 #include "world/Gunzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* suffix)
-{
+bool EndsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-bool WriteAll(int fd, const unsigned char* data, size_t size)
-{
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         data += n;
@@ -35,15 +32,12 @@ bool WriteAll(int fd, const unsigned char* data, size_t size)
 
 }  // namespace
 
-GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
-{
-    if (!EndsWith(path, ".gz") && !EndsWith(path, ".GZ"))
-        return GUNZIP_NOT_GZ_NAME;
+GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
+    if (!EndsWith(path, ".gz") && !EndsWith(path, ".GZ")) return GUNZIP_NOT_GZ_NAME;
     const std::string target = path.substr(0, path.size() - 3);
 
     const int inFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inFd < 0)
-        return GUNZIP_OPEN_FAILED;
+    if (inFd < 0) return GUNZIP_OPEN_FAILED;
     struct stat st {};
     if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(inFd);
@@ -68,7 +62,7 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
 
     // Our own inflate loop: it must see the end of every member, so that a
     // truncated file is an error and not a short world.
-    z_stream zs {};
+    z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) {
         ::close(inFd);
         ::close(outFd);
@@ -78,25 +72,22 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
     GunzipResult result = GUNZIP_OK;
     std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
     uint64_t total = 0;
-    bool inMember = true;   // inside a gzip member (its end not seen yet)
+    bool inMember = true;  // inside a gzip member (its end not seen yet)
     bool eof = false;
     while (result == GUNZIP_OK) {
         if (zs.avail_in == 0 && !eof) {
             const ssize_t n = ::read(inFd, in.data(), in.size());
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 result = GUNZIP_OPEN_FAILED;
                 break;
             }
-            if (n == 0)
-                eof = true;
+            if (n == 0) eof = true;
             zs.next_in = in.data();
             zs.avail_in = static_cast<uInt>(n);
         }
         if (zs.avail_in == 0 && eof) {
-            if (inMember)
-                result = GUNZIP_CORRUPT;  // the file ends inside the stream
+            if (inMember) result = GUNZIP_CORRUPT;  // the file ends inside the stream
             break;
         }
         if (!inMember) {
@@ -106,13 +97,11 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
                 // Rare: one byte left in the buffer; pull it to the front and refill.
                 in[0] = zs.next_in[0];
                 const ssize_t n = ::read(inFd, in.data() + 1, in.size() - 1);
-                if (n <= 0)
-                    eof = true;
+                if (n <= 0) eof = true;
                 zs.next_in = in.data();
                 zs.avail_in = 1 + static_cast<uInt>(n > 0 ? n : 0);
             }
-            if (zs.avail_in < 2 || zs.next_in[0] != 0x1f || zs.next_in[1] != 0x8b)
-                break;
+            if (zs.avail_in < 2 || zs.next_in[0] != 0x1f || zs.next_in[1] != 0x8b) break;
             inflateReset(&zs);
             inMember = true;
         }
@@ -133,19 +122,16 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes)
             result = GUNZIP_WRITE_FAILED;
             break;
         }
-        if (ret == Z_STREAM_END)
-            inMember = false;
+        if (ret == Z_STREAM_END) inMember = false;
     }
     inflateEnd(&zs);
     ::close(inFd);
 
     if (result == GUNZIP_OK) {
         ::fchmod(outFd, st.st_mode & 0777);
-        if (::fsync(outFd) != 0)
-            result = GUNZIP_WRITE_FAILED;
+        if (::fsync(outFd) != 0) result = GUNZIP_WRITE_FAILED;
     }
-    if (::close(outFd) != 0 && result == GUNZIP_OK)
-        result = GUNZIP_WRITE_FAILED;
+    if (::close(outFd) != 0 && result == GUNZIP_OK) result = GUNZIP_WRITE_FAILED;
     if (result == GUNZIP_OK && ::rename(tmpName.data(), target.c_str()) != 0)
         result = GUNZIP_WRITE_FAILED;
     if (result != GUNZIP_OK) {

@@ -5,18 +5,18 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/fields/SoMFColor.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoInfo.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoWWWInline.h>
-#include <Inventor/SoPath.h>
-#include <Inventor/lists/SoPathList.h>
 #include <wx/bitmap.h>
 
 #include "platform/MessageBox.h"
@@ -31,14 +31,12 @@ extern float g_savedWalkHeight;
 
 namespace {
 
-std::string ToLower(std::string s)
-{
+std::string ToLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
-bool Contains(const std::string& s, const char* what)
-{
+bool Contains(const std::string& s, const char* what) {
     return s.find(what) != std::string::npos;
 }
 
@@ -50,10 +48,8 @@ struct FlagScope {
 };
 
 // The world's depth: |far - near| of the camera, as a whole number.
-bool CameraDepth(SoMfcViewer* viewer, float& depth)
-{
-    if (!viewer || !viewer->m_pCamera)
-        return false;
+bool CameraDepth(SoMfcViewer* viewer, float& depth) {
+    if (!viewer || !viewer->m_pCamera) return false;
     const float d = std::fabs(viewer->m_pCamera->farDistance.getValue() -
                               viewer->m_pCamera->nearDistance.getValue());
     depth = std::isfinite(d) ? std::trunc(d) : 0.0f;
@@ -61,29 +57,25 @@ bool CameraDepth(SoMfcViewer* viewer, float& depth)
 }
 
 // "on" before "off"; -1 when neither.
-int OnOff(const std::string& lowered)
-{
-    if (Contains(lowered, "on"))
-        return 1;
-    if (Contains(lowered, "off"))
-        return 0;
+int OnOff(const std::string& lowered) {
+    if (Contains(lowered, "on")) return 1;
+    if (Contains(lowered, "off")) return 0;
     return -1;
 }
 
 }  // namespace
 
-int CDunelView::ShowLoadError(const char* text, const char* caption)
-{
+int CDunelView::ShowLoadError(const char* text, const char* caption) {
     platform::MessageBox(text, caption, platform::MB_OK);
     return 0;
 }
 
-int CDunelView::LoadWorld(std::string& path)
-{
+int CDunelView::LoadWorld(std::string& path) {
     // 1. HTML is not a world (".htm" anywhere: also .html files and .htm folders).
     if (Contains(ToLower(path), ".htm")) {
         BusyScope busy(m_bBusy);
-        return ShowLoadError("This Tolmen Browser Only Reads VRML 1.0 Files.", "Invalid Vrml File Error");
+        return ShowLoadError("This Tolmen Browser Only Reads VRML 1.0 Files.",
+                             "Invalid Vrml File Error");
     }
 
     // 2. Busy until the loader returns.
@@ -155,14 +147,14 @@ int CDunelView::LoadWorld(std::string& path)
     m_bViewpointsCollected = 0;
     delete m_pPositionsDlg;
     m_pPositionsDlg = nullptr;
-    if (m_pViewer)
-        m_pViewer->InvalidateCollisionCache();
+    if (m_pViewer) m_pViewer->InvalidateCollisionCache();
 
     const bool navAids = m_pFrame && m_pFrame->m_bShowNavAids;
     // 11. Heading dial, location bar and history.
     if (navAids) {
         frame_controls::HeadingSetNeedle(m_pFrame, -1.0f, 0.0f);
-        frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
+        frame_controls::HeadingUpdatePitch(m_pFrame,
+                                           m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
         frame_controls::UrlBarSelectUrl(m_pFrame, m_strCurrentUrl);
         frame_controls::UrlBarHistoryAdd(m_pFrame, path, m_strCurrentUrl);
     }
@@ -185,16 +177,14 @@ int CDunelView::LoadWorld(std::string& path)
     m_nBackgroundWidth = m_nBackgroundHeight = 0;
 
     // 16, 17. Saved walk height, then the world's own settings.
-    if (m_pViewer)
-        m_pViewer->SetWalkHeight(g_savedWalkHeight);
+    if (m_pViewer) m_pViewer->SetWalkHeight(g_savedWalkHeight);
     ApplyInfoOptions(root);
 
     // 18, 19. Still drawing; the view's reset (a made camera frames the whole scene).
     m_nDragKind = 1;
     SetMotionDrawStyle(0);
     ResetView();
-    if (m_pViewer && m_pViewer->m_bCreatedCamera)
-        m_pViewer->FrameScene();
+    if (m_pViewer && m_pViewer->m_bCreatedCamera) m_pViewer->FrameScene();
 
     // 20. The new world's depth.
     CameraDepth(m_pViewer, m_turnFactor);
@@ -216,8 +206,7 @@ int CDunelView::LoadWorld(std::string& path)
     UpdateGravityIndicator();
     UpdateCollisionIndicator();
     m_strOwnAvatarWorldUrl = m_strCurrentUrl;
-    if (m_pFrame && m_pFrame->m_pLookupPad)
-        frame_controls::LookupPadReset(m_pFrame);
+    if (m_pFrame && m_pFrame->m_pLookupPad) frame_controls::LookupPadReset(m_pFrame);
 
     root->unref();  // the viewer's graph holds it now
     // 27. Flags come down with the scopes; the next paint draws the new world.
@@ -228,27 +217,21 @@ int CDunelView::LoadWorld(std::string& path)
     return 1;
 }
 
-void CDunelView::ApplyInfoOptions(SoNode* root)
-{
-    if (m_pViewer)
-        m_pViewer->m_fStillTextureQuality = 0.5f;
-    if (!root || !root->isOfType(SoGroup::getClassTypeId()))
-        return;
+void CDunelView::ApplyInfoOptions(SoNode* root) {
+    if (m_pViewer) m_pViewer->m_fStillTextureQuality = 0.5f;
+    if (!root || !root->isOfType(SoGroup::getClassTypeId())) return;
     SoGroup* group = static_cast<SoGroup*>(root);
     for (int i = 0; i < group->getNumChildren(); ++i) {
         SoNode* child = group->getChild(i);
-        if (!child->isOfType(SoInfo::getClassTypeId()))
-            continue;
+        if (!child->isOfType(SoInfo::getClassTypeId())) continue;
         const std::string name = ToLower(child->getName().getString());
         const std::string value = static_cast<SoInfo*>(child)->string.getValue().getString();
         if (Contains(name, "viewerheight")) {
             SoSFFloat f;
-            if (f.set(value.c_str()) && m_pViewer)
-                m_pViewer->SetWalkHeight(f.getValue());
+            if (f.set(value.c_str()) && m_pViewer) m_pViewer->SetWalkHeight(f.getValue());
         } else if (Contains(name, "viewerspeed")) {
             SoSFFloat f;
-            if (f.set(value.c_str()) && m_pViewer)
-                m_pViewer->SetMovementSpeed(f.getValue());
+            if (f.set(value.c_str()) && m_pViewer) m_pViewer->SetMovementSpeed(f.getValue());
         } else if (Contains(name, "viewer")) {
             const std::string v = ToLower(value);
             if (Contains(v, "walk"))
@@ -264,20 +247,17 @@ void CDunelView::ApplyInfoOptions(SoNode* root)
                 m_pViewer->m_pSceneManager->setBackgroundColor(colors[0]);
         } else if (Contains(name, "gravity")) {
             const int on = OnOff(ToLower(value));
-            if (on >= 0 && m_pViewer)
-                m_pViewer->SetGravityOn(on != 0);
+            if (on >= 0 && m_pViewer) m_pViewer->SetGravityOn(on != 0);
         } else if (Contains(name, "collision")) {
             const int on = OnOff(ToLower(value));
-            if (on >= 0 && m_pViewer)
-                m_pViewer->SetCollisionOn(on != 0);
+            if (on >= 0 && m_pViewer) m_pViewer->SetCollisionOn(on != 0);
         } else if (Contains(name, "backgroundimage")) {
             wxBitmap* bitmap = LoadBackgroundImage(value);
             delete m_pBackgroundBitmap;
             m_pBackgroundBitmap = bitmap;
         } else if (Contains(name, "headlight")) {
             const int on = OnOff(ToLower(value));
-            if (on >= 0 && m_pViewer)
-                m_pViewer->SetHeadlightOn(on != 0);
+            if (on >= 0 && m_pViewer) m_pViewer->SetHeadlightOn(on != 0);
         }
     }
 }

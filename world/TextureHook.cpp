@@ -10,16 +10,13 @@ void* s_fetchUserData = nullptr;
 
 SO_NODE_SOURCE(SoHookTexture2)
 
-void SoHookTexture2::initClass()
-{
-    if (classTypeId != SoType::badType())
-        return;
+void SoHookTexture2::initClass() {
+    if (classTypeId != SoType::badType()) return;
     SO_NODE_INIT_CLASS(SoHookTexture2, SoTexture2, "Texture2");
     SoType::overrideType(SoTexture2::getClassTypeId(), &SoHookTexture2::createInstance);
 }
 
-SoHookTexture2::SoHookTexture2()
-{
+SoHookTexture2::SoHookTexture2() {
     SO_NODE_CONSTRUCTOR(SoHookTexture2);
     // Written out as a plain Texture2, with no field declarations.
     isBuiltIn = TRUE;
@@ -27,21 +24,17 @@ SoHookTexture2::SoHookTexture2()
 
 SoHookTexture2::~SoHookTexture2() = default;
 
-void SoHookTexture2::setFetchURLCallBack(SoTexture2FetchURLCB* cb, void* userData)
-{
+void SoHookTexture2::setFetchURLCallBack(SoTexture2FetchURLCB* cb, void* userData) {
     s_fetchCb = cb;
     s_fetchUserData = cb ? userData : nullptr;
 }
 
-SoTexture2FetchURLCB* SoHookTexture2::getFetchURLCallBack()
-{
+SoTexture2FetchURLCB* SoHookTexture2::getFetchURLCallBack() {
     return s_fetchCb;
 }
 
-SbBool SoHookTexture2::readInstance(SoInput* in, unsigned short flags)
-{
-    if (!s_fetchCb)
-        return inherited::readInstance(in, flags);
+SbBool SoHookTexture2::readInstance(SoInput* in, unsigned short flags) {
+    if (!s_fetchCb) return inherited::readInstance(in, flags);
 
     // Read the fields without letting the file-name sensor load the image yet.
     const SbBool notify = filename.isNotifyEnabled();
@@ -49,21 +42,17 @@ SbBool SoHookTexture2::readInstance(SoInput* in, unsigned short flags)
     const SbBool ok = SoTexture::readInstance(in, flags);
     filename.enableNotify(notify);
     setReadStatus(static_cast<int>(ok));
-    if (!ok)
-        return FALSE;
+    if (!ok) return FALSE;
     const SbString original = filename.getValue();
-    if (filename.isDefault() || original.getLength() == 0)
-        return TRUE;
+    if (filename.isDefault() || original.getLength() == 0) return TRUE;
 
     SbString name = original;
-    if (SoTexture2FetchURLCB* cb = s_fetchCb)
-        cb(&name, s_fetchUserData, this);
+    if (SoTexture2FetchURLCB* cb = s_fetchCb) cb(&name, s_fetchUserData, this);
     // A hook that set the field itself has had its way already (the sensor ran).
-    if (filename.getValue() != original)
-        return TRUE;
+    if (filename.getValue() != original) return TRUE;
     if (name != original)
         filename.setValue(name);  // the sensor loads the rewritten name, or nothing
     else
-        filename.touch();         // the sensor loads the name as read
+        filename.touch();  // the sensor loads the name as read
     return TRUE;
 }

@@ -18,20 +18,15 @@ struct TimerBusyScope {
 };
 }  // namespace
 
-void RunViewTick(ViewTickSteps& steps, int nIdEvent)
-{
-    if (g_timerBusy)
-        return;
-    if (steps.TickBusy())
-        return;
-    if (steps.TickThrottle())
-        steps.TickMoveForward();
+void RunViewTick(ViewTickSteps& steps, int nIdEvent) {
+    if (g_timerBusy) return;
+    if (steps.TickBusy()) return;
+    if (steps.TickThrottle()) steps.TickMoveForward();
     if (steps.TickDragging()) {
         steps.TickNavigateDrag();
     } else {
         TimerBusyScope busy;
-        if (!g_inDraw && !g_cancellingRequests)
-            steps.TickPumpDownloads();
+        if (!g_inDraw && !g_cancellingRequests) steps.TickPumpDownloads();
     }
     std::string path;
     if (steps.TickTakePendingLoad(path)) {

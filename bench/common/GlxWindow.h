@@ -18,8 +18,17 @@ struct GlxWindow {
             std::fprintf(stderr, "no display\n");
             return false;
         }
-        int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-                       GLX_BLUE_SIZE, 1, None};
+        int attrs[] = {GLX_RGBA,
+                       GLX_DOUBLEBUFFER,
+                       GLX_DEPTH_SIZE,
+                       16,
+                       GLX_RED_SIZE,
+                       1,
+                       GLX_GREEN_SIZE,
+                       1,
+                       GLX_BLUE_SIZE,
+                       1,
+                       None};
         XVisualInfo* vi = glXChooseVisual(dpy, DefaultScreen(dpy), attrs);
         if (!vi) return false;
         XSetWindowAttributes swa{};

@@ -21,21 +21,18 @@ public:
 };
 
 // Runs the event loop (timers, paints) for ms milliseconds.
-inline void Pump(int ms)
-{
+inline void Pump(int ms) {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     const wxLongLong end = wxGetLocalTimeMillis() + ms;
     while (wxGetLocalTimeMillis() < end) {
-        while (loop->Pending())
-            loop->Dispatch();
+        while (loop->Pending()) loop->Dispatch();
         wxTheApp->ProcessPendingEvents();
         wxMilliSleep(1);
     }
 }
 
 // Starts the application; false (said on stderr as `name`) without a display.
-inline bool StartViewApp(const char* name, int& argc, char** argv)
-{
+inline bool StartViewApp(const char* name, int& argc, char** argv) {
     wxSetAssertHandler(nullptr);
     wxApp::SetInstance(new App);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
@@ -49,24 +46,21 @@ inline bool StartViewApp(const char* name, int& argc, char** argv)
 }
 
 // A w x h view of a new document in a shown frame; nullptr when it cannot be made.
-inline CDunelView* OpenView(wxFrame*& frame, CDunelDoc*& doc, const char* title, int w, int h)
-{
+inline CDunelView* OpenView(wxFrame*& frame, CDunelDoc*& doc, const char* title, int w, int h) {
     frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxDefaultSize);
     frame->SetClientSize(w, h);
     frame->Show();
     Pump(100);
     doc = new CDunelDoc;
     CDunelView* view = new CDunelView(doc);
-    if (view->Create(frame) != 0)
-        return nullptr;
+    if (view->Create(frame) != 0) return nullptr;
     view->SetSize(0, 0, w, h);
     Pump(300);
     return view;
 }
 
 // Closes the frame and the document, and ends the application.
-inline void CloseViewApp(wxFrame* frame, CDunelDoc* doc)
-{
+inline void CloseViewApp(wxFrame* frame, CDunelDoc* doc) {
     frame->Destroy();
     Pump(50);
     delete doc;

@@ -64,8 +64,8 @@ std::string MoveFrame(uint16_t id, int tick) {
 }
 
 std::string InfoFrame(uint16_t id) {
-    std::string b = U16(id) + Str("user" + std::to_string(id)) + Str("AVATAR.WRL") + Str("http://w/") +
-                    Str("127.0.0.1");
+    std::string b = U16(id) + Str("user" + std::to_string(id)) + Str("AVATAR.WRL") +
+                    Str("http://w/") + Str("127.0.0.1");
     const float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     for (float f : m) b += F32(f);
     for (int i = 0; i < 10; ++i) b += Str("N/A");
@@ -75,7 +75,8 @@ std::string InfoFrame(uint16_t id) {
 double ThreadCpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_THREAD, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 wxConsoleEventLoop* g_loop;
@@ -88,8 +89,8 @@ void Turn(CMultiUserSession& s) {
 
 // Reads `total` bytes of the same stream with a plain blocking reader and walks
 // the frame headers: what any client must at least do.
-double BaselineFlood(uint16_t port, const std::string& server, size_t moves, const std::string& burst,
-                     MediaServer& srv) {
+double BaselineFlood(uint16_t port, const std::string& server, size_t moves,
+                     const std::string& burst, MediaServer& srv) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
                         ++n;
                     }
                     if ((tick % kChatEveryTicks) == (i * kChatEveryTicks / kUsers)) {
-                        batch += Frame(21, U16(uint16_t(100 + i)) + Str("hello from user " + std::to_string(i)));
+                        batch += Frame(21, U16(uint16_t(100 + i)) +
+                                               Str("hello from user " + std::to_string(i)));
                         ++n;
                     }
                 }
@@ -214,11 +216,14 @@ int main(int argc, char** argv) {
         while (frame.parsed < sentMsgs && Clock::now() < deadline) Turn(session);
         double cpu = ThreadCpuSeconds() - cpu0;
         uint64_t steadyParsed = frame.parsed - parsed0;
-        std::printf("parsed %llu of %llu sent (chat %llu), max backlog %zu msgs, UI thread %.2f us CPU per message "
-                    "(%.1f%% of one core)\n",
-                    (unsigned long long)frame.parsed, (unsigned long long)sentMsgs.load(),
-                    (unsigned long long)frame.chats, maxBacklog, 1e6 * cpu / double(steadyParsed ? steadyParsed : 1),
-                    100.0 * cpu / std::chrono::duration<double>(Clock::now() - start).count());
+        std::printf(
+            "parsed %llu of %llu sent (chat %llu), max backlog %zu msgs, UI thread %.2f us CPU per "
+            "message "
+            "(%.1f%% of one core)\n",
+            (unsigned long long)frame.parsed, (unsigned long long)sentMsgs.load(),
+            (unsigned long long)frame.chats, maxBacklog,
+            1e6 * cpu / double(steadyParsed ? steadyParsed : 1),
+            100.0 * cpu / std::chrono::duration<double>(Clock::now() - start).count());
 
         // Flood.
         const size_t kFlood = 200000;
@@ -229,8 +234,10 @@ int main(int argc, char** argv) {
         auto t0 = Clock::now();
         server.SendInput(burst);
         deadline = Clock::now() + std::chrono::seconds(60);
-        while (frame.parsed - before < kFlood && Clock::now() < deadline && !session.m_bError) Turn(session);
-        flood = double(frame.parsed - before) / std::chrono::duration<double>(Clock::now() - t0).count();
+        while (frame.parsed - before < kFlood && Clock::now() < deadline && !session.m_bError)
+            Turn(session);
+        flood = double(frame.parsed - before) /
+                std::chrono::duration<double>(Clock::now() - t0).count();
         if (session.m_bError) std::fprintf(stderr, "bench_mu: session error during the flood\n");
     }
     {
@@ -242,11 +249,14 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < kFlood; ++i) burst += MoveFrame(uint16_t(100 + i % kUsers), int(i));
         baseline = BaselineFlood(server2.Port(), o2.serverAddress, kFlood, burst, server2);
     }
-    std::printf("flood of 200000 moves: session %.0f msgs/s, baseline header walk %.0f msgs/s, ratio %.2f\n", flood,
-                baseline, baseline > 0 ? flood / baseline : 0.0);
-    std::printf("offered steady rate: %d msgs/s; headroom %.0fx\n",
-                kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs), flood /
-                    double(kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs)));
+    std::printf(
+        "flood of 200000 moves: session %.0f msgs/s, baseline header walk %.0f msgs/s, ratio "
+        "%.2f\n",
+        flood, baseline, baseline > 0 ? flood / baseline : 0.0);
+    std::printf(
+        "offered steady rate: %d msgs/s; headroom %.0fx\n",
+        kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs),
+        flood / double(kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs)));
     wxAppConsole::GetInstance()->ProcessPendingEvents();
     wxEventLoopBase::SetActive(nullptr);
     delete g_loop;

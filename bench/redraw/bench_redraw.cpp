@@ -16,19 +16,18 @@ namespace {
 using bench::Pump;
 
 // One flight of `seconds` from the world's camera 4 units ahead; redraws per second.
-double Fly(CDunelView* view, double seconds, bool forceEveryTick)
-{
+double Fly(CDunelView* view, double seconds, bool forceEveryTick) {
     SoMfcViewer* viewer = view->m_pViewer;
     view->ResetView();
     Pump(200);
     SoCamera* camera = viewer->m_pCamera;
     const SbVec3f target = camera->position.getValue() + SbVec3f(0, 0, -4);
     const int swaps = viewer->m_nSwapCount;
-    viewer->FlyTo(target, camera->orientation.getValue(), static_cast<float>(seconds), false, false);
+    viewer->FlyTo(target, camera->orientation.getValue(), static_cast<float>(seconds), false,
+                  false);
     wxTimer forcer;
     forcer.Bind(wxEVT_TIMER, [view](wxTimerEvent&) { view->OnDraw(nullptr); });
-    if (forceEveryTick)
-        forcer.Start(10);
+    if (forceEveryTick) forcer.Start(10);
     const wxLongLong t0 = wxGetLocalTimeMillis();
     Pump(static_cast<int>(seconds * 1000));
     forcer.Stop();
@@ -38,17 +37,14 @@ double Fly(CDunelView* view, double seconds, bool forceEveryTick)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* src = std::getenv("TOLMEN_SOURCE_DIR");
     std::string world = std::string(src ? src : SOURCE_DIR_FALLBACK) + "/examples/room.wrl";
-    if (!bench::StartViewApp("bench_redraw", argc, argv))
-        return 1;
+    if (!bench::StartViewApp("bench_redraw", argc, argv)) return 1;
     wxFrame* frame = nullptr;
     CDunelDoc* doc = nullptr;
     CDunelView* view = bench::OpenView(frame, doc, "redraw bench", 800, 570);
-    if (!view)
-        return 1;
+    if (!view) return 1;
     view->m_strCurrentUrl = world;
     std::string path = world;
     if (!view->LoadWorld(path)) {
@@ -58,8 +54,10 @@ int main(int argc, char** argv)
     const double seconds = 3.0;
     const double paced = Fly(view, seconds, false);
     const double every = Fly(view, seconds, true);
-    std::printf("redraws per second during a %.0f s flight, 800x570: paced %.1f, "
-                "drawn every tick %.1f, ratio %.3f\n", seconds, paced, every, every > 0 ? paced / every : 0.0);
+    std::printf(
+        "redraws per second during a %.0f s flight, 800x570: paced %.1f, "
+        "drawn every tick %.1f, ratio %.3f\n",
+        seconds, paced, every, every > 0 ? paced / every : 0.0);
     bench::CloseViewApp(frame, doc);
     return 0;
 }

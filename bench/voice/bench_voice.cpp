@@ -33,18 +33,20 @@ std::vector<uint8_t> Loud() {
 }
 
 void SetRate(benchmark::State& state, size_t bytesPerIteration) {
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(bytesPerIteration) / 11025.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] = benchmark::Counter(
+        double(bytesPerIteration) / 11025.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void EncodeWrapper(benchmark::State& state, const std::vector<uint8_t>& input, int mode, int sensitivity) {
+void EncodeWrapper(benchmark::State& state, const std::vector<uint8_t>& input, int mode,
+                   int sensitivity) {
     std::vector<uint8_t> work = input;
     uint8_t out[34];
     const int n = mode ? 320 : 160;
     for (auto _ : state) {
         GsmCodec* c = GsmCodecCreate(kGsmEncoder);
         GsmCodecSetEncoder(c, mode, sensitivity);
-        for (size_t f = 0; f + n <= work.size(); f += n) benchmark::DoNotOptimize(GsmCodecEncode(c, &work[f], out));
+        for (size_t f = 0; f + n <= work.size(); f += n)
+            benchmark::DoNotOptimize(GsmCodecEncode(c, &work[f], out));
         GsmCodecDestroy(c);
     }
     SetRate(state, work.size());
@@ -64,7 +66,8 @@ std::vector<uint8_t> Encoded(const std::vector<uint8_t>& input, int mode, int se
     return frames;
 }
 
-void DecodeWrapper(benchmark::State& state, const std::vector<uint8_t>& input, int mode, int sensitivity) {
+void DecodeWrapper(benchmark::State& state, const std::vector<uint8_t>& input, int mode,
+                   int sensitivity) {
     const std::vector<uint8_t> frames = Encoded(input, mode, sensitivity);
     uint8_t out[320];
     for (auto _ : state) {
@@ -81,10 +84,18 @@ void DecodeWrapper(benchmark::State& state, const std::vector<uint8_t>& input, i
     SetRate(state, input.size());
 }
 
-void BM_EncodeSpeechHalfRate(benchmark::State& s) { EncodeWrapper(s, Speech(), 1, 25); }
-void BM_DecodeSpeechHalfRate(benchmark::State& s) { DecodeWrapper(s, Speech(), 1, 25); }
-void BM_EncodeLoudFullRate(benchmark::State& s) { EncodeWrapper(s, Loud(), 0, 25); }
-void BM_DecodeLoudFullRate(benchmark::State& s) { DecodeWrapper(s, Loud(), 0, 25); }
+void BM_EncodeSpeechHalfRate(benchmark::State& s) {
+    EncodeWrapper(s, Speech(), 1, 25);
+}
+void BM_DecodeSpeechHalfRate(benchmark::State& s) {
+    DecodeWrapper(s, Speech(), 1, 25);
+}
+void BM_EncodeLoudFullRate(benchmark::State& s) {
+    EncodeWrapper(s, Loud(), 0, 25);
+}
+void BM_DecodeLoudFullRate(benchmark::State& s) {
+    DecodeWrapper(s, Loud(), 0, 25);
+}
 
 // libgsm alone on the same loud frames, with the same byte-to-sample conversion.
 void BM_RawEncodeLoudFullRate(benchmark::State& state) {
@@ -146,7 +157,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* wrapper, const char* raw) {
         if (reporter.cpu.count(wrapper) && reporter.cpu.count(raw) && reporter.cpu[raw] > 0)
-            std::printf("wrapper/libgsm CPU time, %s: %.3f\n", wrapper, reporter.cpu[wrapper] / reporter.cpu[raw]);
+            std::printf("wrapper/libgsm CPU time, %s: %.3f\n", wrapper,
+                        reporter.cpu[wrapper] / reporter.cpu[raw]);
     };
     ratio("BM_EncodeLoudFullRate", "BM_RawEncodeLoudFullRate");
     ratio("BM_DecodeLoudFullRate", "BM_RawDecodeLoudFullRate");

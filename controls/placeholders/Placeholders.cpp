@@ -24,7 +24,8 @@ void CPlaceholderWindow::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(0, 0, s.x, s.y);
 }
 
-bool CNavBitmapButton::SubclassDlgItem(int id, wxWindow* bar, const wxSize& bitmapSize, const char* name) {
+bool CNavBitmapButton::SubclassDlgItem(int id, wxWindow* bar, const wxSize& bitmapSize,
+                                       const char* name) {
     return Create(bar, name, wxRect(wxPoint(0, 0), bitmapSize), id);
 }
 

@@ -7,12 +7,11 @@
 #include "controls/DialogUnits.h"
 #include "controls/SmallDialogs.h"
 
-CPositionDescDlg::CPositionDescDlg()
-    : wxDialog(nullptr, wxID_ANY, "VRML Position Description")
-{
+CPositionDescDlg::CPositionDescDlg() : wxDialog(nullptr, wxID_ANY, "VRML Position Description") {
     dlu::SetClientSize(this, 174, 61);
     new wxStaticText(this, wxID_ANY, "&Description:", dlu::Pos(this, 5, 6), dlu::Size(this, 68, 9));
-    m_pEdit = new wxTextCtrl(this, IDC_POSITION_DESCRIPTION, "", dlu::Pos(this, 5, 17), dlu::Size(this, 165, 12));
+    m_pEdit = new wxTextCtrl(this, IDC_POSITION_DESCRIPTION, "", dlu::Pos(this, 5, 17),
+                             dlu::Size(this, 165, 12));
     m_pEdit->SetMaxLength(kMaxDescription);
     auto* ok = new wxButton(this, wxID_OK, "&OK", dlu::Pos(this, 35, 41), dlu::Size(this, 50, 14));
     new wxButton(this, wxID_CANCEL, "&Cancel", dlu::Pos(this, 88, 41), dlu::Size(this, 50, 14));
@@ -20,14 +19,12 @@ CPositionDescDlg::CPositionDescDlg()
     m_pEdit->SetFocus();
 }
 
-bool CPositionDescDlg::TransferDataToWindow()
-{
+bool CPositionDescDlg::TransferDataToWindow() {
     m_pEdit->ChangeValue(wxString::FromUTF8(m_strDescription.c_str()));
     return true;
 }
 
-bool CPositionDescDlg::TransferDataFromWindow()
-{
+bool CPositionDescDlg::TransferDataFromWindow() {
     const wxString text = m_pEdit->GetValue();
     if (text.length() > static_cast<size_t>(kMaxDescription)) {
         ShowDataExchangeError("Enter no more than 80 characters.");

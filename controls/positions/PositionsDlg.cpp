@@ -14,28 +14,27 @@
 namespace {
 
 const char kInsertWhere[] =
-    "Select a position in the User-Defined list to insert at. If the list is empty, use the Add button instead.";
+    "Select a position in the User-Defined list to insert at. If the list is empty, use the Add "
+    "button instead.";
 const char kInsertUserOnly[] = "You can only insert a position in the user defined list.";
 
 // Depth of the items that stand for records (root 0, categories 1).
 constexpr int kPositionDepth = 2;
 
-CPositionTreeItem* NewGroupItem(const char* label)
-{
-    return new CPositionTreeItem(label, IDI_POSITION_GROUP, IDI_TREE_COLLAPSED, IDI_TREE_EXPANDED, false);
+CPositionTreeItem* NewGroupItem(const char* label) {
+    return new CPositionTreeItem(label, IDI_POSITION_GROUP, IDI_TREE_COLLAPSED, IDI_TREE_EXPANDED,
+                                 false);
 }
 
-CPositionTreeItem* NewPositionItem(CCameraPosition* record, const std::string& label)
-{
-    return new CPositionTreeItem(label, IDI_CAMERA_POSITION, IDI_TREE_COLLAPSED, IDI_TREE_EXPANDED, true, record);
+CPositionTreeItem* NewPositionItem(CCameraPosition* record, const std::string& label) {
+    return new CPositionTreeItem(label, IDI_CAMERA_POSITION, IDI_TREE_COLLAPSED, IDI_TREE_EXPANDED,
+                                 true, record);
 }
 
-int ChildIndex(const CTreeNode* parent, const CTreeNode* child)
-{
+int ChildIndex(const CTreeNode* parent, const CTreeNode* child) {
     const auto& children = parent->Children();
     for (size_t i = 0; i < children.size(); ++i)
-        if (children[i] == child)
-            return static_cast<int>(i);
+        if (children[i] == child) return static_cast<int>(i);
     return -1;
 }
 
@@ -43,19 +42,15 @@ int ChildIndex(const CTreeNode* parent, const CTreeNode* child)
 
 // ---------------------------------------------------------------- CPositionTreeItem
 
-CPositionTreeItem::CPositionTreeItem(const std::string& label, int iconId, int collapsedBoxId, int expandedBoxId,
-                                     bool leaf, CCameraPosition* record)
-    : CTreeNode(label, iconId, collapsedBoxId, expandedBoxId, leaf), m_pRecord(record)
-{
-}
+CPositionTreeItem::CPositionTreeItem(const std::string& label, int iconId, int collapsedBoxId,
+                                     int expandedBoxId, bool leaf, CCameraPosition* record)
+    : CTreeNode(label, iconId, collapsedBoxId, expandedBoxId, leaf), m_pRecord(record) {}
 
-void CPositionTreeItem::OnClick()
-{
+void CPositionTreeItem::OnClick() {
     Select();
 }
 
-void CPositionTreeItem::OnDoubleClick()
-{
+void CPositionTreeItem::OnDoubleClick() {
     if (m_bLeaf)
         Select();
     else
@@ -65,8 +60,7 @@ void CPositionTreeItem::OnDoubleClick()
 // ---------------------------------------------------------------- CPositionsDlg
 
 CPositionsDlg::CPositionsDlg(CPositionList* userList, CPositionList* worldList, wxWindow* parent)
-    : m_pUserList(userList), m_pWorldList(worldList), m_pParent(parent)
-{
+    : m_pUserList(userList), m_pWorldList(worldList), m_pParent(parent) {
     if (CDunelView* view = userList ? userList->m_pView : nullptr) {
         m_pFrame = view->m_pFrame;
         m_pCursor = &view->m_positionCursor;
@@ -84,27 +78,20 @@ CPositionsDlg::CPositionsDlg(CPositionList* userList, CPositionList* worldList, 
     m_bJump = 0;
 }
 
-CPositionsDlg::~CPositionsDlg()
-{
-    if (m_pTree)
-        m_pTree->m_pRoot = nullptr;
+CPositionsDlg::~CPositionsDlg() {
+    if (m_pTree) m_pTree->m_pRoot = nullptr;
     delete m_pRoot;
 }
 
-void CPositionsDlg::AddUserItem(CCameraPosition* record)
-{
-    if (record)
-        m_pUserNode->AppendChild(NewPositionItem(record, record->GetDescription()));
+void CPositionsDlg::AddUserItem(CCameraPosition* record) {
+    if (record) m_pUserNode->AppendChild(NewPositionItem(record, record->GetDescription()));
 }
 
-void CPositionsDlg::AddPredefinedItem(CCameraPosition* record)
-{
-    if (record)
-        m_pPredefinedNode->AppendChild(NewPositionItem(record, record->GetDescription()));
+void CPositionsDlg::AddPredefinedItem(CCameraPosition* record) {
+    if (record) m_pPredefinedNode->AppendChild(NewPositionItem(record, record->GetDescription()));
 }
 
-int CPositionsDlg::DoModal()
-{
+int CPositionsDlg::DoModal() {
     wxDialog dlg(m_pParent, wxID_ANY, "VRML Positions ");
     dlu::SetClientSize(&dlg, 251, 140);
     new wxStaticText(&dlg, IDC_POSITIONS_LABEL, "Position Descriptions:", dlu::Pos(&dlg, 7, 4),
@@ -112,7 +99,12 @@ int CPositionsDlg::DoModal()
     // The tree window takes the place of this control.
     wxWindow* placeholder =
         new wxWindow(&dlg, IDC_POSITIONS_TREE, dlu::Pos(&dlg, 7, 15), dlu::Size(&dlg, 194, 118));
-    struct Button { int id; const char* text; int y; void (CPositionsDlg::*handler)(); };
+    struct Button {
+        int id;
+        const char* text;
+        int y;
+        void (CPositionsDlg::*handler)();
+    };
     const Button buttons[] = {
         {wxID_OK, "&Go To", 9, &CPositionsDlg::OnGoTo},
         {IDC_POSITIONS_JUMP, "&Jump To", 25, &CPositionsDlg::OnJumpTo},
@@ -123,11 +115,12 @@ int CPositionsDlg::DoModal()
         {IDC_POSITIONS_OK, "&Ok", 119, &CPositionsDlg::OnOk},
     };
     for (const Button& b : buttons) {
-        auto* button = new wxButton(&dlg, b.id, b.text, dlu::Pos(&dlg, 206, b.y), dlu::Size(&dlg, 41, 14));
-        if (b.id == wxID_OK)
-            button->SetDefault();
+        auto* button =
+            new wxButton(&dlg, b.id, b.text, dlu::Pos(&dlg, 206, b.y), dlu::Size(&dlg, 41, 14));
+        if (b.id == wxID_OK) button->SetDefault();
         const auto handler = b.handler;
-        dlg.Bind(wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); }, b.id);
+        dlg.Bind(
+            wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); }, b.id);
     }
 
     // Escape and the close box cancel. (wx would otherwise take them for a click on
@@ -160,41 +153,35 @@ int CPositionsDlg::DoModal()
     return shown == wxID_OK ? platform::IDOK : platform::IDCANCEL;
 }
 
-void CPositionsDlg::EndDialog(int result)
-{
+void CPositionsDlg::EndDialog(int result) {
     m_nResult = result;
     if (m_pWnd && m_pWnd->IsModal())
         m_pWnd->EndModal(result == platform::IDOK ? wxID_OK : wxID_CANCEL);
 }
 
-void CPositionsDlg::Repaint()
-{
-    if (m_pTree)
-        m_pTree->Refresh(true);
+void CPositionsDlg::Repaint() {
+    if (m_pTree) m_pTree->Refresh(true);
 }
 
-bool CPositionsDlg::PositionsExist() const
-{
-    return (m_pUserList ? m_pUserList->GetCount() : 0) + (m_pWorldList ? m_pWorldList->GetCount() : 0) > 0;
+bool CPositionsDlg::PositionsExist() const {
+    return (m_pUserList ? m_pUserList->GetCount() : 0) +
+               (m_pWorldList ? m_pWorldList->GetCount() : 0) >
+           0;
 }
 
-CPositionTreeItem* CPositionsDlg::SelectedItem() const
-{
+CPositionTreeItem* CPositionsDlg::SelectedItem() const {
     return dynamic_cast<CPositionTreeItem*>(m_pRoot->FindSelected());
 }
 
-CCameraPosition* CPositionsDlg::RecordOf(const CPositionTreeItem* item) const
-{
-    if (!item || !item->m_pRecord)
-        return nullptr;
+CCameraPosition* CPositionsDlg::RecordOf(const CPositionTreeItem* item) const {
+    if (!item || !item->m_pRecord) return nullptr;
     if ((m_pUserList && m_pUserList->Contains(item->m_pRecord)) ||
         (m_pWorldList && m_pWorldList->Contains(item->m_pRecord)))
         return item->m_pRecord;
     return nullptr;
 }
 
-CCameraPosition* CPositionsDlg::NewPositionFromDialog(const CPositionDescDlg& dlg) const
-{
+CCameraPosition* CPositionsDlg::NewPositionFromDialog(const CPositionDescDlg& dlg) const {
     CCameraPosition* p = new CCameraPosition;
     p->SetDescription(dlg.m_strDescription);
     p->CaptureFromViewer(m_pViewer);
@@ -208,8 +195,7 @@ CCameraPosition* CPositionsDlg::NewPositionFromDialog(const CPositionDescDlg& dl
 
 // ---- closing ----------------------------------------------------------------------------
 
-void CPositionsDlg::OnGoTo()
-{
+void CPositionsDlg::OnGoTo() {
     CPositionTreeItem* item = SelectedItem();
     if (PositionsExist() && item) {
         m_strSelected = item->m_strText;
@@ -218,41 +204,33 @@ void CPositionsDlg::OnGoTo()
     EndDialog(platform::IDOK);
 }
 
-void CPositionsDlg::OnJumpTo()
-{
+void CPositionsDlg::OnJumpTo() {
     m_bJump = 1;
     OnGoTo();
 }
 
-void CPositionsDlg::OnTreeDblClk()
-{
+void CPositionsDlg::OnTreeDblClk() {
     CPositionTreeItem* item = SelectedItem();
     // The root and the categories have toggled; they are no place to go to.
-    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth)
-        return;
+    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth) return;
     m_strSelected = item->m_strText;
     m_pSelectedRecord = RecordOf(item);
     m_bJump = 1;
     EndDialog(platform::IDOK);
 }
 
-void CPositionsDlg::OnOk()
-{
-    if (m_pUserList)
-        m_pUserList->Save();
+void CPositionsDlg::OnOk() {
+    if (m_pUserList) m_pUserList->Save();
     EndDialog(platform::IDOK);
 }
 
 // ---- editing -----------------------------------------------------------------------------
 
-void CPositionsDlg::OnEdit()
-{
+void CPositionsDlg::OnEdit() {
     CPositionTreeItem* item = SelectedItem();
-    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth)
-        return;
+    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth) return;
     CCameraPosition* record = RecordOf(item);
-    if (!record)
-        return;
+    if (!record) return;
     CPositionDescDlg dlg;
     dlg.m_strDescription = item->m_strText;
     dlg.m_fDwell = record->m_dwell;
@@ -260,8 +238,7 @@ void CPositionsDlg::OnEdit()
     dlg.m_fPrevDuration = record->m_prevDuration;
     dlg.m_bEaseA = record->m_bEaseA;
     dlg.m_bEaseB = record->m_bEaseB;
-    if (dlg.ShowModal() != wxID_OK)
-        return;
+    if (dlg.ShowModal() != wxID_OK) return;
     item->m_strText = dlg.m_strDescription;
     record->SetDescription(dlg.m_strDescription);
     record->m_dwell = dlg.m_fDwell;
@@ -269,13 +246,11 @@ void CPositionsDlg::OnEdit()
     record->m_prevDuration = dlg.m_fPrevDuration;
     record->m_bEaseA = dlg.m_bEaseA;
     record->m_bEaseB = dlg.m_bEaseB;
-    if (m_pUserList->Contains(record))
-        m_pUserList->m_bModified = 1;
+    if (m_pUserList->Contains(record)) m_pUserList->m_bModified = 1;
     Repaint();
 }
 
-void CPositionsDlg::OnInsert()
-{
+void CPositionsDlg::OnInsert() {
     CPositionTreeItem* item = SelectedItem();
     CCameraPosition* at = RecordOf(item);
     if (!item || !item->m_bLeaf || !at) {
@@ -287,39 +262,32 @@ void CPositionsDlg::OnInsert()
         return;
     }
     CPositionDescDlg dlg;
-    if (dlg.ShowModal() != wxID_OK)
-        return;
+    if (dlg.ShowModal() != wxID_OK) return;
     CCameraPosition* record = NewPositionFromDialog(dlg);
     const int i = m_pUserList->IndexOf(at);
     m_pUserList->InsertAt(i, record);
     const int child = ChildIndex(m_pUserNode, item);
     m_pUserNode->InsertChild(NewPositionItem(record, dlg.m_strDescription),
                              static_cast<int16_t>(child >= 0 ? child : i));
-    if (m_pCursor)
-        m_pCursor->Select(1, i);
+    if (m_pCursor) m_pCursor->Select(1, i);
     Repaint();
 }
 
-void CPositionsDlg::OnAdd()
-{
+void CPositionsDlg::OnAdd() {
     CPositionDescDlg dlg;
-    if (dlg.ShowModal() != wxID_OK)
-        return;
+    if (dlg.ShowModal() != wxID_OK) return;
     CCameraPosition* record = NewPositionFromDialog(dlg);
     const int i = m_pUserList->GetCount();
     m_pUserList->AddTail(record);
-    if (m_pCursor)
-        m_pCursor->Select(1, i);
+    if (m_pCursor) m_pCursor->Select(1, i);
     m_pUserNode->AppendChild(NewPositionItem(record, dlg.m_strDescription));
     m_pUserList->m_bModified = 1;
     Repaint();
 }
 
-void CPositionsDlg::OnDelete()
-{
+void CPositionsDlg::OnDelete() {
     CPositionTreeItem* item = SelectedItem();
-    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth)
-        return;
+    if (!PositionsExist() || !item || item->m_nDepth < kPositionDepth) return;
     CCameraPosition* record = RecordOf(item);
 
     // What is selected afterwards: the next row, else the nearest earlier position,
@@ -327,8 +295,7 @@ void CPositionsDlg::OnDelete()
     CTreeNode* next = CTreeWnd::NextVisible(item);
     if (!next) {
         CTreeNode* p = CTreeWnd::PreviousSibling(item);
-        while (p && p->m_nDepth == 1)
-            p = CTreeWnd::PreviousSibling(p);
+        while (p && p->m_nDepth == 1) p = CTreeWnd::PreviousSibling(p);
         next = p ? p : m_pRoot;
     }
 
@@ -340,10 +307,8 @@ void CPositionsDlg::OnDelete()
         CPositionList* other = fromUser ? m_pWorldList : m_pUserList;
         const int i = list->IndexOf(record);
         list->RemoveAt(i);
-        if (fromUser)
-            m_pUserList->m_bModified = 1;
-        if (m_pSelectedRecord == record)
-            m_pSelectedRecord = nullptr;
+        if (fromUser) m_pUserList->m_bModified = 1;
+        if (m_pSelectedRecord == record) m_pSelectedRecord = nullptr;
         if (m_pCursor) {
             const int which = fromUser ? 1 : 0;
             if (list->GetCount() > 0)

@@ -34,8 +34,8 @@ enum {
 
 class CPositionTreeItem : public CTreeNode {
 public:
-    CPositionTreeItem(const std::string& label, int iconId, int collapsedBoxId, int expandedBoxId, bool leaf,
-                      CCameraPosition* record = nullptr);
+    CPositionTreeItem(const std::string& label, int iconId, int collapsedBoxId, int expandedBoxId,
+                      bool leaf, CCameraPosition* record = nullptr);
 
     void OnClick() override;        // selects the item
     void OnDoubleClick() override;  // selects a leaf, toggles any other item

@@ -17,9 +17,13 @@ CTreeNode::CTreeNode(const std::string& text, int32_t iconId, int32_t collapsedB
       m_nExpandedBoxId(expandedBoxId),
       m_bLeaf(leaf) {}
 
-CTreeNode::~CTreeNode() { DeleteChildren(); }
+CTreeNode::~CTreeNode() {
+    DeleteChildren();
+}
 
-void CTreeNode::OnClick() { Select(); }
+void CTreeNode::OnClick() {
+    Select();
+}
 
 void CTreeNode::OnDoubleClick() {
     if (!m_bLeaf) ToggleExpanded();
@@ -194,8 +198,10 @@ bool CTreeWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxSize client = GetClientSize();
     int w = client.GetWidth(), h = client.GetHeight();
-    m_pHScroll = new wxScrollBar(this, kHScrollId, wxPoint(0, h - 16), wxSize(std::max(w - 16, 1), 16), wxSB_HORIZONTAL);
-    m_pVScroll = new wxScrollBar(this, kVScrollId, wxPoint(w - 16, 0), wxSize(16, std::max(h, 1)), wxSB_VERTICAL);
+    m_pHScroll = new wxScrollBar(this, kHScrollId, wxPoint(0, h - 16),
+                                 wxSize(std::max(w - 16, 1), 16), wxSB_HORIZONTAL);
+    m_pVScroll = new wxScrollBar(this, kVScrollId, wxPoint(w - 16, 0), wxSize(16, std::max(h, 1)),
+                                 wxSB_VERTICAL);
     m_pHScroll->Hide();
     m_pVScroll->Hide();
     m_nHPos = m_nVPos = 1;
@@ -279,7 +285,9 @@ int CTreeWnd::TotalHeight(const TreeMetrics& m) const {
     return (m_pRoot->CountShownDescendants() + 1) * RowHeight(m);
 }
 
-int CTreeWnd::ScrollPos(int orientation) const { return orientation == wxHORIZONTAL ? m_nHPos : m_nVPos; }
+int CTreeWnd::ScrollPos(int orientation) const {
+    return orientation == wxHORIZONTAL ? m_nHPos : m_nVPos;
+}
 
 void CTreeWnd::SetRange(int orientation, int max) {
     max = std::max(max, 1);
@@ -309,8 +317,12 @@ void CTreeWnd::SetPos(int orientation, int pos) {
 void CTreeWnd::Scroll(int orientation, ScrollRequest request, int thumbPos) {
     int pos = ScrollPos(orientation), max = ScrollMax(orientation);
     switch (request) {
-        case LineUp: if (pos > 1) SetPos(orientation, pos - 1); break;
-        case LineDown: if (pos < max) SetPos(orientation, pos + 1); break;
+        case LineUp:
+            if (pos > 1) SetPos(orientation, pos - 1);
+            break;
+        case LineDown:
+            if (pos < max) SetPos(orientation, pos + 1);
+            break;
         case PageUp:
             if (pos == 1) break;
             SetPos(orientation, pos < 10 ? 1 : pos - 10);
@@ -319,25 +331,38 @@ void CTreeWnd::Scroll(int orientation, ScrollRequest request, int thumbPos) {
             if (pos == max) break;
             SetPos(orientation, max - pos < 10 ? max : pos + 10);
             break;
-        case ThumbPosition: SetPos(orientation, thumbPos); break;
-        case ThumbTrack: break;
-        case Top: if (pos != 1) SetPos(orientation, 1); break;
-        case Bottom: if (pos != max) SetPos(orientation, max); break;
+        case ThumbPosition:
+            SetPos(orientation, thumbPos);
+            break;
+        case ThumbTrack:
+            break;
+        case Top:
+            if (pos != 1) SetPos(orientation, 1);
+            break;
+        case Bottom:
+            if (pos != max) SetPos(orientation, max);
+            break;
     }
 }
 
 void CTreeWnd::OnScrollEvent(wxScrollEvent& e) {
     int orient = e.GetId() == kHScrollId ? wxHORIZONTAL : wxVERTICAL;
     wxEventType t = e.GetEventType();
-    if (t == wxEVT_SCROLL_LINEUP) Scroll(orient, LineUp);
-    else if (t == wxEVT_SCROLL_LINEDOWN) Scroll(orient, LineDown);
-    else if (t == wxEVT_SCROLL_PAGEUP) Scroll(orient, PageUp);
-    else if (t == wxEVT_SCROLL_PAGEDOWN) Scroll(orient, PageDown);
+    if (t == wxEVT_SCROLL_LINEUP)
+        Scroll(orient, LineUp);
+    else if (t == wxEVT_SCROLL_LINEDOWN)
+        Scroll(orient, LineDown);
+    else if (t == wxEVT_SCROLL_PAGEUP)
+        Scroll(orient, PageUp);
+    else if (t == wxEVT_SCROLL_PAGEDOWN)
+        Scroll(orient, PageDown);
     else if (t == wxEVT_SCROLL_THUMBRELEASE) {
         // The bar already moved its thumb; force our copy to follow.
         Scroll(orient, ThumbPosition, e.GetPosition() + 1);
-    } else if (t == wxEVT_SCROLL_TOP) Scroll(orient, Top);
-    else if (t == wxEVT_SCROLL_BOTTOM) Scroll(orient, Bottom);
+    } else if (t == wxEVT_SCROLL_TOP)
+        Scroll(orient, Top);
+    else if (t == wxEVT_SCROLL_BOTTOM)
+        Scroll(orient, Bottom);
 }
 
 void CTreeWnd::Paint(wxDC& dc) {
@@ -365,7 +390,8 @@ void CTreeWnd::Paint(wxDC& dc) {
             MarkAncestorLines(n);
             for (CTreeNode* a = n->m_pParent; a; a = a->m_pParent)
                 if (a->m_bLineContinues)
-                    DottedVertical(dc, a->m_rcIcon.left - 13, n->m_rcIcon.top - 9, n->m_rcIcon.top + 16);
+                    DottedVertical(dc, a->m_rcIcon.left - 13, n->m_rcIcon.top - 9,
+                                   n->m_rcIcon.top + 16);
             int x = n->m_rcIcon.left - 13, t = n->m_rcIcon.top;
             if (n->m_nDepth > 0) {
                 int s;
@@ -373,14 +399,17 @@ void CTreeWnd::Paint(wxDC& dc) {
                     s = t - 4;
                 } else {
                     CTreeNode* p = PreviousSibling(n);
-                    s = (p && p->m_nDepth == n->m_nDepth && (p->m_bLeaf || p->m_bNoChildren)) ? t - 10 : t - 9;
+                    s = (p && p->m_nDepth == n->m_nDepth && (p->m_bLeaf || p->m_bNoChildren))
+                            ? t - 10
+                            : t - 9;
                 }
                 DottedVertical(dc, x, s, t + 8);
             }
             DottedHorizontal(dc, t + 8, x, n->m_rcIcon.left - 1);
             if (m_loadIcon) {
                 if (!n->m_bLeaf && !n->m_pChildren.empty()) {
-                    wxBitmap box = m_loadIcon((n->m_bExpanded ? n->m_nExpandedBoxId : n->m_nCollapsedBoxId) & 0xffff);
+                    wxBitmap box = m_loadIcon(
+                        (n->m_bExpanded ? n->m_nExpandedBoxId : n->m_nCollapsedBoxId) & 0xffff);
                     if (box.IsOk()) dc.DrawBitmap(box, n->m_rcBox.left, n->m_rcBox.top, true);
                 }
                 wxBitmap icon = m_loadIcon(n->m_nIconId & 0xffff);

@@ -32,8 +32,8 @@ public:
 class CTreeNode {
 public:
     CTreeNode();
-    CTreeNode(const std::string& text, int32_t iconId, int32_t collapsedBoxId, int32_t expandedBoxId,
-              bool leaf);
+    CTreeNode(const std::string& text, int32_t iconId, int32_t collapsedBoxId,
+              int32_t expandedBoxId, bool leaf);
     virtual ~CTreeNode();
     CTreeNode(const CTreeNode&) = delete;
     CTreeNode& operator=(const CTreeNode&) = delete;
@@ -104,10 +104,21 @@ public:
     void Paint(wxDC& dc);
 
     // Scroll requests as the bars send them; orientation wxHORIZONTAL or wxVERTICAL.
-    enum ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom };
+    enum ScrollRequest {
+        LineUp,
+        LineDown,
+        PageUp,
+        PageDown,
+        ThumbPosition,
+        ThumbTrack,
+        Top,
+        Bottom
+    };
     void Scroll(int orientation, ScrollRequest request, int thumbPos = 0);
     int ScrollPos(int orientation) const;
-    int ScrollMax(int orientation) const { return orientation == wxHORIZONTAL ? m_nHScrollMax : m_nVScrollMax; }
+    int ScrollMax(int orientation) const {
+        return orientation == wxHORIZONTAL ? m_nHScrollMax : m_nVScrollMax;
+    }
 
     // Mouse handling on client coordinates; what the window's mouse events call.
     void LeftDown(const TreeMetrics& m, int x, int y);

@@ -3,5 +3,5 @@
 #include "world/image/ImageDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  return FuzzImageDecoder(GifMemoryToRgb, data, size);
+    return FuzzImageDecoder(GifMemoryToRgb, data, size);
 }

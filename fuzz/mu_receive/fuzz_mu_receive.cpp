@@ -27,12 +27,15 @@ uint16_t g_port = 0;
 void Setup() {
     SoDB::init();
     std::atexit([] { SoDB::finish(); });  // Coin's own start-up blocks, freed before the leak check
-    platform::SetMessageSink([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+    platform::SetMessageSink(
+        [](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
     g_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(g_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(g_listen, 64) != 0) abort();
+    if (bind(g_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        listen(g_listen, 64) != 0)
+        abort();
     socklen_t len = sizeof sa;
     getsockname(g_listen, reinterpret_cast<sockaddr*>(&sa), &len);
     g_port = ntohs(sa.sin_port);
@@ -68,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (peer < 0) abort();
         int one = 1;
         setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        for (int i = 0; i < 2000 && !session.m_bInputConnected && !session.m_bError; ++i) usleep(100);
+        for (int i = 0; i < 2000 && !session.m_bInputConnected && !session.m_bError; ++i)
+            usleep(100);
         if (!session.m_bInputConnected) abort();
         session.SendGetRequest();
 

@@ -18,7 +18,8 @@ std::shared_ptr<platform::VirtualWaveDevice> Device() {
     static auto device = [] {
         auto d = std::make_shared<platform::VirtualWaveDevice>();
         platform::SetWaveBackend(d);
-        platform::SetMessageSink([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        platform::SetMessageSink(
+            [](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
         return d;
     }();
     return device;
@@ -54,13 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_keepSoundQueue = (control & 0x08) ? 1 : 0;
     auto stream = std::make_unique<CSoundStream>();
     CSoundStream* s = stream.get();
-    const platform::WaveTarget target = platform::RegisterWaveTarget([s](unsigned m, uintptr_t wp, uintptr_t lp) -> long {
-        if (m == platform::WM_COMMAND && wp == CSoundStream::kAudioDoneCommand) {
-            s->ClosePlayback();
-            return 0;
-        }
-        return RouteSoundMessage(m, wp, lp, {s});
-    });
+    const platform::WaveTarget target =
+        platform::RegisterWaveTarget([s](unsigned m, uintptr_t wp, uintptr_t lp) -> long {
+            if (m == platform::WM_COMMAND && wp == CSoundStream::kAudioDoneCommand) {
+                s->ClosePlayback();
+                return 0;
+            }
+            return RouteSoundMessage(m, wp, lp, {s});
+        });
     s->m_hNotifyWnd = target;
     s->m_bCompress = 1;
     s->m_nFrequencyFlag = 1;

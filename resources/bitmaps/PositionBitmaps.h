@@ -5,10 +5,10 @@
 #include <wx/bitmap.h>
 
 enum {
-    IDI_TREE_COLLAPSED = 359,  // box with a plus sign
-    IDI_TREE_EXPANDED = 360,   // box with a minus sign
-    IDI_POSITION_GROUP = 361,  // the root and the two categories
-    IDI_CAMERA_POSITION = 362, // one camera position
+    IDI_TREE_COLLAPSED = 359,   // box with a plus sign
+    IDI_TREE_EXPANDED = 360,    // box with a minus sign
+    IDI_POSITION_GROUP = 361,   // the root and the two categories
+    IDI_CAMERA_POSITION = 362,  // one camera position
 };
 
 // An invalid bitmap for any other id. Each picture lies in the top-left corner of

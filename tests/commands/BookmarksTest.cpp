@@ -38,7 +38,9 @@ TEST_F(BookmarkFile, LoadFixtures) {
     const Case cases[] = {
         {"", {}},
         // Url1 missing: two bookmarks.
-        {"[BookMark List]\nUrlCount=3\n[Url0]\nDescription=A\nUrl=http://a/\n[Url2]\nDescription=C\nUrl=http://c/\n",
+        {"[BookMark "
+         "List]\nUrlCount=3\n[Url0]\nDescription=A\nUrl=http://a/"
+         "\n[Url2]\nDescription=C\nUrl=http://c/\n",
          {{"A", "http://a/"}, {"C", "http://c/"}}},
         // Missing and empty descriptions become the URL; an empty URL is skipped.
         {"[bookmark list]\nurlcount=3\n[url0]\nUrl=http://a/\n[Url1]\nDescription=\nUrl=http://b/\n"
@@ -46,7 +48,8 @@ TEST_F(BookmarkFile, LoadFixtures) {
          {{"http://a/", "http://a/"}, {"http://b/", "http://b/"}}},
         // Sections past the count are ignored; a huge or negative count reads what is there.
         {"[BookMark List]\nUrlCount=1\n[Url0]\nUrl=u0\n[Url1]\nUrl=u1\n", {{"u0", "u0"}}},
-        {"[BookMark List]\nUrlCount=2147483647\n[Url0]\nUrl=u0\n[Url7]\nUrl=u7\n", {{"u0", "u0"}, {"u7", "u7"}}},
+        {"[BookMark List]\nUrlCount=2147483647\n[Url0]\nUrl=u0\n[Url7]\nUrl=u7\n",
+         {{"u0", "u0"}, {"u7", "u7"}}},
         {"[BookMark List]\nUrlCount=-4\n[Url0]\nUrl=u0\n", {}},
     };
     for (const Case& c : cases) {

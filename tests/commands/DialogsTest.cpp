@@ -24,7 +24,8 @@
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("commands_dialogs"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("commands_dialogs"));
 
 std::vector<std::string> g_messages;
 
@@ -41,7 +42,8 @@ void Shot(const char* name) {
     const char* dir = std::getenv("TOLMEN_SHOTS");
     if (!dir) return;
     wxtest::Pump(20);
-    const std::string cmd = std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
+    const std::string cmd =
+        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
 }
 
@@ -65,21 +67,31 @@ void OnNextModal(std::function<void(T&)> script) {
     wxTheApp->CallAfter([script] {
         for (wxWindow* w : wxTopLevelWindows) {
             T* d = dynamic_cast<T*>(w);
-            if (d && d->IsModal()) { script(*d); return; }
+            if (d && d->IsModal()) {
+                script(*d);
+                return;
+            }
         }
         ADD_FAILURE() << "no modal dialog";
     });
 }
 
-std::string Text(wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); }
+std::string Text(wxTextCtrl* t) {
+    return std::string(t->GetValue().utf8_str());
+}
 
 }  // namespace
 
 TEST(StepDisplay, Formats) {
-    struct Case { float v; int digits; const char* text; };
-    const Case cases[] = {{8.0f, 3, "8.0"}, {10.3f, 2, "10.0"}, {2.84f, 2, "2.8"}, {0.0f, 2, "0.0"},
-                          {-0.2f, 2, "-0.2"}, {100.0f, 3, "100.0"}, {100.5f, 3, "101.0"},
-                          {1.6f, 3, "1.6"}, {2.345f, 3, "2.35"}, {0.1f, 2, "0.1"}};
+    struct Case {
+        float v;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {{8.0f, 3, "8.0"},     {10.3f, 2, "10.0"}, {2.84f, 2, "2.8"},
+                          {0.0f, 2, "0.0"},     {-0.2f, 2, "-0.2"}, {100.0f, 3, "100.0"},
+                          {100.5f, 3, "101.0"}, {1.6f, 3, "1.6"},   {2.345f, 3, "2.35"},
+                          {0.1f, 2, "0.1"}};
     for (const Case& c : cases) EXPECT_EQ(FormatStepValue(c.v, c.digits), c.text) << c.v;
     EXPECT_FLOAT_EQ(ParseStepValue("2.5abc"), 2.5f);
     EXPECT_FLOAT_EQ(ParseStepValue("abc"), 0.0f);
@@ -94,10 +106,8 @@ TEST(MoveSpeedDlg, StepSequencesStayInRange) {
         float field;
     };
     const Case cases[] = {
-        {0.5f, "--", {"0.1", "0.1"}, 0.1f},
-        {0.3f, "-", {"0.1"}, 0.1f},
-        {9.8f, "++", {"10.0", "10.0"}, 10.0f},
-        {2.34f, "+", {"2.8"}, 2.8f},
+        {0.5f, "--", {"0.1", "0.1"}, 0.1f},    {0.3f, "-", {"0.1"}, 0.1f},
+        {9.8f, "++", {"10.0", "10.0"}, 10.0f}, {2.34f, "+", {"2.8"}, 2.8f},
         {8.0f, "-+", {"7.5", "8.0"}, 8.0f},
     };
     for (const Case& c : cases) {
@@ -139,8 +149,9 @@ TEST(MoveSpeedDlg, OkRefusesBadNumbersCancelAppliesNothing) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(rc, wxID_CANCEL);
     EXPECT_FLOAT_EQ(dlg.m_fSpeed, 4.0f);
-    EXPECT_EQ(g_messages, (std::vector<std::string>{"Enter a number.", "Enter a number between 0.1 and 10.",
-                                                    "Enter a number between 0.1 and 10."}));
+    EXPECT_EQ(g_messages,
+              (std::vector<std::string>{"Enter a number.", "Enter a number between 0.1 and 10.",
+                                        "Enter a number between 0.1 and 10."}));
 }
 
 TEST(CameraHeightDlg, OpensWithWhatTheViewPutsInAndStepsPast100) {
@@ -171,7 +182,10 @@ TEST(CameraHeightDlg, OpensWithWhatTheViewPutsInAndStepsPast100) {
 }
 
 TEST(HeadlightDlg, SliderStartsFromIntensityAndDrivesItLive) {
-    struct Case { float intensity; int pos; };
+    struct Case {
+        float intensity;
+        int pos;
+    };
     for (const Case& c : {Case{0.999f, 99}, Case{0.0f, 0}, Case{1.0f, 100}, Case{0.5f, 50}}) {
         CHeadlightDlg dlg(nullptr);
         dlg.m_fIntensity = c.intensity;
@@ -200,9 +214,12 @@ TEST(HeadlightDlg, SliderStartsFromIntensityAndDrivesItLive) {
 
 TEST(ProxyDlg, LengthsAndPortRange) {
     CaptureMessages();
-    struct Case { const char* port; bool ok; };
-    const Case cases[] = {{"", true}, {"80", true}, {"65535", true}, {" 8080 ", true},
-                          {"0", false}, {"65536", false}, {"8a", false}, {"-1", false}};
+    struct Case {
+        const char* port;
+        bool ok;
+    };
+    const Case cases[] = {{"", true},   {"80", true},     {"65535", true}, {" 8080 ", true},
+                          {"0", false}, {"65536", false}, {"8a", false},   {"-1", false}};
     for (const Case& c : cases) {
         CProxyDlg dlg(nullptr);
         dlg.m_strProxy = "proxy.example";
@@ -270,7 +287,8 @@ TEST(BookmarksDlg, ButtonsActOnTheSelectedEntry) {
     std::vector<std::string> opened;
     const int rc = RunModal(dlg, [&] {
         wxListBox* lb = dlg.m_pListBox;
-        for (unsigned i = 0; i < lb->GetCount(); ++i) opened.push_back(std::string(lb->GetString(i).utf8_str()));
+        for (unsigned i = 0; i < lb->GetCount(); ++i)
+            opened.push_back(std::string(lb->GetString(i).utf8_str()));
         EXPECT_EQ(lb->GetSelection(), 0);
         Shot("bookmarks");
         // Delete the second "Same" (list index 1, shown second from the top).
@@ -343,17 +361,20 @@ TEST(MenuBuild, MainFrameMenuBar) {
     std::vector<std::string> titles;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         titles.push_back(std::string(bar->GetMenuLabel(i).utf8_str()));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Location", "&View", "&Preferences", "&Multiuser", "&Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Location", "&View", "&Preferences",
+                                                "&Multiuser", "&Help"}));
     wxMenuItem* open = bar->FindItem(WxId(ID_OPEN_LOCATION));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(std::string(open->GetHelp().utf8_str()), "Open a URL Location");
     EXPECT_EQ(std::string(open->GetItemLabel().utf8_str()), "&Open");
     EXPECT_FALSE(bar->FindItem(WxId(ID_GO_FORWARD))->IsEnabled());
-    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_GO_FORWARD))->GetItemLabelText().utf8_str()), "Foward");
+    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_GO_FORWARD))->GetItemLabelText().utf8_str()),
+              "Foward");
     EXPECT_TRUE(bar->FindItem(WxId(ID_HUD))->IsChecked());
     EXPECT_NE(bar->FindItem(WxId(ID_NEXT_VIEW)), nullptr);  // inside the View Positions submenu
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 3u);
-    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_FILE_OPEN))->GetItemLabel().utf8_str()), "&Open...\tCtrl+O");
+    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_FILE_OPEN))->GetItemLabel().utf8_str()),
+              "&Open...\tCtrl+O");
 
     std::unique_ptr<wxMenuBar> doc(res::BuildMenuBar(IDR_DUNELTYPE));
     ASSERT_TRUE(doc);
@@ -366,7 +387,8 @@ TEST(MenuBuild, PopupsAndAccelerators) {
     std::unique_ptr<wxMenu> view(res::BuildPopupMenu(IDR_VIEW_POPUP));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->GetMenuItemCount(), 17u);
-    EXPECT_EQ(std::string(view->FindItem(WxId(ID_REMOVE_AVATAR_TEST))->GetItemLabel().utf8_str()), "Remov Avatar Test");
+    EXPECT_EQ(std::string(view->FindItem(WxId(ID_REMOVE_AVATAR_TEST))->GetItemLabel().utf8_str()),
+              "Remov Avatar Test");
     EXPECT_FALSE(view->FindItem(WxId(ID_START_MULTIUSER))->IsEnabled());
     std::unique_ptr<wxMenu> avatar(res::BuildPopupMenu(IDR_AVATAR_POPUP));
     ASSERT_TRUE(avatar);
@@ -374,10 +396,11 @@ TEST(MenuBuild, PopupsAndAccelerators) {
 
     EXPECT_EQ(res::AcceleratorEntries(false).size(), 17u);
     std::vector<int> cmds;
-    for (const wxAcceleratorEntry& e : res::AcceleratorEntries(true)) cmds.push_back(CommandId(e.GetCommand()));
+    for (const wxAcceleratorEntry& e : res::AcceleratorEntries(true))
+        cmds.push_back(CommandId(e.GetCommand()));
     // Only keys whose commands something handles: open, print, help, context help,
     // forward, back, home page.
-    EXPECT_EQ(cmds, (std::vector<int>{ID_FILE_OPEN, ID_FILE_PRINT, ID_HELP, ID_CONTEXT_HELP, ID_GO_FORWARD,
-                                      ID_GO_BACK, ID_HOME_PAGE}));
+    EXPECT_EQ(cmds, (std::vector<int>{ID_FILE_OPEN, ID_FILE_PRINT, ID_HELP, ID_CONTEXT_HELP,
+                                      ID_GO_FORWARD, ID_GO_BACK, ID_HOME_PAGE}));
     EXPECT_TRUE(res::BuildAcceleratorTable().IsOk());
 }

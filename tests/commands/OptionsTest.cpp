@@ -23,11 +23,15 @@ OptionValues Read(const std::string& text) {
 }  // namespace
 
 TEST(FormatFloat, TwoDecimals) {
-    struct Case { float value; const char* text; };
+    struct Case {
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        {8.0f, "8.00"}, {1.6f, "1.60"}, {0.05f, "0.05"}, {0.0f, "0.00"}, {-2.5f, "-2.50"},
-        {0.004f, ""},   {-0.004f, ""},  {0.5f, "0.50"},  {12.5f, "12.50"}, {2.999f, "3.00"},
-        {1000.0f, "1000.00"}, {0.105f, "0.10"}, {-0.05f, "-0.05"},
+        {8.0f, "8.00"},    {1.6f, "1.60"},   {0.05f, "0.05"},      {0.0f, "0.00"},
+        {-2.5f, "-2.50"},  {0.004f, ""},     {-0.004f, ""},        {0.5f, "0.50"},
+        {12.5f, "12.50"},  {2.999f, "3.00"}, {1000.0f, "1000.00"}, {0.105f, "0.10"},
+        {-0.05f, "-0.05"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, 2), c.text) << c.value;
     EXPECT_EQ(FormatFloat(3.14159f, 0), "3.");
@@ -51,15 +55,20 @@ TEST(Options, NoFileGivesTheDefaults) {
 }
 
 TEST(Options, OddValues) {
-    struct Case { const char* file; float speed, height, res; };
+    struct Case {
+        const char* file;
+        float speed, height, res;
+    };
     const Case cases[] = {
         {"[Multiuser Options]\nMovementRes=2.9\n", 8.0f, 1.6f, 1.0f},
         {"[Multiuser Options]\nMovementRes=3\n", 8.0f, 1.6f, 3.0f},
         {"[Multiuser Options]\nMovementRes=12.5\n", 8.0f, 1.6f, 12.5f},
         // A number that does not read takes the key's default.
-        {"[Multiuser Options]\nMovementSpeed=fast\nWalkHeight=\nMovementRes=x3\n", 8.0f, 1.6f, 3.0f},
+        {"[Multiuser Options]\nMovementSpeed=fast\nWalkHeight=\nMovementRes=x3\n", 8.0f, 1.6f,
+         3.0f},
         {"[Multiuser Options]\nMovementSpeed=  2.5 m\nWalkHeight=-1\n", 2.5f, -1.0f, 3.0f},
-        {"[Multiuser Options]\nMovementSpeed=0x10\nWalkHeight=nan\nMovementRes=1e3\n", 0.0f, 1.6f, 1000.0f},
+        {"[Multiuser Options]\nMovementSpeed=0x10\nWalkHeight=nan\nMovementRes=1e3\n", 0.0f, 1.6f,
+         1000.0f},
         // Capitals in the file serve both spellings.
         {"[MULTIUSER OPTIONS]\nMovementSpeed=4.25\n", 4.25f, 1.6f, 3.0f},
     };
@@ -69,12 +78,14 @@ TEST(Options, OddValues) {
         EXPECT_FLOAT_EQ(v.walkHeight, c.height) << c.file;
         EXPECT_FLOAT_EQ(ViewMovementRes(v.movementRes), c.res) << c.file;
     }
-    const OptionValues caps = Read("[MULTIUSER OPTIONS]\nGravity=1\nAvatarTextState=0\nDuplex Flag=1\n");
+    const OptionValues caps =
+        Read("[MULTIUSER OPTIONS]\nGravity=1\nAvatarTextState=0\nDuplex Flag=1\n");
     EXPECT_EQ(caps.gravity, 1);
     EXPECT_EQ(caps.avatarTextState, 0);
     EXPECT_EQ(caps.duplex, 1);
     // Draw styles are 16-bit codes; one no viewer knows keeps the default.
-    const OptionValues ds = Read("[Multiuser Rendering Options]\nStillDrawStyle=9\nInteractiveDrawStyle=65540\n");
+    const OptionValues ds =
+        Read("[Multiuser Rendering Options]\nStillDrawStyle=9\nInteractiveDrawStyle=65540\n");
     EXPECT_EQ(ds.stillDrawStyle, 9);
     EXPECT_EQ(ds.motionDrawStyle, 4);
     EXPECT_EQ(Read("[Multiuser Rendering Options]\nStillDrawStyle=12\n").stillDrawStyle, 0);
@@ -82,16 +93,24 @@ TEST(Options, OddValues) {
 }
 
 TEST(Options, Volume) {
-    struct Case { int volume; uint32_t word; };
-    const Case cases[] = {{0, 0u}, {-5, 0u}, {1, 655u | (655u << 16)}, {75, 0xBFE5BFE5u},
-                          {100, 65500u | (65500u << 16)}, {101, 65500u | (65500u << 16)}};
+    struct Case {
+        int volume;
+        uint32_t word;
+    };
+    const Case cases[] = {{0, 0u},
+                          {-5, 0u},
+                          {1, 655u | (655u << 16)},
+                          {75, 0xBFE5BFE5u},
+                          {100, 65500u | (65500u << 16)},
+                          {101, 65500u | (65500u << 16)}};
     for (const Case& c : cases) EXPECT_EQ(VolumeWord(c.volume), c.word) << c.volume;
 }
 
 TEST(Options, WriteRulesAndRoundTrip) {
     platform::IniFile ini;
-    ini.Parse("[Avatar Info]\nName=Ann\n[Multiuser Options]\nAvatar File=old.wrl\nUser Handle=ann\n"
-              "Audio Volume=40\n[BookMark List]\nUrlCount=0\n");
+    ini.Parse(
+        "[Avatar Info]\nName=Ann\n[Multiuser Options]\nAvatar File=old.wrl\nUser Handle=ann\n"
+        "Audio Volume=40\n[BookMark List]\nUrlCount=0\n");
     OptionValues v;
     v.proxy = "";  // empty proxy stays present
     v.port = "";
@@ -99,8 +118,8 @@ TEST(Options, WriteRulesAndRoundTrip) {
     v.movementSpeed = 2.34f;
     v.walkHeight = 0.004f;
     v.movementRes = 12.5f;
-    v.avatarFile = "";      // skipped: the file keeps old.wrl
-    v.userHandle = "";      // cleared: written empty
+    v.avatarFile = "";  // skipped: the file keeps old.wrl
+    v.userHandle = "";  // cleared: written empty
     v.server = "";
     v.downloadDir = "/tmp/dl";
     v.duplex = 1;
@@ -125,16 +144,16 @@ TEST(Options, WriteRulesAndRoundTrip) {
     EXPECT_FLOAT_EQ(r.movementSpeed, 2.34f);
     EXPECT_FLOAT_EQ(r.walkHeight, 1.6f);  // the empty text reads as the default
     EXPECT_FLOAT_EQ(r.movementRes, 12.5f);
-    EXPECT_EQ(r.userHandle, "");          // the user's clearing is kept
+    EXPECT_EQ(r.userHandle, "");  // the user's clearing is kept
     EXPECT_EQ(r.avatarFile, "old.wrl");
     EXPECT_EQ(r.downloadDir, "/tmp/dl");
     EXPECT_EQ(r.server, kDefaultMediaServer);
     EXPECT_EQ(r.audioVolume, 40);
     // SaveOptions' key order within the multi-user section.
     const auto keys = back.Keys("Multiuser Options");
-    const std::vector<std::string> want = {"Avatar File", "User Handle", "Audio Volume", "Gravity",
-                                           "Collision", "MovementSpeed", "WalkHeight", "MovementRes",
-                                           "Download Dir", "Duplex Flag"};
+    const std::vector<std::string> want = {
+        "Avatar File",   "User Handle", "Audio Volume", "Gravity",      "Collision",
+        "MovementSpeed", "WalkHeight",  "MovementRes",  "Download Dir", "Duplex Flag"};
     EXPECT_EQ(keys, want);
 }
 

@@ -15,14 +15,19 @@ using namespace res;
 TEST(StringTable, EveryIdHasOneText) {
     std::set<int> seen;
     for (int i = 0; i < kStringTableSize; ++i)
-        EXPECT_TRUE(seen.insert(kStringTable[i].id).second) << "duplicate id " << kStringTable[i].id;
+        EXPECT_TRUE(seen.insert(kStringTable[i].id).second)
+            << "duplicate id " << kStringTable[i].id;
     std::set<int> cmds;
     for (int i = 0; i < kCommandCount; ++i)
         EXPECT_TRUE(cmds.insert(kCommands[i].id).second) << "duplicate command " << kCommands[i].id;
 }
 
 TEST(StringTable, TextsKeptExactly) {
-    struct Case { int id; const char* prompt; const char* tooltip; };
+    struct Case {
+        int id;
+        const char* prompt;
+        const char* tooltip;
+    };
     const Case cases[] = {
         {ID_AVATAR_TEXT, "Enable  or Disable Text Chat with this Avatar.", ""},
         {ID_AVATAR_AUDIO_TOGGLE, "Enable or Disable Audio Chat with this Avatar ", ""},
@@ -54,13 +59,19 @@ TEST(StringTable, NoTextAndPlaceholders) {
     for (int id : {ID_THROTTLE, ID_STILL_ANTIALIASED, ID_HUD, ID_AUDIO_DONE, ID_AVATAR_AUDIO,
                    ID_AUDIO_TEST, ID_DEFAULT_HELP, 1, IDC_FIND_AVATAR, IDC_TALK})
         EXPECT_EQ(LoadString(id), nullptr) << id;
-    for (int id : {ID_STILL_TEXTURE_MAPPING, ID_MOTION_TEXTURE_MAPPING, ID_POSITION_SPARE, 130, 131})
+    for (int id :
+         {ID_STILL_TEXTURE_MAPPING, ID_MOTION_TEXTURE_MAPPING, ID_POSITION_SPARE, 130, 131})
         EXPECT_TRUE(IsPlaceholder(id)) << id;
     EXPECT_FALSE(IsPlaceholder(ID_MODE_WALK));
 }
 
 TEST(Routing, ViewAndFrameBeforeAndAfterFirstClick) {
-    struct Case { int id; Source src; bool active; Target want; };
+    struct Case {
+        int id;
+        Source src;
+        bool active;
+        Target want;
+    };
     const Case cases[] = {
         {ID_MODE_MODEL, Source::BarControl, false, Target::Frame},
         {ID_MODE_MODEL, Source::BarControl, true, Target::View},
@@ -80,14 +91,13 @@ TEST(Routing, ViewAndFrameBeforeAndAfterFirstClick) {
         {ID_NEXT_VIEW, Source::Frame, false, Target::None},  // the button is called, not routed to
         {12345, Source::Frame, true, Target::None},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Route(c.id, c.src, c.active), c.want) << c.id;
+    for (const Case& c : cases) EXPECT_EQ(Route(c.id, c.src, c.active), c.want) << c.id;
 }
 
 TEST(Routing, TextOnlyIdsDoNothing) {
-    for (int id : {32786, 32787, 32788, 32789, 32790, 32811, 32812, 32820, 32834, 32836, 32838,
-                   32840, 32843, 32845, 32847, 32853, 32855, 32860, 32861, 32863, 32870, 32885,
-                   32887, 32893}) {
+    for (int id :
+         {32786, 32787, 32788, 32789, 32790, 32811, 32812, 32820, 32834, 32836, 32838, 32840,
+          32843, 32845, 32847, 32853, 32855, 32860, 32861, 32863, 32870, 32885, 32887, 32893}) {
         ASSERT_NE(FindCommand(id), nullptr) << id;
         EXPECT_NE(LoadString(id), nullptr) << id;
         for (bool active : {false, true})
@@ -105,7 +115,8 @@ TEST(Routing, ContextMenuIdsAreViewIds) {
 }
 
 TEST(Menus, EveryItemHasATableEntryAndNestingCloses) {
-    for (int menu : {IDR_MAINFRAME, IDR_DUNELTYPE, IDR_VIEW_POPUP, IDR_AVATAR_POPUP, IDR_MULTIUSER_POPUP}) {
+    for (int menu :
+         {IDR_MAINFRAME, IDR_DUNELTYPE, IDR_VIEW_POPUP, IDR_AVATAR_POPUP, IDR_MULTIUSER_POPUP}) {
         const MenuItem* p = FindMenu(menu);
         ASSERT_NE(p, nullptr);
         int depth = 0;

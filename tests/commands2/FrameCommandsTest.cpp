@@ -4,10 +4,10 @@
 
 #include "controls/BookmarkDialogs.h"
 #include "controls/Bookmarks.h"
+#include "controls/placeholders/Placeholders.h"
 #include "resources/Ids.h"
 #include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
-#include "controls/placeholders/Placeholders.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 
@@ -35,7 +35,8 @@ protected:
         CBookmarkList list;
         list.Load();
         std::vector<std::pair<std::string, std::string>> out;
-        for (int i = 0; i < list.GetCount(); ++i) out.emplace_back(list.GetAt(i)->GetDescription(), list.GetAt(i)->GetUrl());
+        for (int i = 0; i < list.GetCount(); ++i)
+            out.emplace_back(list.GetAt(i)->GetDescription(), list.GetAt(i)->GetUrl());
         return out;
     }
     wxFrame* top = nullptr;
@@ -78,7 +79,8 @@ TEST_F(FrameCommands, OpenLocationOfALocalFileWithoutABrowser) {
     });
     frame->RouteCommand(ID_OPEN_LOCATION);
     EXPECT_EQ(frame->m_pView->m_strCurrentUrl, "file://" + other);
-    EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera) << "the world without a camera is shown";
+    EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera)
+        << "the world without a camera is shown";
 }
 
 TEST_F(FrameCommands, AddBookmark) {
@@ -91,8 +93,13 @@ TEST_F(FrameCommands, AddBookmark) {
     const Case cases[] = {
         {"", "Nothing", wxID_OK, {}},  // an empty location adds nothing even on OK
         {"http://127.0.0.1/a.wrl", "", wxID_CANCEL, {}},
-        {"http://127.0.0.1/a.wrl", "", wxID_OK, {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}}},
-        {"http://127.0.0.1/b.wrl", "Bee", wxID_OK,
+        {"http://127.0.0.1/a.wrl",
+         "",
+         wxID_OK,
+         {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}}},
+        {"http://127.0.0.1/b.wrl",
+         "Bee",
+         wxID_OK,
          {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}, {"Bee", "http://127.0.0.1/b.wrl"}}},
     };
     for (const Case& c : cases) {
@@ -127,7 +134,8 @@ TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
         });
         frame->RouteCommand(ID_BOOKMARK_LIST);
         ASSERT_EQ(browser.calls.size(), 1u);
-        EXPECT_EQ(browser.calls[0].url, chosen ? "http://127.0.0.1/second.wrl" : "http://127.0.0.1/first.wrl");
+        EXPECT_EQ(browser.calls[0].url,
+                  chosen ? "http://127.0.0.1/second.wrl" : "http://127.0.0.1/first.wrl");
     }
     // Nothing chosen: nothing loads.
     browser.calls.clear();
@@ -202,11 +210,14 @@ TEST_F(FrameCommands, ModeAndResetButtons) {
         wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
         ev.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(ev);
-        EXPECT_EQ(view->m_nNavigationMode, id == ID_MODE_FLY ? MODE_FLY : id == ID_MODE_MODEL ? MODE_MODEL : MODE_WALK);
+        EXPECT_EQ(view->m_nNavigationMode, id == ID_MODE_FLY     ? MODE_FLY
+                                           : id == ID_MODE_MODEL ? MODE_MODEL
+                                                                 : MODE_WALK);
     }
     view->m_pViewer->StepLeft(4.0f, MODE_FLY);
     frame->RouteCommand(ID_RESET_SCENE);
-    EXPECT_NEAR((view->m_pViewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((view->m_pViewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(),
+                0.0f, 1e-4f);
 }
 
 // The bars' controls carry their tooltips and show their prompts on the message line.

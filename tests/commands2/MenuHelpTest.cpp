@@ -24,7 +24,9 @@
 
 namespace {
 
-wxMenuItem* Item(wxMenuBar* bar, int id) { return bar ? bar->FindItem(WxId(id)) : nullptr; }
+wxMenuItem* Item(wxMenuBar* bar, int id) {
+    return bar ? bar->FindItem(WxId(id)) : nullptr;
+}
 
 TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
     wxFrame* top = nullptr;
@@ -34,20 +36,23 @@ TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(frame->m_pMenuBar, bar);
     std::vector<std::string> titles;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabel(i).utf8_string());
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Location", "&View", "&Preferences", "&Multiuser", "&Help"}));
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        titles.push_back(bar->GetMenuLabel(i).utf8_string());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Location", "&View", "&Preferences",
+                                                "&Multiuser", "&Help"}));
     // Every command no control of a plug-in instance sends is on it, with its prompt.
-    for (int id : {ID_OPEN_LOCATION, ID_RELOAD_LOCATION, ID_STOP_DOWNLOAD, ID_GO_HOME, ID_ADD_BOOKMARK,
-                   ID_BOOKMARK_LIST, ID_PROXY_SERVER, ID_SAVE_OPTIONS, ID_VIEW_STATUS_BAR, ID_LOCATION_BAR,
-                   ID_NAVIGATION_AIDS, ID_HUD, ID_START_MULTIUSER, ID_END_MULTIUSER, ID_MULTIUSER_OPTIONS,
-                   ID_AVATAR_INFO, ID_AUDIO_TEST, ID_HELP_INDEX, ID_APP_ABOUT, ID_APP_EXIT}) {
+    for (int id : {ID_OPEN_LOCATION,   ID_RELOAD_LOCATION, ID_STOP_DOWNLOAD,     ID_GO_HOME,
+                   ID_ADD_BOOKMARK,    ID_BOOKMARK_LIST,   ID_PROXY_SERVER,      ID_SAVE_OPTIONS,
+                   ID_VIEW_STATUS_BAR, ID_LOCATION_BAR,    ID_NAVIGATION_AIDS,   ID_HUD,
+                   ID_START_MULTIUSER, ID_END_MULTIUSER,   ID_MULTIUSER_OPTIONS, ID_AVATAR_INFO,
+                   ID_AUDIO_TEST,      ID_HELP_INDEX,      ID_APP_ABOUT,         ID_APP_EXIT}) {
         wxMenuItem* item = Item(bar, id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->GetHelp().utf8_string(), res::Prompt(id)) << id;
     }
     // The state items are check items, so their update rules can check them.
-    for (int id : {ID_NAVIGATION_AIDS, ID_VIEW_STATUS_BAR, ID_LOCATION_BAR, ID_HUD, ID_COLLISION, ID_GRAVITY,
-                   ID_HEADLIGHT, ID_MODE_WALK})
+    for (int id : {ID_NAVIGATION_AIDS, ID_VIEW_STATUS_BAR, ID_LOCATION_BAR, ID_HUD, ID_COLLISION,
+                   ID_GRAVITY, ID_HEADLIGHT, ID_MODE_WALK})
         EXPECT_TRUE(Item(bar, id)->IsCheckable()) << id;
     EXPECT_TRUE(top->GetAcceleratorTable()->IsOk());
 
@@ -75,7 +80,8 @@ TEST(MenuBar, ItemsFollowTheUpdateRulesAndRun) {
     EXPECT_TRUE(Item(bar, ID_VIEW_STATUS_BAR)->IsChecked());
     EXPECT_TRUE(Item(bar, ID_NAVIGATION_AIDS)->IsChecked());
     EXPECT_FALSE(Item(bar, ID_GO_BACK)->IsEnabled()) << "no history yet";
-    EXPECT_FALSE(Item(bar, ID_NEXT_VIEW)->IsEnabled()) << "the view's alone, and the view was never clicked";
+    EXPECT_FALSE(Item(bar, ID_NEXT_VIEW)->IsEnabled())
+        << "the view's alone, and the view was never clicked";
     EXPECT_TRUE(Item(bar, ID_OPEN_LOCATION)->IsEnabled());
 
     // Choosing Status Bar hides it and unchecks the item.
@@ -112,8 +118,9 @@ TEST(Accelerators, KeysInTheViewFireCommands) {
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(frame->m_pView, nullptr);
         top->Raise();
-        wxWindow* target = frame->m_pView->GetCanvas() ? static_cast<wxWindow*>(frame->m_pView->GetCanvas())
-                                                        : frame->m_pView;
+        wxWindow* target = frame->m_pView->GetCanvas()
+                               ? static_cast<wxWindow*>(frame->m_pView->GetCanvas())
+                               : frame->m_pView;
         target->SetFocus();
         c2::Pump(10);
         browser.calls.clear();
@@ -142,7 +149,8 @@ TEST(Help, BooksOpenAtTheirContents) {
         const char* name;
         const char* firstPage;
     };
-    for (const Book& b : {Book{help::kFrameBook, "Tolmen"}, Book{help::kViewBook, "The 3D view's menu"}}) {
+    for (const Book& b :
+         {Book{help::kFrameBook, "Tolmen"}, Book{help::kViewBook, "The 3D view's menu"}}) {
         ASSERT_TRUE(help::ShowContents(b.name, nullptr)) << b.name;
         wxHtmlHelpController* c = help::Controller(b.name);
         ASSERT_NE(c, nullptr);

@@ -145,7 +145,8 @@ TEST_F(Routing, BarControlOffersToItsBarFirst) {
         button->GetEventHandler()->ProcessEvent(ev);
     }
     EXPECT_EQ(barRuns, 1);
-    EXPECT_EQ(view->m_nNavigationMode, MODE_MODEL) << "model reached the frame; fly stayed in the bar";
+    EXPECT_EQ(view->m_nNavigationMode, MODE_MODEL)
+        << "model reached the frame; fly stayed in the bar";
     EXPECT_TRUE(host->seen.empty());
 }
 
@@ -177,9 +178,10 @@ TEST_F(Routing, ContextMenuReachesTheViewOnly) {
 
 // Nothing of the id space leaks past the frame, mapped or not; foreign ids pass on.
 TEST_F(Routing, NothingLeaksToTheHostsHandlers) {
-    for (const int id : {ID_RENDER_WIRE_FRAME, ID_RESTORE_VIEWPOINT, ID_ADD_POSITION, ID_MULTIUSER_PREFERENCES,
-                         ID_EDIT_COPY, 1, ID_FIND_LOCATION}) {
-        if (res::Route(id, res::Source::Frame, false) == res::Target::None) EXPECT_FALSE(frame->RouteCommand(id)) << id;
+    for (const int id : {ID_RENDER_WIRE_FRAME, ID_RESTORE_VIEWPOINT, ID_ADD_POSITION,
+                         ID_MULTIUSER_PREFERENCES, ID_EDIT_COPY, 1, ID_FIND_LOCATION}) {
+        if (res::Route(id, res::Source::Frame, false) == res::Target::None)
+            EXPECT_FALSE(frame->RouteCommand(id)) << id;
         SendMenu(top, id);
         wxCommandEvent button(wxEVT_BUTTON, WxId(id));
         button.SetEventObject(top);
@@ -204,15 +206,15 @@ TEST_F(Routing, UpdateRulesFollowTheRoad) {
     };
     viewer->SetGravityOn(true);
     const Case cases[] = {
-        {ID_GRAVITY, false, MODE_FLY, true, -1},        // frame: no rule, it maps the id
+        {ID_GRAVITY, false, MODE_FLY, true, -1},           // frame: no rule, it maps the id
         {ID_MOVEMENT_SPEED, false, MODE_WALK, false, -1},  // view only, not active: grey
         {ID_FIND_LOCATION, false, MODE_WALK, false, -1},
-        {ID_RENDER_FLAT, false, MODE_WALK, false, -1},   // nobody maps it
+        {ID_RENDER_FLAT, false, MODE_WALK, false, -1},  // nobody maps it
         {ID_NAVIGATION_AIDS, false, MODE_WALK, true, 1},
-        {ID_GRAVITY, true, MODE_FLY, false, 1},         // the view's rule
+        {ID_GRAVITY, true, MODE_FLY, false, 1},  // the view's rule
         {ID_GRAVITY, true, MODE_WALK, true, 1},
         {ID_MOVEMENT_SPEED, true, MODE_WALK, true, -1},
-        {ID_GO_BACK, true, MODE_WALK, false, -1},       // the frame's rule even then
+        {ID_GO_BACK, true, MODE_WALK, false, -1},  // the frame's rule even then
         {ID_TILT_UP, true, MODE_WALK, false, -1},
         {ID_TILT_UP, true, MODE_FLY, true, -1},
     };
@@ -238,7 +240,8 @@ TEST_F(Routing, HandlersMatchTheIdTable) {
         const res::CommandInfo& c = res::kCommands[i];
         // Exit closes the window; Open and the positions dialogs run modal loops of
         // their own (their tests are elsewhere).
-        if (c.id == ID_APP_EXIT || c.id == ID_FILE_OPEN || c.id == ID_ADD_VIEW || c.id == ID_SELECT_POSITIONS)
+        if (c.id == ID_APP_EXIT || c.id == ID_FILE_OPEN || c.id == ID_ADD_VIEW ||
+            c.id == ID_SELECT_POSITIONS)
             continue;
         const bool byView = (c.mappedBy & res::kByView) != 0;
         EXPECT_EQ(view->OnCommand(c.id), byView) << c.name;
@@ -246,7 +249,8 @@ TEST_F(Routing, HandlersMatchTheIdTable) {
         const bool byFrame = (c.mappedBy & res::kByFrame) != 0 && c.id != IDC_TALK;
         EXPECT_EQ(frame->OnFrameCommand(c.id), byFrame) << c.name;
         const bool byApp = (c.mappedBy & res::kByApp) != 0;
-        if (c.id != ID_FILE_PRINT_SETUP && c.id != ID_FILE_NEW) EXPECT_EQ(theApp.OnCommand(c.id), byApp) << c.name;
+        if (c.id != ID_FILE_PRINT_SETUP && c.id != ID_FILE_NEW)
+            EXPECT_EQ(theApp.OnCommand(c.id), byApp) << c.name;
         c2::Pump(1);
     }
     help::CloseAll();

@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 
-::testing::Environment* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
+::testing::Environment* const g_wxEnv =
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
 
 namespace c2 {
 
@@ -34,16 +35,20 @@ std::string WriteFile(const std::string& name, const std::string& text) {
 }
 
 std::string WorldWithCamera() {
-    return WriteFile("camera.wrl",
-                     "#VRML V1.0 ascii\nSeparator {\n PerspectiveCamera { position 0 1 10 }\n"
-                     " Cube { width 2 height 2 depth 2 }\n Translation { translation 0 0 -20 }\n Cube {}\n}\n");
+    return WriteFile(
+        "camera.wrl",
+        "#VRML V1.0 ascii\nSeparator {\n PerspectiveCamera { position 0 1 10 }\n"
+        " Cube { width 2 height 2 depth 2 }\n Translation { translation 0 0 -20 }\n Cube {}\n}\n");
 }
 
 std::string WorldWithoutCamera() {
-    return WriteFile("nocamera.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 4 height 1 depth 4 } }\n");
+    return WriteFile("nocamera.wrl",
+                     "#VRML V1.0 ascii\nSeparator { Cube { width 4 height 1 depth 4 } }\n");
 }
 
-void Pump(int rounds) { wxtest::Pump(rounds); }
+void Pump(int rounds) {
+    wxtest::Pump(rounds);
+}
 
 CMainFrame* StartFrame(wxFrame*& top, const std::string& world) {
     ConfigDir();
@@ -86,7 +91,9 @@ DialogAnswers::DialogAnswers(int answer, std::function<void(wxDialog&)> inside) 
         return answer;
     });
 }
-DialogAnswers::~DialogAnswers() { commands::SetModalRunner(nullptr); }
+DialogAnswers::~DialogAnswers() {
+    commands::SetModalRunner(nullptr);
+}
 
 MessageLog::MessageLog() {
     platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned flags) {
@@ -94,7 +101,9 @@ MessageLog::MessageLog() {
         return platform::DefaultAnswer(flags);
     });
 }
-MessageLog::~MessageLog() { platform::SetMessageSink(platform::StderrMessageSink()); }
+MessageLog::~MessageLog() {
+    platform::SetMessageSink(platform::StderrMessageSink());
+}
 
 namespace {
 BrowserCalls* g_calls = nullptr;

@@ -57,18 +57,30 @@ TEST_F(ViewCommands, UpdateRulesTable) {
         int check;
     };
     const Case cases[] = {
-        {ID_COLLISION, MODE_WALK, true, true, 1},    {ID_COLLISION, MODE_FLY, false, true, 0},
-        {ID_COLLISION, MODE_MODEL, true, false, 1},  {ID_GRAVITY, MODE_WALK, true, true, 1},
-        {ID_GRAVITY, MODE_WALK, false, true, 0},     {ID_GRAVITY, MODE_FLY, true, false, 1},
-        {ID_GRAVITY, MODE_MODEL, false, false, 0},   {ID_THROTTLE, MODE_WALK, true, true, 1},
-        {ID_THROTTLE, MODE_FLY, false, true, 0},     {ID_THROTTLE, MODE_MODEL, true, false, 1},
-        {ID_HEADLIGHT, MODE_MODEL, true, true, 1},   {ID_HEADLIGHT, MODE_WALK, false, true, 0},
-        {ID_SOUND_EFFECTS, MODE_WALK, true, true, 1}, {ID_SOUND_EFFECTS, MODE_FLY, false, true, 0},
-        {ID_TILT_LEFT, MODE_WALK, false, false, -1}, {ID_TILT_DOWN, MODE_FLY, false, true, -1},
-        {ID_TILT_UP, MODE_MODEL, false, true, -1},   {ID_SCALE, MODE_FLY, false, false, -1},
-        {ID_MOVE_FORWARD, MODE_WALK, false, true, -1}, {ID_STILL_FLAT, MODE_WALK, false, true, -1},
-        {ID_INDICATOR_COLLISION, MODE_WALK, true, true, -1}, {ID_INDICATOR_COLLISION, MODE_MODEL, true, false, -1},
-        {ID_INDICATOR_COLLISION, MODE_WALK, false, false, -1}, {ID_INDICATOR_GRAVITY, MODE_WALK, true, true, -1},
+        {ID_COLLISION, MODE_WALK, true, true, 1},
+        {ID_COLLISION, MODE_FLY, false, true, 0},
+        {ID_COLLISION, MODE_MODEL, true, false, 1},
+        {ID_GRAVITY, MODE_WALK, true, true, 1},
+        {ID_GRAVITY, MODE_WALK, false, true, 0},
+        {ID_GRAVITY, MODE_FLY, true, false, 1},
+        {ID_GRAVITY, MODE_MODEL, false, false, 0},
+        {ID_THROTTLE, MODE_WALK, true, true, 1},
+        {ID_THROTTLE, MODE_FLY, false, true, 0},
+        {ID_THROTTLE, MODE_MODEL, true, false, 1},
+        {ID_HEADLIGHT, MODE_MODEL, true, true, 1},
+        {ID_HEADLIGHT, MODE_WALK, false, true, 0},
+        {ID_SOUND_EFFECTS, MODE_WALK, true, true, 1},
+        {ID_SOUND_EFFECTS, MODE_FLY, false, true, 0},
+        {ID_TILT_LEFT, MODE_WALK, false, false, -1},
+        {ID_TILT_DOWN, MODE_FLY, false, true, -1},
+        {ID_TILT_UP, MODE_MODEL, false, true, -1},
+        {ID_SCALE, MODE_FLY, false, false, -1},
+        {ID_MOVE_FORWARD, MODE_WALK, false, true, -1},
+        {ID_STILL_FLAT, MODE_WALK, false, true, -1},
+        {ID_INDICATOR_COLLISION, MODE_WALK, true, true, -1},
+        {ID_INDICATOR_COLLISION, MODE_MODEL, true, false, -1},
+        {ID_INDICATOR_COLLISION, MODE_WALK, false, false, -1},
+        {ID_INDICATOR_GRAVITY, MODE_WALK, true, true, -1},
         {ID_INDICATOR_GRAVITY, MODE_FLY, true, false, -1},
     };
     for (const Case& c : cases) {
@@ -95,9 +107,12 @@ TEST_F(ViewCommands, UpdateRulesTable) {
         int checkChanged, check;
     };
     const ModeCase modes[] = {
-        {ID_MODE_MODEL, MODE_MODEL, 1, true, false, 1, 1}, {ID_MODE_MODEL, MODE_MODEL, 0, false, true, 0, 0},
-        {ID_MODE_MODEL, MODE_WALK, 0, true, true, 1, 0},   {ID_MODE_WALK, MODE_WALK, 0, false, true, 1, 1},
-        {ID_MODE_WALK, MODE_FLY, 1, true, true, 1, 0},     {ID_MODE_FLY, MODE_FLY, 1, false, true, 1, 1},
+        {ID_MODE_MODEL, MODE_MODEL, 1, true, false, 1, 1},
+        {ID_MODE_MODEL, MODE_MODEL, 0, false, true, 0, 0},
+        {ID_MODE_MODEL, MODE_WALK, 0, true, true, 1, 0},
+        {ID_MODE_WALK, MODE_WALK, 0, false, true, 1, 1},
+        {ID_MODE_WALK, MODE_FLY, 1, true, true, 1, 0},
+        {ID_MODE_FLY, MODE_FLY, 1, false, true, 1, 1},
         {ID_MODE_FLY, MODE_FLY, 0, false, true, 0, 0},
     };
     for (const ModeCase& m : modes) {
@@ -108,7 +123,8 @@ TEST_F(ViewCommands, UpdateRulesTable) {
         EXPECT_EQ(ui.m_bEnabled, m.enabled) << m.id << " " << m.mode;
         EXPECT_EQ(ui.m_bCheckChanged, m.checkChanged != 0) << m.id << " " << m.mode;
         if (m.checkChanged) EXPECT_EQ(ui.m_nCheck, m.check) << m.id << " " << m.mode;
-        if (m.mode == MODE_MODEL && m.id == ID_MODE_MODEL && m.pending) EXPECT_EQ(view->m_bModeTextPending, 0);
+        if (m.mode == MODE_MODEL && m.id == ID_MODE_MODEL && m.pending)
+            EXPECT_EQ(view->m_bModeTextPending, 0);
     }
     // Ids the view has no update rule for.
     for (int id : {ID_GO_BACK, ID_RESET_SCENE, ID_HELP, ID_RENDER_FLAT}) {
@@ -167,10 +183,12 @@ TEST_F(ViewCommands, DrawStylesSetTheirCodes) {
         int id, which, code;
     };
     const Style styles[] = {
-        {ID_STILL_BOUNDING_BOXES, 0, 6}, {ID_STILL_HIDDEN_LINE, 0, 1}, {ID_STILL_WIRE_FRAME, 0, 4},
-        {ID_STILL_FLAT, 0, 7},           {ID_STILL_SMOOTH, 0, 2},      {ID_STILL_TEXTURE_MAPPING, 0, 0},
-        {ID_MOTION_BOUNDING_BOXES, 1, 6}, {ID_MOTION_WIRE_FRAME, 1, 4}, {ID_MOTION_HIDDEN_LINE, 1, 1},
-        {ID_MOTION_FLAT, 1, 7},          {ID_MOTION_SMOOTH, 1, 2},     {ID_MOTION_TEXTURE_MAPPING, 1, 0},
+        {ID_STILL_BOUNDING_BOXES, 0, 6},  {ID_STILL_HIDDEN_LINE, 0, 1},
+        {ID_STILL_WIRE_FRAME, 0, 4},      {ID_STILL_FLAT, 0, 7},
+        {ID_STILL_SMOOTH, 0, 2},          {ID_STILL_TEXTURE_MAPPING, 0, 0},
+        {ID_MOTION_BOUNDING_BOXES, 1, 6}, {ID_MOTION_WIRE_FRAME, 1, 4},
+        {ID_MOTION_HIDDEN_LINE, 1, 1},    {ID_MOTION_FLAT, 1, 7},
+        {ID_MOTION_SMOOTH, 1, 2},         {ID_MOTION_TEXTURE_MAPPING, 1, 0},
         {ID_STILL_ANTIALIASED, 0, 9},
     };
     for (const Style& s : styles) {
@@ -190,7 +208,9 @@ TEST_F(ViewCommands, MovesAndTurns) {
         int id;
         SbVec3f delta;
     };
-    const Step steps[] = {{ID_MOVE_LEFT, {-1, 0, 0}}, {ID_MOVE_RIGHT, {1, 0, 0}}, {ID_MOVE_UP, {0, 1, 0}},
+    const Step steps[] = {{ID_MOVE_LEFT, {-1, 0, 0}},
+                          {ID_MOVE_RIGHT, {1, 0, 0}},
+                          {ID_MOVE_UP, {0, 1, 0}},
                           {ID_MOVE_DOWN, {0, -1, 0}}};
     for (const Step& s : steps) {
         viewer->m_pCamera->orientation = SbRotation::identity();
@@ -217,8 +237,8 @@ TEST_F(ViewCommands, MovesAndTurns) {
 
     const SbVec3f p = viewer->m_pCamera->position.getValue();
     const SbRotation r = viewer->m_pCamera->orientation.getValue();
-    for (int id : {ID_TILT_LEFT, ID_TILT_UP, ID_LOOK_UP, ID_LOOK_RESET, ID_ZOOM_IN, ID_ZOOM_RESET, ID_ANTIALIASING,
-                   ID_SCALE, ID_EDIT_PREVIOUS_VIEW})
+    for (int id : {ID_TILT_LEFT, ID_TILT_UP, ID_LOOK_UP, ID_LOOK_RESET, ID_ZOOM_IN, ID_ZOOM_RESET,
+                   ID_ANTIALIASING, ID_SCALE, ID_EDIT_PREVIOUS_VIEW})
         EXPECT_TRUE(view->OnCommand(id)) << id;
     EXPECT_EQ(viewer->m_pCamera->position.getValue(), p);
     EXPECT_TRUE(viewer->m_pCamera->orientation.getValue() == r);
@@ -356,7 +376,8 @@ TEST_F(ViewCommands, SetHeadingTurnsAboutTheDownAxis) {
     viewer->m_pCamera->orientation = SbRotation(SbVec3f(1, 0, 0), 0.4f);  // a pitch that goes
     for (float heading : {0.0f, 0.5f, 1.5707963f, -2.0f}) {
         view->SetHeading(123.0f, heading);
-        EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(SbRotation(SbVec3f(0, -1, 0), heading), 1e-5f))
+        EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(
+            SbRotation(SbVec3f(0, -1, 0), heading), 1e-5f))
             << heading;
         // The viewer's accessors read the camera as last drawn; the field is the truth.
         SbVec3f dir;

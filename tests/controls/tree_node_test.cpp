@@ -11,7 +11,9 @@ public:
     int TextWidth(const std::string& t) const override { return 8 * static_cast<int>(t.size()); }
 };
 
-CTreeNode* Node(const char* text, bool leaf = false) { return new CTreeNode(text, 1, 2, 3, leaf); }
+CTreeNode* Node(const char* text, bool leaf = false) {
+    return new CTreeNode(text, 1, 2, 3, leaf);
+}
 
 TEST(TreeNode, AddingAndRemovingKeepInvariants) {
     CTreeNode root("Positions", 1, 2, 3, false);
@@ -98,7 +100,10 @@ TEST(TreeWndLayout, RectanglesAndHitTests) {
     wnd.m_pRoot = &root;
     FixedMetrics m;
     wnd.LayoutNodes(m);
-    struct Row { CTreeNode* n; int x0, y; } rows[] = {{&root, 0, 4}, {cat, 20, 20}, {leaf, 40, 36}};
+    struct Row {
+        CTreeNode* n;
+        int x0, y;
+    } rows[] = {{&root, 0, 4}, {cat, 20, 20}, {leaf, 40, 36}};
     for (auto& r : rows) {
         EXPECT_EQ(r.n->m_rcIcon.left, r.x0 + 20) << r.n->m_strText;
         EXPECT_EQ(r.n->m_rcIcon.top, r.y);
@@ -112,8 +117,8 @@ TEST(TreeWndLayout, RectanglesAndHitTests) {
     EXPECT_EQ(wnd.TotalHeight(m), 48);
     EXPECT_EQ(wnd.MaxLabelWidth(m), 40);  // indentation does not count
 
-    EXPECT_EQ(CTreeNode::HitItem(&root, 85, 40), leaf);   // label
-    EXPECT_EQ(CTreeNode::HitItem(&root, 62, 40), leaf);   // icon of a child
+    EXPECT_EQ(CTreeNode::HitItem(&root, 85, 40), leaf);    // label
+    EXPECT_EQ(CTreeNode::HitItem(&root, 62, 40), leaf);    // icon of a child
     EXPECT_EQ(CTreeNode::HitItem(&root, 22, 6), nullptr);  // the root's own icon is not tested
     EXPECT_EQ(CTreeNode::HitBox(&root, 25, 24), cat);
     // Collapsed children are never hit, whatever their stale rectangles say.
@@ -142,12 +147,17 @@ TEST(TreeWndLayout, ClickOnScrolledRowSelectsThatRow) {
 }
 
 TEST(TreeWndScroll, RequestTable) {
-    struct Case { int start; CTreeWnd::ScrollRequest req; int arg; int expected; } cases[] = {
-        {1, CTreeWnd::LineUp, 0, 1},        {5, CTreeWnd::LineUp, 0, 4},
-        {40, CTreeWnd::LineDown, 0, 40},    {5, CTreeWnd::LineDown, 0, 6},
-        {9, CTreeWnd::PageUp, 0, 1},        {15, CTreeWnd::PageUp, 0, 5},
-        {35, CTreeWnd::PageDown, 0, 40},    {20, CTreeWnd::PageDown, 0, 30},
-        {7, CTreeWnd::ThumbTrack, 0, 7},    {7, CTreeWnd::ThumbPosition, 12, 12},
+    struct Case {
+        int start;
+        CTreeWnd::ScrollRequest req;
+        int arg;
+        int expected;
+    } cases[] = {
+        {1, CTreeWnd::LineUp, 0, 1},          {5, CTreeWnd::LineUp, 0, 4},
+        {40, CTreeWnd::LineDown, 0, 40},      {5, CTreeWnd::LineDown, 0, 6},
+        {9, CTreeWnd::PageUp, 0, 1},          {15, CTreeWnd::PageUp, 0, 5},
+        {35, CTreeWnd::PageDown, 0, 40},      {20, CTreeWnd::PageDown, 0, 30},
+        {7, CTreeWnd::ThumbTrack, 0, 7},      {7, CTreeWnd::ThumbPosition, 12, 12},
         {7, CTreeWnd::ThumbPosition, 99, 40}, {7, CTreeWnd::Top, 0, 1},
         {7, CTreeWnd::Bottom, 0, 40},
     };

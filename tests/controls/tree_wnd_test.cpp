@@ -1,7 +1,7 @@
 // The tree in a real window under Xvfb: painting, scroll bars and ranges.
 #include <gtest/gtest.h>
-#include <wx/wx.h>
 #include <wx/dcmemory.h>
+#include <wx/wx.h>
 
 #include "controls/tree/TreeWnd.h"
 #include "support/WxTestEnv.h"
@@ -31,7 +31,8 @@ TEST_F(TreeWndGui, PaintsRowsAndAdjustsScrollRanges) {
     CTreeNode root("Camera Positions", 0, 0, 0, false);
     CTreeNode* world = new CTreeNode("World Views", 0, 0, 0, false);
     root.AppendChild(world);
-    for (int i = 0; i < 12; ++i) world->AppendChild(new CTreeNode("Camera " + std::to_string(i + 1), 0, 0, 0, true));
+    for (int i = 0; i < 12; ++i)
+        world->AppendChild(new CTreeNode("Camera " + std::to_string(i + 1), 0, 0, 0, true));
     wnd->m_pRoot = &root;
     frame->Show();
     Pump();

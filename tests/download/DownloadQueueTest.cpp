@@ -21,247 +21,255 @@ namespace {
 const std::string kWorld = "http://h.example/w/world.wrl";
 
 class Downloads : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { SoDB::init(); }
-  static void TearDownTestSuite() { SoDB::finish(); }
-  void SetUp() override {
-    asked.clear();
-    SetRequestGetUrlFunction([this](NPP, const std::string& url) { asked.push_back(url); });
-  }
-  void TearDown() override {
-    CancelInlineQueue(inlines);
-    CancelTextureQueue(textures);
-    SetRequestGetUrlFunction(nullptr);
-  }
-  SoWWWInline* Inline(const char* name) {
-    auto* n = new SoWWWInline;
-    n->name.setValue(name);
-    keep.push_back(n);
-    return n;
-  }
-  SoTexture2* Texture(const char* name) {
-    auto* t = new SoTexture2;
-    t->ref();
-    // Coin would try to read the named file; the hook's callers empty it before that.
-    t->filename.enableNotify(FALSE);
-    t->filename.setValue(name);
-    t->filename.enableNotify(TRUE);
-    keepTex.push_back(t);
-    return t;
-  }
-  ~Downloads() override {
-    for (auto* t : keepTex) t->unref();
-  }
+protected:
+    static void SetUpTestSuite() { SoDB::init(); }
+    static void TearDownTestSuite() { SoDB::finish(); }
+    void SetUp() override {
+        asked.clear();
+        SetRequestGetUrlFunction([this](NPP, const std::string& url) { asked.push_back(url); });
+    }
+    void TearDown() override {
+        CancelInlineQueue(inlines);
+        CancelTextureQueue(textures);
+        SetRequestGetUrlFunction(nullptr);
+    }
+    SoWWWInline* Inline(const char* name) {
+        auto* n = new SoWWWInline;
+        n->name.setValue(name);
+        keep.push_back(n);
+        return n;
+    }
+    SoTexture2* Texture(const char* name) {
+        auto* t = new SoTexture2;
+        t->ref();
+        // Coin would try to read the named file; the hook's callers empty it before that.
+        t->filename.enableNotify(FALSE);
+        t->filename.setValue(name);
+        t->filename.enableNotify(TRUE);
+        keepTex.push_back(t);
+        return t;
+    }
+    ~Downloads() override {
+        for (auto* t : keepTex) t->unref();
+    }
 
-  std::vector<std::string> asked;
-  InlineQueue inlines;
-  TextureQueue textures;
-  std::vector<SoWWWInline*> keep;
-  std::vector<SoTexture2*> keepTex;
+    std::vector<std::string> asked;
+    InlineQueue inlines;
+    TextureQueue textures;
+    std::vector<SoWWWInline*> keep;
+    std::vector<SoTexture2*> keepTex;
 };
 
 TEST_F(Downloads, InlineRequestsWaitForThePumpAndAttachOnePerTick) {
-  SoWWWInline* a = Inline("a.wrl");
-  SoWWWInline* b = Inline("sub/b.wrl");
-  SoWWWInline* local = Inline("file:///tmp/c.wrl");
-  a->ref();
-  QueueInlineRequest(inlines, a, "a.wrl", kWorld, nullptr);
-  QueueInlineRequest(inlines, b, "sub/b.wrl", kWorld, nullptr);
-  QueueInlineRequest(inlines, local, "file:///tmp/c.wrl", kWorld, nullptr);
-  // The request holds its own reference on the node.
-  EXPECT_EQ(a->getRefCount(), 2);
-  EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
-  EXPECT_EQ(inlines[0]->m_strUrl, "http://h.example/w/a.wrl");
-  EXPECT_EQ(inlines[2]->m_state, REQUEST_READY);
-  EXPECT_EQ(inlines[2]->m_strLocalFile, "/tmp/c.wrl");
-  EXPECT_TRUE(asked.empty());
+    SoWWWInline* a = Inline("a.wrl");
+    SoWWWInline* b = Inline("sub/b.wrl");
+    SoWWWInline* local = Inline("file:///tmp/c.wrl");
+    a->ref();
+    QueueInlineRequest(inlines, a, "a.wrl", kWorld, nullptr);
+    QueueInlineRequest(inlines, b, "sub/b.wrl", kWorld, nullptr);
+    QueueInlineRequest(inlines, local, "file:///tmp/c.wrl", kWorld, nullptr);
+    // The request holds its own reference on the node.
+    EXPECT_EQ(a->getRefCount(), 2);
+    EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
+    EXPECT_EQ(inlines[0]->m_strUrl, "http://h.example/w/a.wrl");
+    EXPECT_EQ(inlines[2]->m_state, REQUEST_READY);
+    EXPECT_EQ(inlines[2]->m_strLocalFile, "/tmp/c.wrl");
+    EXPECT_TRUE(asked.empty());
 
-  // First tick: the ready one (newest) is attached; nothing older is started yet.
-  std::vector<std::string> attached;
-  auto attach = [&](CUrlRequest& r) { attached.push_back(r.m_strLocalFile); };
-  PumpInlineQueue(inlines, attach);
-  EXPECT_EQ(attached, std::vector<std::string>{"/tmp/c.wrl"});
-  EXPECT_TRUE(asked.empty());
-  // Next tick: every waiting request is asked for.
-  PumpInlineQueue(inlines, attach);
-  EXPECT_EQ(asked, (std::vector<std::string>{"http://h.example/w/sub/b.wrl", "http://h.example/w/a.wrl"}));
-  EXPECT_EQ(attached.size(), 1u);
+    // First tick: the ready one (newest) is attached; nothing older is started yet.
+    std::vector<std::string> attached;
+    auto attach = [&](CUrlRequest& r) { attached.push_back(r.m_strLocalFile); };
+    PumpInlineQueue(inlines, attach);
+    EXPECT_EQ(attached, std::vector<std::string>{"/tmp/c.wrl"});
+    EXPECT_TRUE(asked.empty());
+    // Next tick: every waiting request is asked for.
+    PumpInlineQueue(inlines, attach);
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://h.example/w/sub/b.wrl",
+                                               "http://h.example/w/a.wrl"}));
+    EXPECT_EQ(attached.size(), 1u);
 
-  // Deliveries make both ready; they are attached one per tick.
-  EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/1", kWorld));
-  EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/sub/b.wrl", "/cache/2", kWorld));
-  PumpInlineQueue(inlines, attach);
-  EXPECT_EQ(attached.size(), 2u);
-  PumpInlineQueue(inlines, attach);
-  EXPECT_EQ(attached, (std::vector<std::string>{"/tmp/c.wrl", "/cache/2", "/cache/1"}));
-  EXPECT_TRUE(inlines.empty());
-  EXPECT_EQ(a->getRefCount(), 1);
-  a->unref();
+    // Deliveries make both ready; they are attached one per tick.
+    EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/1", kWorld));
+    EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/sub/b.wrl", "/cache/2", kWorld));
+    PumpInlineQueue(inlines, attach);
+    EXPECT_EQ(attached.size(), 2u);
+    PumpInlineQueue(inlines, attach);
+    EXPECT_EQ(attached, (std::vector<std::string>{"/tmp/c.wrl", "/cache/2", "/cache/1"}));
+    EXPECT_TRUE(inlines.empty());
+    EXPECT_EQ(a->getRefCount(), 1);
+    a->unref();
 }
 
 TEST_F(Downloads, DeliveriesMatchTheFullUrl) {
-  QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
-  // A world "b/a.wrl" delivered (say, an anchor's) is not the waiting inline "a.wrl".
-  EXPECT_FALSE(MatchInlineDelivery(inlines, "http://h.example/w/b/a.wrl", "/cache/x", kWorld));
-  EXPECT_FALSE(MatchInlineDelivery(inlines, "http://other.example/w/a.wrl", "/cache/x", kWorld));
-  EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
+    QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
+    // A world "b/a.wrl" delivered (say, an anchor's) is not the waiting inline "a.wrl".
+    EXPECT_FALSE(MatchInlineDelivery(inlines, "http://h.example/w/b/a.wrl", "/cache/x", kWorld));
+    EXPECT_FALSE(MatchInlineDelivery(inlines, "http://other.example/w/a.wrl", "/cache/x", kWorld));
+    EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
 
-  // Two inlines with one URL: the second copies the first's state, and the pump asks for
-  // the URL once; one delivery readies both, and they are attached from the same file
-  // with no second download (which no request would claim).
-  QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
-  PumpInlineQueue(inlines, nullptr);
-  EXPECT_EQ(asked.size(), 1u);
-  EXPECT_EQ(inlines[0]->m_state, REQUEST_STARTED);
-  EXPECT_EQ(inlines[1]->m_state, REQUEST_STARTED);
-  QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
-  EXPECT_EQ(inlines[2]->m_state, REQUEST_STARTED);
-  EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/a", kWorld));
-  for (auto* r : inlines) {
-    EXPECT_EQ(r->m_state, REQUEST_READY);
-    EXPECT_EQ(r->m_strLocalFile, "/cache/a");
-  }
-  PumpInlineQueue(inlines, nullptr);
-  EXPECT_EQ(asked.size(), 1u);
+    // Two inlines with one URL: the second copies the first's state, and the pump asks for
+    // the URL once; one delivery readies both, and they are attached from the same file
+    // with no second download (which no request would claim).
+    QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
+    PumpInlineQueue(inlines, nullptr);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(inlines[0]->m_state, REQUEST_STARTED);
+    EXPECT_EQ(inlines[1]->m_state, REQUEST_STARTED);
+    QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
+    EXPECT_EQ(inlines[2]->m_state, REQUEST_STARTED);
+    EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/a", kWorld));
+    for (auto* r : inlines) {
+        EXPECT_EQ(r->m_state, REQUEST_READY);
+        EXPECT_EQ(r->m_strLocalFile, "/cache/a");
+    }
+    PumpInlineQueue(inlines, nullptr);
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(Downloads, StaleRequestsAreDroppedAndMatchingGoesOn) {
-  QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
-  QueueInlineRequest(inlines, Inline("old.wrl"), "old.wrl", "http://h.example/old/world.wrl", nullptr);
-  const std::string now = kWorld;
-  EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/a", now));
-  ASSERT_EQ(inlines.size(), 1u);
-  EXPECT_EQ(inlines[0]->m_state, REQUEST_READY);
+    QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
+    QueueInlineRequest(inlines, Inline("old.wrl"), "old.wrl", "http://h.example/old/world.wrl",
+                       nullptr);
+    const std::string now = kWorld;
+    EXPECT_TRUE(MatchInlineDelivery(inlines, "http://h.example/w/a.wrl", "/cache/a", now));
+    ASSERT_EQ(inlines.size(), 1u);
+    EXPECT_EQ(inlines[0]->m_state, REQUEST_READY);
 
-  // A stale texture request for the delivered URL consumes it; the current ones match.
-  textures.push_back(new CTextureRequest(Texture(""), "http://h.example/old/world.wrl", nullptr));
-  textures.back()->m_strUrl = "http://h.example/t.gif";
-  EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/t.gif", "/cache/t", now));
-  EXPECT_TRUE(textures.empty());
+    // A stale texture request for the delivered URL consumes it; the current ones match.
+    textures.push_back(new CTextureRequest(Texture(""), "http://h.example/old/world.wrl", nullptr));
+    textures.back()->m_strUrl = "http://h.example/t.gif";
+    EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/t.gif", "/cache/t", now));
+    EXPECT_TRUE(textures.empty());
 }
 
 TEST_F(Downloads, TextureRequests) {
-  // Three textures with one URL are asked for once and all become ready from one delivery.
-  for (int i = 0; i < 3; ++i)
-    ASSERT_NE(QueueTextureRequest(textures, Texture("t/sky.gif"), kWorld, nullptr, nullptr), nullptr);
-  EXPECT_EQ(asked, std::vector<std::string>{"http://h.example/w/t/sky.gif"});
-  EXPECT_EQ(std::string(textures[0]->m_pNode->filename.getValue().getString()), "");
-  EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/w/t/sky.gif", "/cache/s", kWorld));
-  for (auto* r : textures) {
-    EXPECT_EQ(r->m_state, REQUEST_READY);
-    EXPECT_EQ(r->m_strLocalFile, "/cache/s");
-  }
-  // A second delivery leaves the ready ones their file.
-  EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/w/t/sky.gif", "/cache/s2", kWorld));
-  EXPECT_EQ(textures[0]->m_strLocalFile, "/cache/s");
+    // Three textures with one URL are asked for once and all become ready from one delivery.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(QueueTextureRequest(textures, Texture("t/sky.gif"), kWorld, nullptr, nullptr),
+                  nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"http://h.example/w/t/sky.gif"});
+    EXPECT_EQ(std::string(textures[0]->m_pNode->filename.getValue().getString()), "");
+    EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/w/t/sky.gif", "/cache/s", kWorld));
+    for (auto* r : textures) {
+        EXPECT_EQ(r->m_state, REQUEST_READY);
+        EXPECT_EQ(r->m_strLocalFile, "/cache/s");
+    }
+    // A second delivery leaves the ready ones their file.
+    EXPECT_TRUE(
+        MatchTextureDelivery(textures, "http://h.example/w/t/sky.gif", "/cache/s2", kWorld));
+    EXPECT_EQ(textures[0]->m_strLocalFile, "/cache/s");
 
-  // One texture decoded per tick, under the guard.
-  int decoding = 0, decoded = 0;
-  auto decode = [&](CTextureRequest& r) {
-    EXPECT_EQ(decoding, 1);
-    EXPECT_EQ(r.m_state, REQUEST_STARTED);
-    ++decoded;
-  };
-  PumpTextureQueue(textures, decoding, decode);
-  EXPECT_EQ(decoded, 1);
-  EXPECT_EQ(decoding, 0);
-  decoding = 1;  // a decode under way: ready requests wait
-  PumpTextureQueue(textures, decoding, decode);
-  EXPECT_EQ(decoded, 1);
-  decoding = 0;
+    // One texture decoded per tick, under the guard.
+    int decoding = 0, decoded = 0;
+    auto decode = [&](CTextureRequest& r) {
+        EXPECT_EQ(decoding, 1);
+        EXPECT_EQ(r.m_state, REQUEST_STARTED);
+        ++decoded;
+    };
+    PumpTextureQueue(textures, decoding, decode);
+    EXPECT_EQ(decoded, 1);
+    EXPECT_EQ(decoding, 0);
+    decoding = 1;  // a decode under way: ready requests wait
+    PumpTextureQueue(textures, decoding, decode);
+    EXPECT_EQ(decoded, 1);
+    decoding = 0;
 
-  // Local files are ready at once; a name with another extension takes the hook away.
-  CTextureRequest* local = QueueTextureRequest(textures, Texture("  file:///tmp/x.JPG"), kWorld, nullptr, nullptr);
-  ASSERT_NE(local, nullptr);
-  EXPECT_EQ(local->m_state, REQUEST_READY);
-  EXPECT_EQ(local->m_strLocalFile, "/tmp/x.JPG");
-  bool hookRemoved = false;
-  SoTexture2* bmp = Texture("wood.bmp");
-  EXPECT_EQ(QueueTextureRequest(textures, bmp, kWorld, nullptr, [&] { hookRemoved = true; }), nullptr);
-  EXPECT_TRUE(hookRemoved);
-  EXPECT_EQ(std::string(bmp->filename.getValue().getString()), "");
-  EXPECT_EQ(QueueTextureRequest(textures, Texture(""), kWorld, nullptr, nullptr), nullptr);
+    // Local files are ready at once; a name with another extension takes the hook away.
+    CTextureRequest* local =
+        QueueTextureRequest(textures, Texture("  file:///tmp/x.JPG"), kWorld, nullptr, nullptr);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->m_state, REQUEST_READY);
+    EXPECT_EQ(local->m_strLocalFile, "/tmp/x.JPG");
+    bool hookRemoved = false;
+    SoTexture2* bmp = Texture("wood.bmp");
+    EXPECT_EQ(QueueTextureRequest(textures, bmp, kWorld, nullptr, [&] { hookRemoved = true; }),
+              nullptr);
+    EXPECT_TRUE(hookRemoved);
+    EXPECT_EQ(std::string(bmp->filename.getValue().getString()), "");
+    EXPECT_EQ(QueueTextureRequest(textures, Texture(""), kWorld, nullptr, nullptr), nullptr);
 
-  SoTexture2* held = textures[0]->m_pNode;
-  int refs = held->getRefCount();
-  size_t n = textures.size();
-  CancelTextureQueue(textures);
-  EXPECT_TRUE(textures.empty());
-  EXPECT_LT(held->getRefCount(), refs);
-  EXPECT_GT(n, 0u);
+    SoTexture2* held = textures[0]->m_pNode;
+    int refs = held->getRefCount();
+    size_t n = textures.size();
+    CancelTextureQueue(textures);
+    EXPECT_TRUE(textures.empty());
+    EXPECT_LT(held->getRefCount(), refs);
+    EXPECT_GT(n, 0u);
 }
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-  std::string path = "/tmp/tolmen-dl-" + std::to_string(getpid()) + "-" + name;
-  std::ofstream(path) << text;
-  return path;
+    std::string path = "/tmp/tolmen-dl-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path) << text;
+    return path;
 }
 
 TEST_F(Downloads, AttachedInlineReplacesEveryUse) {
-  SoInput in;
-  const char* world =
-      "#VRML V1.0 ascii\n"
-      "Separator { DEF I WWWInline { name \"a.wrl\" } Separator { USE I } Switch { whichChild 0 Cube {} USE I } }\n";
-  in.setBuffer(world, strlen(world));
-  SoSeparator* root = SoDB::readAll(&in);
-  ASSERT_NE(root, nullptr);
-  root->ref();
-  SoSearchAction find;
-  find.setType(SoWWWInline::getClassTypeId());
-  find.setInterest(SoSearchAction::FIRST);
-  find.setSearchingAll(TRUE);
-  find.apply(root);
-  ASSERT_NE(find.getPath(), nullptr);
-  auto* inl = static_cast<SoWWWInline*>(find.getPath()->getTail());
-  inl->ref();
+    SoInput in;
+    const char* world =
+        "#VRML V1.0 ascii\n"
+        "Separator { DEF I WWWInline { name \"a.wrl\" } Separator { USE I } Switch { whichChild 0 "
+        "Cube {} USE I } }\n";
+    in.setBuffer(world, strlen(world));
+    SoSeparator* root = SoDB::readAll(&in);
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    SoSearchAction find;
+    find.setType(SoWWWInline::getClassTypeId());
+    find.setInterest(SoSearchAction::FIRST);
+    find.setSearchingAll(TRUE);
+    find.apply(root);
+    ASSERT_NE(find.getPath(), nullptr);
+    auto* inl = static_cast<SoWWWInline*>(find.getPath()->getTail());
+    inl->ref();
 
-  const std::string file = WriteFile("in.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 7 } }\n");
-  EXPECT_FALSE(AttachInlineFile(root, inl, "/nonexistent/x.wrl"));
-  ASSERT_TRUE(AttachInlineFile(root, inl, file));
-  SoSearchAction again;
-  again.setNode(inl);
-  again.setSearchingAll(TRUE);
-  again.apply(root);
-  EXPECT_EQ(again.getPath(), nullptr);
-  SoSearchAction cubes;
-  cubes.setType(SoCube::getClassTypeId());
-  cubes.setInterest(SoSearchAction::ALL);
-  cubes.setSearchingAll(TRUE);
-  cubes.apply(root);
-  int wide = 0;
-  for (int i = 0; i < cubes.getPaths().getLength(); ++i)
-    if (static_cast<SoCube*>(cubes.getPaths()[i]->getTail())->width.getValue() == 7) ++wide;
-  EXPECT_EQ(wide, 3);  // the one new scene in all three places
-  EXPECT_EQ(inl->getRefCount(), 1);
-  inl->unref();
-  root->unref();
-  unlink(file.c_str());
+    const std::string file =
+        WriteFile("in.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 7 } }\n");
+    EXPECT_FALSE(AttachInlineFile(root, inl, "/nonexistent/x.wrl"));
+    ASSERT_TRUE(AttachInlineFile(root, inl, file));
+    SoSearchAction again;
+    again.setNode(inl);
+    again.setSearchingAll(TRUE);
+    again.apply(root);
+    EXPECT_EQ(again.getPath(), nullptr);
+    SoSearchAction cubes;
+    cubes.setType(SoCube::getClassTypeId());
+    cubes.setInterest(SoSearchAction::ALL);
+    cubes.setSearchingAll(TRUE);
+    cubes.apply(root);
+    int wide = 0;
+    for (int i = 0; i < cubes.getPaths().getLength(); ++i)
+        if (static_cast<SoCube*>(cubes.getPaths()[i]->getTail())->width.getValue() == 7) ++wide;
+    EXPECT_EQ(wide, 3);  // the one new scene in all three places
+    EXPECT_EQ(inl->getRefCount(), 1);
+    inl->unref();
+    root->unref();
+    unlink(file.c_str());
 
-  // One use, under a plain group of the world.
-  SoSeparator* r2 = new SoSeparator;
-  r2->ref();
-  SoSeparator* mid = new SoSeparator;
-  r2->addChild(mid);
-  SoWWWInline* one = new SoWWWInline;
-  mid->addChild(one);
-  EXPECT_EQ(FindInlineParent(r2, one), mid);
-  const std::string f2 = WriteFile("one.wrl", "#VRML V1.0 ascii\nCube {}\n");
-  ASSERT_TRUE(AttachInlineFile(r2, one, f2));
-  EXPECT_TRUE(mid->getChild(0)->isOfType(SoSeparator::getClassTypeId()));
-  r2->unref();
-  unlink(f2.c_str());
+    // One use, under a plain group of the world.
+    SoSeparator* r2 = new SoSeparator;
+    r2->ref();
+    SoSeparator* mid = new SoSeparator;
+    r2->addChild(mid);
+    SoWWWInline* one = new SoWWWInline;
+    mid->addChild(one);
+    EXPECT_EQ(FindInlineParent(r2, one), mid);
+    const std::string f2 = WriteFile("one.wrl", "#VRML V1.0 ascii\nCube {}\n");
+    ASSERT_TRUE(AttachInlineFile(r2, one, f2));
+    EXPECT_TRUE(mid->getChild(0)->isOfType(SoSeparator::getClassTypeId()));
+    r2->unref();
+    unlink(f2.c_str());
 }
 
 TEST_F(Downloads, SoundInline) {
-  EXPECT_TRUE(IsSoundInline("/cache/ding.wav"));
-  EXPECT_FALSE(IsSoundInline("/cache/ding.wrl"));
-  SoWWWInline* n = Inline("ding.wav");
-  n->ref();
-  n->setFullURLName("http://h.example/ding.wav");
-  ResetSoundInline(n);
-  EXPECT_EQ(std::string(n->name.getValue().getString()), "");
-  EXPECT_EQ(std::string(n->getFullURLName().getString()), "");
-  n->unref();
+    EXPECT_TRUE(IsSoundInline("/cache/ding.wav"));
+    EXPECT_FALSE(IsSoundInline("/cache/ding.wrl"));
+    SoWWWInline* n = Inline("ding.wav");
+    n->ref();
+    n->setFullURLName("http://h.example/ding.wav");
+    ResetSoundInline(n);
+    EXPECT_EQ(std::string(n->name.getValue().getString()), "");
+    EXPECT_EQ(std::string(n->getFullURLName().getString()), "");
+    n->unref();
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ void WriteAll(const std::string& path, const std::string& data) {
     f << data;
 }
 
-std::string Examples() { return Env("TOLMEN_SOURCE_DIR") + "/examples"; }
+std::string Examples() {
+    return Env("TOLMEN_SOURCE_DIR") + "/examples";
+}
 
 struct RunResult {
     int code = -1;
@@ -53,11 +55,13 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) {
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
-const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kMagenta{255, 0, 255}, kYellow{255, 255, 0},
-    kCyan{0, 255, 255}, kWhite{255, 255, 255}, kOrange{255, 128, 0}, kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kMagenta{255, 0, 255},
+    kYellow{255, 255, 0}, kCyan{0, 255, 255}, kWhite{255, 255, 255}, kOrange{255, 128, 0},
+    kBlack{0, 0, 0};
 
 // The examples' camera: at z = 10 looking down -z, heightAngle 0.8.
 class Picture {
@@ -99,7 +103,8 @@ protected:
     void TearDown() override {
         // With TOLMEN_DOWNLOADS_SCREENSHOT_DIR set, the pictures are kept there.
         if (const char* keep = std::getenv("TOLMEN_DOWNLOADS_SCREENSHOT_DIR"))
-            std::system(("cp '" + tmp + "'/*.png '" + std::string(keep) + "/' 2>/dev/null; true").c_str());
+            std::system(
+                ("cp '" + tmp + "'/*.png '" + std::string(keep) + "/' 2>/dev/null; true").c_str());
         if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
     }
 
@@ -107,7 +112,8 @@ protected:
     RunResult Host(const std::string& target, const std::string& shot) {
         RunResult r;
         r.png = tmp + "/" + shot;
-        const hosttest::HostExit x = hosttest::RunHost(tmp, {"--trace", "--screenshot", r.png, target});
+        const hosttest::HostExit x =
+            hosttest::RunHost(tmp, {"--trace", "--screenshot", r.png, target});
         r.code = x.code;
         r.err = x.err;
         return r;
@@ -178,15 +184,18 @@ TEST_F(HostDownloads, TexturedWorldFromAFileUrl) {
     const size_t readEnd = worldIn + worldDone;
     for (const char* texture : {"textures/flag.gif", "textures/stone.jpg", "textures/tiles.rgb"}) {
         SCOPED_TRACE(texture);
-        const size_t asked = TraceLine(r.err, {"NPN_GetURL(", "url=\"file://", texture, "target=null"});
+        const size_t asked =
+            TraceLine(r.err, {"NPN_GetURL(", "url=\"file://", texture, "target=null"});
         ASSERT_NE(asked, std::string::npos) << r.err;
         EXPECT_GT(asked, worldIn);
         EXPECT_LT(asked, readEnd);
     }
-    const size_t inlineAsked = TraceLine(r.err, {"NPN_GetURL(", "examples/textured-inline.wrl\"", "target=null"});
+    const size_t inlineAsked =
+        TraceLine(r.err, {"NPN_GetURL(", "examples/textured-inline.wrl\"", "target=null"});
     ASSERT_NE(inlineAsked, std::string::npos) << r.err;
     EXPECT_GT(inlineAsked, readEnd);
-    EXPECT_EQ(TraceLine(r.err.substr(r.err.find('\n', inlineAsked) + 1), {"NPN_GetURL(", "textured-inline.wrl"}),
+    EXPECT_EQ(TraceLine(r.err.substr(r.err.find('\n', inlineAsked) + 1),
+                        {"NPN_GetURL(", "textured-inline.wrl"}),
               std::string::npos);
     EXPECT_EQ(TraceLine(r.err, {"NPN_GetURL(", "wood.bmp"}), std::string::npos);
 }
@@ -195,8 +204,8 @@ TEST_F(HostDownloads, TexturedWorldOverHttp) {
     server.ServeDirectory(Examples());
     const RunResult r = Host(server.Url("/textured.wrl"), "textured-http.png");
     ExpectTexturedWorld(r);
-    for (const char* path : {"/textured.wrl", "/textures/flag.gif", "/textures/stone.jpg", "/textures/tiles.rgb",
-                             "/textured-inline.wrl"}) {
+    for (const char* path : {"/textured.wrl", "/textures/flag.gif", "/textures/stone.jpg",
+                             "/textures/tiles.rgb", "/textured-inline.wrl"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(server.RequestCount(path), 1);
     }
@@ -213,23 +222,28 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
     const std::string rgb = ReadAll(Examples() + "/textures/tiles.rgb");
     ASSERT_GT(gif.size(), 40u);
     WriteAll(site + "/textures/flag.gif", gif);
-    WriteAll(site + "/textures/cut.gif", gif.substr(0, gif.size() / 2));           // truncated LZW data
-    WriteAll(site + "/textures/noise.gif", "GIF89a\xff\xff\xff\xff\xf7\x00\x00" + std::string(64, '\x5a'));
-    WriteAll(site + "/textures/cut.jpg", jpg.substr(0, jpg.size() / 2));           // ends inside the scan
+    WriteAll(site + "/textures/cut.gif", gif.substr(0, gif.size() / 2));  // truncated LZW data
+    WriteAll(site + "/textures/noise.gif",
+             "GIF89a\xff\xff\xff\xff\xf7\x00\x00" + std::string(64, '\x5a'));
+    WriteAll(site + "/textures/cut.jpg", jpg.substr(0, jpg.size() / 2));  // ends inside the scan
     WriteAll(site + "/textures/bad.rgb", "\x01\xda" + std::string(2, '\xff') + rgb.substr(4, 40));
     WriteAll(site + "/broken.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 1 \n");
     auto face = [](double x, double y, const std::string& texture) {
-        return "Separator { Translation { translation " + std::to_string(x) + " " + std::to_string(y) +
-               " 0 } Texture2 { filename \"" + texture + "\" } Cube { width 2 height 2 depth 0.1 } }\n";
+        return "Separator { Translation { translation " + std::to_string(x) + " " +
+               std::to_string(y) + " 0 } Texture2 { filename \"" + texture +
+               "\" } Cube { width 2 height 2 depth 0.1 } }\n";
     };
     const std::string world =
         "#VRML V1.0 ascii\nSeparator {\n"
         "DEF BackgroundColor Info { string \"0 0 0\" }\n"
-        "DEF BackgroundImage Info { string \"" + site + "/textures/cut.gif\" }\n"
+        "DEF BackgroundImage Info { string \"" +
+        site +
+        "/textures/cut.gif\" }\n"
         "PerspectiveCamera { position 0 0 10 heightAngle 0.8 nearDistance 1 farDistance 20 }\n"
         "Material { diffuseColor 0 0 0 ambientColor 0 0 0 emissiveColor 1 1 1 }\n" +
-        face(-3, 1.8, "textures/cut.gif") + face(0, 1.8, "textures/noise.gif") + face(3, 1.8, "textures/cut.jpg") +
-        face(-3, -1.8, "textures/gone.gif") + face(3, -1.8, "textures/flag.gif") +
+        face(-3, 1.8, "textures/cut.gif") + face(0, 1.8, "textures/noise.gif") +
+        face(3, 1.8, "textures/cut.jpg") + face(-3, -1.8, "textures/gone.gif") +
+        face(3, -1.8, "textures/flag.gif") +
         "WWWInline { name \"broken.wrl\" } WWWInline { name \"gone.wrl\" }\n" +
         face(0, -1.8, "textures/bad.rgb") + "}\n";
     WriteAll(site + "/damaged.wrl", world);
@@ -237,15 +251,19 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
     server.ServeDirectory(site);
     for (const std::string& target : {server.Url("/damaged.wrl"), site + "/damaged.wrl"}) {
         SCOPED_TRACE(target);
-        const RunResult r = Host(target, target[0] == '/' ? "damaged-file.png" : "damaged-http.png");
+        const RunResult r =
+            Host(target, target[0] == '/' ? "damaged-file.png" : "damaged-http.png");
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.err.find("Vrml"), std::string::npos) << "a delivery was opened as a world:\n" << r.err;
+        EXPECT_EQ(r.err.find("Vrml"), std::string::npos) << "a delivery was opened as a world:\n"
+                                                         << r.err;
         Picture p(r.png);
         ASSERT_TRUE(p.ok);
         const struct {
             const char* what;
             double x, y;
-        } plain[] = {{"GIF of noise", 0, 1.8}, {"truncated JPEG", 3, 1.8}, {"missing GIF", -3, -1.8},
+        } plain[] = {{"GIF of noise", 0, 1.8},
+                     {"truncated JPEG", 3, 1.8},
+                     {"missing GIF", -3, -1.8},
                      {"damaged SGI RGB", 0, -1.8}};
         for (const auto& f : plain) {
             SCOPED_TRACE(f.what);

@@ -5,21 +5,21 @@
 // The web browser is played by the test: it records what is asked and delivers files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include <Inventor/SbImage.h>
-#include <Inventor/misc/SoChildList.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoWWWInline.h>
 #include <wx/bitmap.h>
@@ -51,18 +51,17 @@ using wxtest::PumpFor;
 using wxtest::ReadFile;
 using wxtest::WriteFile;
 
-std::string Example(const std::string& rel) { return wxtest::SourcePath("examples/" + rel); }
+std::string Example(const std::string& rel) {
+    return wxtest::SourcePath("examples/" + rel);
+}
 
 class GuiEnvironment : public wxtest::Environment {
 public:
     GuiEnvironment() : wxtest::Environment("downloads2_view", true) {}
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) return;
         wxtest::Environment::SetUp();
-        if (!Started())
-            return;
+        if (!Started()) return;
         g_dir = wxtest::UseTempWorkDir("tolmen-downloads2");
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
             g_boxes.push_back(text);
@@ -76,10 +75,8 @@ public:
         // Started with the view: the browser is played from here on.
         SetRequestGetUrlFunction([](NPP, const std::string& url) { g_asked.push_back(url); });
     }
-    void TearDown() override
-    {
-        if (!Started())
-            return;
+    void TearDown() override {
+        if (!Started()) return;
         wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
@@ -93,24 +90,21 @@ public:
 
 const char* kWorldUrl = "http://127.0.0.1:9/w/world.wrl";
 
-std::string World(const std::string& body)
-{
-    return "#VRML V1.0 ascii\nSeparator {\nPerspectiveCamera { position 0 0 10 }\n" + body + "\n}\n";
+std::string World(const std::string& body) {
+    return "#VRML V1.0 ascii\nSeparator {\nPerspectiveCamera { position 0 0 10 }\n" + body +
+           "\n}\n";
 }
 
-std::string Tex(const std::string& name)
-{
+std::string Tex(const std::string& name) {
     return "Separator { Texture2 { filename \"" + name + "\" } Cube { } }\n";
 }
 
 // The nodes of one type in the view's world, in reading order.
 template <typename Node>
-std::vector<Node*> NodesOf(SoType type)
-{
+std::vector<Node*> NodesOf(SoType type) {
     std::vector<Node*> out;
     SoNode* root = g_view->m_pViewer->GetScene();
-    if (!root)
-        return out;
+    if (!root) return out;
     SoSearchAction sa;
     sa.setType(type);
     sa.setInterest(SoSearchAction::ALL);
@@ -120,31 +114,29 @@ std::vector<Node*> NodesOf(SoType type)
     return out;
 }
 
-std::vector<SoTexture2*> Textures() { return NodesOf<SoTexture2>(SoTexture2::getClassTypeId()); }
+std::vector<SoTexture2*> Textures() {
+    return NodesOf<SoTexture2>(SoTexture2::getClassTypeId());
+}
 
 // Whether the view's inline hook is installed: a read inline reaches its queue.
-bool InlineHookInstalled()
-{
+bool InlineHookInstalled() {
     const size_t before = g_view->m_inlineRequests.size();
     static const char kScene[] = "#VRML V1.0 ascii\nWWWInline { name \"probe.wrl\" }\n";
     SoInput in;
     in.setBuffer(kScene, std::strlen(kScene));
     SoSeparator* root = SoDB::readAll(&in);
-    if (root)
-        root->ref();
+    if (root) root->ref();
     const bool queued = g_view->m_inlineRequests.size() == before + 1;
     if (queued) {
         delete g_view->m_inlineRequests.back();
         g_view->m_inlineRequests.pop_back();
     }
-    if (root)
-        root->unref();
+    if (root) root->unref();
     return queued;
 }
 
 // A local copy of a file, as a browser's download would be.
-std::string Delivered(const std::string& from, const std::string& name)
-{
+std::string Delivered(const std::string& from, const std::string& name) {
     const std::string dir = g_dir + "/dl" + std::to_string(g_asked.size()) + "-" + name;
     mkdir(dir.c_str(), 0700);
     const std::string path = dir + "/" + name;
@@ -154,30 +146,24 @@ std::string Delivered(const std::string& from, const std::string& name)
 
 class ViewDownloads : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!g_view)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    void SetUp() override {
+        if (!g_view) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         g_asked.clear();
         g_boxes.clear();
     }
-    void TearDown() override
-    {
-        if (!g_view)
-            return;
+    void TearDown() override {
+        if (!g_view) return;
         EXPECT_EQ(g_view->m_bBusy.Count(), 0);
         EXPECT_EQ(g_cancellingRequests, 0);
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     }
-    int Load(const std::string& file, const std::string& body, const std::string& url = kWorldUrl)
-    {
+    int Load(const std::string& file, const std::string& body, const std::string& url = kWorldUrl) {
         std::string path = g_dir + "/" + file;
         WriteFile(path, World(body));
         g_view->m_strCurrentUrl = url;
         return g_view->LoadWorld(path);
     }
-    void Tick()
-    {
+    void Tick() {
         g_view->PumpInlineRequests();
         g_view->PumpTextureRequests();
     }
@@ -185,11 +171,11 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode)
-{
-    ASSERT_EQ(Load("w1.wrl", Tex("t/flag.gif") + Tex("t/stone.jpg") + Tex("../tiles.rgb") +
-                                 "DEF Block WWWInline { name \"in/block.wrl\" } Separator { USE Block }"),
-              1);
+TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode) {
+    ASSERT_EQ(
+        Load("w1.wrl", Tex("t/flag.gif") + Tex("t/stone.jpg") + Tex("../tiles.rgb") +
+                           "DEF Block WWWInline { name \"in/block.wrl\" } Separator { USE Block }"),
+        1);
     // Textures are asked while the world is read; the inline waits for a tick.
     const std::vector<std::string> textureUrls = {"http://127.0.0.1:9/w/t/flag.gif",
                                                   "http://127.0.0.1:9/w/t/stone.jpg",
@@ -207,15 +193,22 @@ TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode)
 
     // Deliveries: by the whole URL; something nobody asked for is a world to open.
     EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/other/flag.gif", g_dir + "/x.gif"), 0);
-    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[0], Delivered(Example("textures/flag.gif"), "flag.gif")), 1);
-    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[2], Delivered(Example("textures/tiles.rgb"), "tiles.rgb")), 1);
-    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[3], Delivered(Example("textured-inline.wrl"), "block.wrl")), 1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[0],
+                                      Delivered(Example("textures/flag.gif"), "flag.gif")),
+              1);
+    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrls[2],
+                                      Delivered(Example("textures/tiles.rgb"), "tiles.rgb")),
+              1);
+    EXPECT_EQ(
+        g_view->OnUrlDownloaded(g_asked[3], Delivered(Example("textured-inline.wrl"), "block.wrl")),
+        1);
 
     // One texture per tick, newest first: the SGI RGB file goes to the library by name
     // and takes the hook with it.
     Tick();
     SoTexture2* rgb = Textures()[2];
-    EXPECT_NE(std::string(rgb->filename.getValue().getString()).find("tiles.rgb"), std::string::npos);
+    EXPECT_NE(std::string(rgb->filename.getValue().getString()).find("tiles.rgb"),
+              std::string::npos);
     SbVec2s size;
     int nc = 0;
     rgb->image.getValue(size, nc);
@@ -229,19 +222,21 @@ TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode)
     const unsigned char* px = gif->image.getValue(size, nc);
     ASSERT_EQ(size, SbVec2s(64, 64));
     ASSERT_EQ(nc, 3);
-    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 0, 255}));  // bottom row first: blue
+    EXPECT_EQ(std::vector<int>(px, px + 3),
+              (std::vector<int>{0, 0, 255}));  // bottom row first: blue
     const unsigned char* top = px + 63 * 64 * 3;
     EXPECT_EQ(std::vector<int>(top, top + 3), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(g_view->m_textureRequests.size(), 1u);  // the JPEG never came
     EXPECT_TRUE(g_view->m_inlineRequests.empty());
 }
 
-TEST_F(ViewDownloads, DefUseInlineIsReplacedInBothPlacesByOneRoot)
-{
-    ASSERT_EQ(Load("w2.wrl", "Separator { DEF B WWWInline { name \"b.wrl\" } } Separator { USE B }"), 1);
+TEST_F(ViewDownloads, DefUseInlineIsReplacedInBothPlacesByOneRoot) {
+    ASSERT_EQ(
+        Load("w2.wrl", "Separator { DEF B WWWInline { name \"b.wrl\" } } Separator { USE B }"), 1);
     Tick();
     ASSERT_EQ(g_asked.size(), 1u);
-    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "b.wrl")), 1);
+    EXPECT_EQ(
+        g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "b.wrl")), 1);
     Tick();
     SoGroup* root = static_cast<SoGroup*>(g_view->m_pViewer->GetScene());
     ASSERT_EQ(root->getNumChildren(), 3);
@@ -253,16 +248,18 @@ TEST_F(ViewDownloads, DefUseInlineIsReplacedInBothPlacesByOneRoot)
 
 // A new world load cancels every request of the old one; what the browser still
 // delivers for them is dropped once each, neither attached nor opened as a world.
-TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
-{
-    ASSERT_EQ(Load("old.wrl", Tex("old.gif") + Tex("shared.gif") + "WWWInline { name \"never.wrl\" }"), 1);
+TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests) {
+    ASSERT_EQ(
+        Load("old.wrl", Tex("old.gif") + Tex("shared.gif") + "WWWInline { name \"never.wrl\" }"),
+        1);
     ASSERT_EQ(g_asked.size(), 2u);
     ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
     SoTexture2* oldTexture = g_view->m_textureRequests[0]->m_pNode;
     oldTexture->ref();
     const int refsWhileQueued = oldTexture->getRefCount();
 
-    ASSERT_EQ(Load("new.wrl", Tex("shared.gif") + Tex("new.gif"), "http://127.0.0.1:9/v/new.wrl"), 1);
+    ASSERT_EQ(Load("new.wrl", Tex("shared.gif") + Tex("new.gif"), "http://127.0.0.1:9/v/new.wrl"),
+              1);
     EXPECT_LT(oldTexture->getRefCount(), refsWhileQueued);  // the request let go of its node
     oldTexture->unref();
     ASSERT_EQ(g_view->m_textureRequests.size(), 2u);
@@ -272,7 +269,8 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
 
     const std::string gif = Delivered(Example("textures/flag.gif"), "old.gif");
     EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/old.gif", gif), 1);
-    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/old.gif", gif), 0);  // only what was owed
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/old.gif", gif),
+              0);  // only what was owed
     // The inline had not been asked for yet: nothing of it is owed.
     EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/never.wrl", gif), 0);
     EXPECT_EQ(g_view->m_textureRequests.size(), 2u);
@@ -282,8 +280,10 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
     // A failed read cancels what it had queued too.
     const size_t asked = g_asked.size();
     std::string bad = g_dir + "/bad.wrl";
-    WriteFile(bad, "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } WWWInline { name \"x.wrl\" }"
-                   " Cube {\n");
+    WriteFile(bad,
+              "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } WWWInline { name "
+              "\"x.wrl\" }"
+              " Cube {\n");
     g_view->m_strCurrentUrl = "http://127.0.0.1:9/v/bad.wrl";
     EXPECT_EQ(g_view->LoadWorld(bad), 0);
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -296,8 +296,7 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests)
 
 // A name without a texture extension takes the hook away: that texture stays empty and
 // the library reads the later ones itself (a BMP through the system's own reader).
-TEST_F(ViewDownloads, OtherTextureNamesLeaveTheRestToTheSceneLibrary)
-{
+TEST_F(ViewDownloads, OtherTextureNamesLeaveTheRestToTheSceneLibrary) {
     WriteFile(g_dir + "/wood.bmp", ReadFile(Example("textures/wood.bmp")));
     WriteFile(g_dir + "/sky.bmp", ReadFile(Example("textures/sky.bmp")));
     ASSERT_EQ(Load("w3.wrl", Tex("wood.bmp") + Tex("sky.bmp") + Tex("x.gif")), 1);
@@ -316,8 +315,7 @@ TEST_F(ViewDownloads, OtherTextureNamesLeaveTheRestToTheSceneLibrary)
     EXPECT_STREQ(t[2]->filename.getValue().getString(), "x.gif");
 }
 
-TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld)
-{
+TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld) {
     const std::string sky = Example("textures/sky.bmp");
     ASSERT_EQ(Load("bg1.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
     ASSERT_NE(g_view->m_pBackgroundBitmap, nullptr);
@@ -328,7 +326,8 @@ TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld)
 
     // The second node wins, and when it does not load there is none.
     ASSERT_EQ(Load("bg2.wrl", "DEF BackgroundImage Info { string \"" + sky +
-                                  "\" } DEF BackgroundImage Info { string \"" + g_dir + "/none.gif\" } Cube { }"),
+                                  "\" } DEF BackgroundImage Info { string \"" + g_dir +
+                                  "/none.gif\" } Cube { }"),
               1);
     EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
     ASSERT_EQ(Load("bg3.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
@@ -339,17 +338,17 @@ TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld)
 
 // A ".wav" inline is a sound: nothing of it enters the scene, the inline ends nameless
 // and the inline hook is back for the next one.
-TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer)
-{
+TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer) {
     ASSERT_EQ(Load("w5.wrl", "WWWInline { name \"bell.wav\" }"), 1);
     Tick();
     ASSERT_EQ(g_asked.size(), 1u);
     SoWWWInline* node = g_view->m_inlineRequests[0]->m_pNode;
     node->ref();
     // A short silent PCM file.
-    std::string wav = "RIFF" + std::string("\x2c\x00\x00\x00", 4) + "WAVEfmt " + std::string("\x10\0\0\0\1\0\1\0", 8) +
-                      std::string("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12) + "data" + std::string("\x08\0\0\0", 4) +
-                      std::string(8, '\x80');
+    std::string wav = "RIFF" + std::string("\x2c\x00\x00\x00", 4) + "WAVEfmt " +
+                      std::string("\x10\0\0\0\1\0\1\0", 8) +
+                      std::string("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12) + "data" +
+                      std::string("\x08\0\0\0", 4) + std::string(8, '\x80');
     const std::string file = g_dir + "/bell.wav";
     WriteFile(file, wav);
     SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
@@ -366,15 +365,15 @@ TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer)
 
 // A world URL without "/" (a plain local name): texture and inline names are local
 // files, ready at once; the ticks decode and attach them without asking anything.
-TEST_F(ViewDownloads, LocalNamesNeedNoDownload)
-{
+TEST_F(ViewDownloads, LocalNamesNeedNoDownload) {
     const std::string gif = Example("textures/flag.gif"), jpg = Example("textures/stone.jpg");
-    ASSERT_EQ(Load("w6.wrl", Tex(gif) + Tex(jpg) + "WWWInline { name \"" + Example("textured-inline.wrl") + "\" }",
-                   "Test Url"),
-              1);
+    ASSERT_EQ(
+        Load("w6.wrl",
+             Tex(gif) + Tex(jpg) + "WWWInline { name \"" + Example("textured-inline.wrl") + "\" }",
+             "Test Url"),
+        1);
     ASSERT_EQ(g_view->m_textureRequests.size(), 2u);
-    for (const CTextureRequest* r : g_view->m_textureRequests)
-        EXPECT_EQ(r->m_state, REQUEST_READY);
+    for (const CTextureRequest* r : g_view->m_textureRequests) EXPECT_EQ(r->m_state, REQUEST_READY);
     ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
     EXPECT_EQ(g_view->m_inlineRequests[0]->m_strLocalFile, Example("textured-inline.wrl"));
     Tick();
@@ -394,15 +393,18 @@ TEST_F(ViewDownloads, LocalNamesNeedNoDownload)
 
 // Two inline nodes naming one URL: it is asked once, and its one delivery fills both,
 // one per tick; nothing is left over to be opened as a world.
-TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload)
-{
-    ASSERT_EQ(Load("w7.wrl", "WWWInline { name \"tree.wrl\" } Separator { WWWInline { name \"tree.wrl\" } }"), 1);
+TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload) {
+    ASSERT_EQ(Load("w7.wrl",
+                   "WWWInline { name \"tree.wrl\" } Separator { WWWInline { name \"tree.wrl\" } }"),
+              1);
     ASSERT_EQ(g_view->m_inlineRequests.size(), 2u);
     Tick();
     ASSERT_EQ(g_asked, std::vector<std::string>{"http://127.0.0.1:9/w/tree.wrl"});
     Tick();
     EXPECT_EQ(g_asked.size(), 1u);
-    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "tree.wrl")), 1);
+    EXPECT_EQ(
+        g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "tree.wrl")),
+        1);
     Tick();
     EXPECT_EQ(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).size(), 1u);
     Tick();
@@ -413,10 +415,8 @@ TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload)
 // Reloading a world while its texture is on its way, twice: the URL is owed three
 // times; the live request takes one delivery, the two late ones are dropped, and a
 // fourth (asked by nobody) is a world to open.
-TEST_F(ViewDownloads, EachCancelledAskOwesOneDelivery)
-{
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(Load("w8.wrl", Tex("t.gif") + Tex("t.gif")), 1);
+TEST_F(ViewDownloads, EachCancelledAskOwesOneDelivery) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Load("w8.wrl", Tex("t.gif") + Tex("t.gif")), 1);
     const std::string url = "http://127.0.0.1:9/w/t.gif";
     ASSERT_EQ(g_asked, std::vector<std::string>(3, url));
     const std::string gif = Delivered(Example("textures/flag.gif"), "t.gif");

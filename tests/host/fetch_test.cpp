@@ -91,14 +91,10 @@ TEST_F(HostFetch, FailuresLeaveNoFile) {
         std::string url;
         FetchLimits limits;
     } cases[] = {
-        {server.Url("/missing.wrl"), {}},
-        {server.Url("/big.wrl"), small},
-        {server.Url("/cut.wrl"), {}},
-        {server.Url("/sneaky.wrl"), {}},
-        {"http://127.0.0.1:1/refused.wrl", {}},
-        {"ftp://127.0.0.1/a.wrl", {}},
-        {"file:///no/such/file.wrl", {}},
-        {"file:///tmp", {}},
+        {server.Url("/missing.wrl"), {}},       {server.Url("/big.wrl"), small},
+        {server.Url("/cut.wrl"), {}},           {server.Url("/sneaky.wrl"), {}},
+        {"http://127.0.0.1:1/refused.wrl", {}}, {"ftp://127.0.0.1/a.wrl", {}},
+        {"file:///no/such/file.wrl", {}},       {"file:///tmp", {}},
     };
     for (const auto& c : cases) {
         FetchResult f = FetchUrl(c.url, dir, c.limits);

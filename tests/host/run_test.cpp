@@ -5,11 +5,11 @@
 #include "support/HttpServer.h"
 #include "support/WxTestEnv.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -21,8 +21,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -33,7 +33,9 @@ namespace {
 using hosttest::Env;
 using hosttest::ReadAll;
 
-std::string Fixture(const std::string& name) { return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name; }
+std::string Fixture(const std::string& name) {
+    return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name;
+}
 
 struct RunResult {
     int code = -1;
@@ -68,7 +70,8 @@ protected:
 
     // Runs the host with `args` (the screenshot goes to tmp/out.png) and waits for it.
     // `whileRunning` (if any) is called once the process has started.
-    RunResult Host(std::vector<std::string> args, bool shot = true, std::function<void()> whileRunning = {}) {
+    RunResult Host(std::vector<std::string> args, bool shot = true,
+                   std::function<void()> whileRunning = {}) {
         RunResult r;
         r.png = tmp + "/out.png";
         unlink(r.png.c_str());
@@ -102,15 +105,16 @@ protected:
         double aspect = static_cast<double>(img.GetHeight()) / img.GetWidth();
         // x = ±3 at distance 10 with a 0.8 rad field: 3 / (10 tan 0.4) of the half-height.
         double side = 0.5 * 3.0 / (10 * std::tan(0.4)) * aspect;
-        Rgb mid = At(img, 0.5, 0.5), left = At(img, 0.5 - side, 0.5), right = At(img, 0.5 + side, 0.5),
-            corner = At(img, 0.03, 0.05), top = At(img, 0.5, 0.1);
+        Rgb mid = At(img, 0.5, 0.5), left = At(img, 0.5 - side, 0.5),
+            right = At(img, 0.5 + side, 0.5), corner = At(img, 0.03, 0.05), top = At(img, 0.5, 0.1);
         EXPECT_GT(mid.r, 200);
         EXPECT_LT(mid.g + mid.b, 60);
         EXPECT_GT(left.g, 200);
         EXPECT_LT(left.r + left.b, 60);
         EXPECT_GT(right.b, 200);
         EXPECT_LT(right.r + right.g, 60);
-        for (Rgb bg : {corner, top}) EXPECT_LT(bg.r + bg.g + bg.b, 40) << bg.r << " " << bg.g << " " << bg.b;
+        for (Rgb bg : {corner, top})
+            EXPECT_LT(bg.r + bg.g + bg.b, 40) << bg.r << " " << bg.g << " " << bg.b;
     }
 
     std::string tmp;
@@ -177,8 +181,9 @@ TEST_F(HostRun, ExampleWorlds) {
     std::string examples = Env("TOLMEN_SOURCE_DIR") + "/examples/";
     ExpectCubes(Host({examples + "cube.wrl"}), 800);
     ASSERT_TRUE(server.ServeFile("/world.wrl.gz", examples + "terrace.wrl.gz"));
-    for (std::vector<std::string> args : {std::vector<std::string>{server.Url("/world.wrl.gz")},
-                                          std::vector<std::string>{"--embed", server.Url("/world.wrl.gz")}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{server.Url("/world.wrl.gz")},
+          std::vector<std::string>{"--embed", server.Url("/world.wrl.gz")}}) {
         RunResult r = Host(args);
         ASSERT_EQ(r.code, 0) << r.err;
         wxImage img;
@@ -187,7 +192,9 @@ TEST_F(HostRun, ExampleWorlds) {
         EXPECT_NEAR(corner.r, 217, 6);  // "0.85 0.75 0.6"
         EXPECT_NEAR(corner.g, 191, 6);
         EXPECT_NEAR(corner.b, 153, 6);
-        EXPECT_GT(std::abs(mid.r - corner.r) + std::abs(mid.g - corner.g) + std::abs(mid.b - corner.b), 60)
+        EXPECT_GT(
+            std::abs(mid.r - corner.r) + std::abs(mid.g - corner.g) + std::abs(mid.b - corner.b),
+            60)
             << "no terrace in the middle";
     }
 }
@@ -219,11 +226,20 @@ TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
 TEST_F(HostRun, TraceShowsTheBrowserSequence) {
     RunResult r = Host({"--trace", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
-    const char* order[] = {"trace: TOLMEN_NP_PluginInit(", "trace: TOLMEN_NPE_PluginInit() -> 0",
-                           "trace: TOLMEN_NPE_New(type=\"x-world/x-vrml\"", "mode=2, argc=0) -> 0",
-                           "trace: TOLMEN_NPE_SetWindow(", "-> 0", "trace: TOLMEN_NPE_NewStream(", "-> 0 stype=3",
-                           "trace: TOLMEN_NPE_WriteReady(", "trace: TOLMEN_NPE_Write(", "trace: TOLMEN_NPE_StreamAsFile(",
-                           "trace: TOLMEN_NPE_DestroyStream(", "reason=0) -> 0", "trace: TOLMEN_NPE_Destroy(",
+    const char* order[] = {"trace: TOLMEN_NP_PluginInit(",
+                           "trace: TOLMEN_NPE_PluginInit() -> 0",
+                           "trace: TOLMEN_NPE_New(type=\"x-world/x-vrml\"",
+                           "mode=2, argc=0) -> 0",
+                           "trace: TOLMEN_NPE_SetWindow(",
+                           "-> 0",
+                           "trace: TOLMEN_NPE_NewStream(",
+                           "-> 0 stype=3",
+                           "trace: TOLMEN_NPE_WriteReady(",
+                           "trace: TOLMEN_NPE_Write(",
+                           "trace: TOLMEN_NPE_StreamAsFile(",
+                           "trace: TOLMEN_NPE_DestroyStream(",
+                           "reason=0) -> 0",
+                           "trace: TOLMEN_NPE_Destroy(",
                            "trace: TOLMEN_NPE_PluginShutdown() -> 0"};
     size_t at = 0;
     for (const char* s : order) {
@@ -273,11 +289,13 @@ TEST_F(HostRun, ClosingTheWindowSavesTheOptions) {
         std::ofstream o(world);
         o << ReadAll(Fixture("cube.wrl"));
     }
-    for (std::vector<std::string> args : {std::vector<std::string>{world}, std::vector<std::string>{"--start", world}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{world}, std::vector<std::string>{"--start", world}}) {
         unlink(ini.c_str());
         RunResult r = Host(args, false, [&] { CloseLikeTheUser("Tolmen - " + world); });
         EXPECT_EQ(r.code, 0) << args[0] << "\n" << r.err;
         std::string text = ReadAll(ini);
-        EXPECT_NE(text.find("MovementSpeed"), std::string::npos) << args[0] << ": " << text << "\n" << r.err;
+        EXPECT_NE(text.find("MovementSpeed"), std::string::npos) << args[0] << ": " << text << "\n"
+                                                                 << r.err;
     }
 }

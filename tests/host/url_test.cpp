@@ -1,9 +1,9 @@
 // The host's URL rules decide where a download lands and what name the plug-in sees,
 // so a wrong answer here means a world from the wrong place or a file outside the
 // host's folder.
+#include "host/Url.h"
 #include "host/Opener.h"
 #include "host/Options.h"
-#include "host/Url.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,16 +50,20 @@ TEST(HostUrl, RelativeReferencesResolveAgainstTheWorld) {
         const char* ref;
         const char* want;
     } cases[] = {
-        {"http://127.0.0.1:8080/worlds/room.wrl", "tex/wood.gif", "http://127.0.0.1:8080/worlds/tex/wood.gif"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "tex/wood.gif",
+         "http://127.0.0.1:8080/worlds/tex/wood.gif"},
         {"http://127.0.0.1:8080/worlds/room.wrl", "../a.wrl", "http://127.0.0.1:8080/a.wrl"},
         {"http://127.0.0.1:8080/worlds/room.wrl", "../../../a.wrl", "http://127.0.0.1:8080/a.wrl"},
         {"http://127.0.0.1:8080/worlds/room.wrl", "/top.wrl", "http://127.0.0.1:8080/top.wrl"},
-        {"http://127.0.0.1:8080/worlds/room.wrl?x=1", "./b.wrl", "http://127.0.0.1:8080/worlds/b.wrl"},
-        {"http://127.0.0.1:8080/worlds/room.wrl", "#Table", "http://127.0.0.1:8080/worlds/room.wrl#Table"},
+        {"http://127.0.0.1:8080/worlds/room.wrl?x=1", "./b.wrl",
+         "http://127.0.0.1:8080/worlds/b.wrl"},
+        {"http://127.0.0.1:8080/worlds/room.wrl", "#Table",
+         "http://127.0.0.1:8080/worlds/room.wrl#Table"},
         {"file:///home/u/w/room.wrl", "inline/chair.wrl", "file:///home/u/w/inline/chair.wrl"},
         {"file:///home/u/w/room.wrl", "http://127.0.0.1/x.wrl", "http://127.0.0.1/x.wrl"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ResolveUrl(c.base, c.ref), c.want) << c.base << " + " << c.ref;
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveUrl(c.base, c.ref), c.want) << c.base << " + " << c.ref;
 }
 
 TEST(HostUrl, WorldUrlsAndLocalNames) {
@@ -108,9 +112,20 @@ TEST(HostOptions, CommandLines) {
         const char* target;
     } cases[] = {
         {{"tolmen", "a.wrl"}, true, false, false, false, "", "a.wrl"},
-        {{"tolmen", "--trace", "--embed", "--screenshot", "o.png", "http://h/a.wrl"}, true, true, true, false,
-         "o.png", "http://h/a.wrl"},
-        {{"tolmen", "--start", "a.wrl", "--screenshot", "o.png"}, true, false, false, true, "o.png", "a.wrl"},
+        {{"tolmen", "--trace", "--embed", "--screenshot", "o.png", "http://h/a.wrl"},
+         true,
+         true,
+         true,
+         false,
+         "o.png",
+         "http://h/a.wrl"},
+        {{"tolmen", "--start", "a.wrl", "--screenshot", "o.png"},
+         true,
+         false,
+         false,
+         true,
+         "o.png",
+         "a.wrl"},
         {{"tolmen"}, false, false, false, false, "", ""},
         {{"tolmen", "--screenshot"}, false, false, false, false, "", ""},
         {{"tolmen", "--bogus", "a.wrl"}, false, false, false, false, "", ""},
@@ -140,7 +155,8 @@ TEST(HostOpener, UrlIsOneArgument) {
     std::string script = std::string(dir) + "/opener", out = std::string(dir) + "/args";
     {
         std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out << ".tmp && mv " << out << ".tmp " << out << "\n";
+        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out << ".tmp && mv " << out << ".tmp "
+          << out << "\n";
     }
     chmod(script.c_str(), 0755);
     std::string url = "http://127.0.0.1/a b;touch " + std::string(dir) + "/pwned $(id) `id` 'q\"";

@@ -247,7 +247,8 @@ TEST(GsmCodec, SineRoundTripCorrelates) {
         const int n = mode ? 320 : 160, frames = 40;
         std::vector<uint8_t> input(size_t(n * frames));
         for (size_t i = 0; i < input.size(); ++i)
-            input[i] = uint8_t(std::lround(128 + 70 * std::sin(2 * M_PI * 300.0 * double(i) / 11025.0)));
+            input[i] =
+                uint8_t(std::lround(128 + 70 * std::sin(2 * M_PI * 300.0 * double(i) / 11025.0)));
         Codec e = Encoder(mode, 25), d = Decoder(mode);
         std::vector<uint8_t> copy = input, output;
         for (int f = 0; f < frames; ++f) {

@@ -23,8 +23,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Msg(uint16_t tag, const Bytes& payload = {}, int32_t length = -1) {
     const uint32_t len = length >= 0 ? uint32_t(length) : uint32_t(6 + payload.size());
-    Bytes m = {uint8_t(tag), uint8_t(tag >> 8), uint8_t(len), uint8_t(len >> 8), uint8_t(len >> 16),
-               uint8_t(len >> 24)};
+    Bytes m = {uint8_t(tag),      uint8_t(tag >> 8),  uint8_t(len),
+               uint8_t(len >> 8), uint8_t(len >> 16), uint8_t(len >> 24)};
     m.insert(m.end(), payload.begin(), payload.end());
     return m;
 }
@@ -45,8 +45,13 @@ struct FormatFields {
 };
 Bytes FormatPayload(const FormatFields& f) {
     Bytes p(32, 0);
-    auto put16 = [&](int o, uint32_t v) { p[o] = uint8_t(v); p[o + 1] = uint8_t(v >> 8); };
-    auto put32 = [&](int o, uint32_t v) { for (int i = 0; i < 4; ++i) p[o + i] = uint8_t(v >> (8 * i)); };
+    auto put16 = [&](int o, uint32_t v) {
+        p[o] = uint8_t(v);
+        p[o + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](int o, uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[o + i] = uint8_t(v >> (8 * i));
+    };
     put16(0, f.tag);
     put16(2, f.channels);
     put32(4, f.rate);
@@ -71,21 +76,23 @@ protected:
         device = std::make_shared<platform::VirtualWaveDevice>();
         platform::SetWaveBackend(device);
         platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-        previousSink = platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
+        previousSink =
+            platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
+                boxes.push_back(text);
+                return platform::IDOK;
+            });
         // The owner's window: routes by device and counts end-of-playback commands.
-        target = platform::RegisterWaveTarget([this](unsigned msg, uintptr_t wp, uintptr_t lp) -> long {
-            if (msg == platform::WM_COMMAND && wp == CSoundStream::kAudioDoneCommand) {
-                ++doneCommands;
-                for (CSoundStream* s : {sender.get(), receiver.get()})
-                    if (s) s->ClosePlayback();
-                return 0;
-            }
-            if (msg == platform::MM_WOM_DONE) ++womDone;
-            return RouteSoundMessage(msg, wp, lp, {sender.get(), receiver.get()});
-        });
+        target =
+            platform::RegisterWaveTarget([this](unsigned msg, uintptr_t wp, uintptr_t lp) -> long {
+                if (msg == platform::WM_COMMAND && wp == CSoundStream::kAudioDoneCommand) {
+                    ++doneCommands;
+                    for (CSoundStream* s : {sender.get(), receiver.get()})
+                        if (s) s->ClosePlayback();
+                    return 0;
+                }
+                if (msg == platform::MM_WOM_DONE) ++womDone;
+                return RouteSoundMessage(msg, wp, lp, {sender.get(), receiver.get()});
+            });
         sender = MakeStream();
         receiver = MakeStream();
         g_keepSoundQueue = 0;
@@ -136,11 +143,12 @@ protected:
 
 TEST_F(SoundStreamTest, FormatAndSilentDataMessagesHaveTheirBytes) {
     const Bytes out = Record({}, 240);  // one buffer of microphone silence
-    const Bytes format = {0x01, 0x00, 0x26, 0x00, 0x00, 0x00,              // tag 1, length 38
-                          0x01, 0x00, 0x01, 0x00, 0x11, 0x2B, 0x00, 0x00,  // PCM, mono, 11025
-                          0x11, 0x2B, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00,  // 11025 B/s, align 1, 8 bit
-                          0x01, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00,  // flags 0x0101, 2560
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes format = {
+        0x01, 0x00, 0x26, 0x00, 0x00, 0x00,              // tag 1, length 38
+        0x01, 0x00, 0x01, 0x00, 0x11, 0x2B, 0x00, 0x00,  // PCM, mono, 11025
+        0x11, 0x2B, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00,  // 11025 B/s, align 1, 8 bit
+        0x01, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00,  // flags 0x0101, 2560
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     const Bytes data = {0x02, 0x00, 0x0E, 0x00, 0x00, 0x00, 1, 1, 1, 1, 1, 1, 1, 1};
     const Bytes tail = {0x03, 0x00, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x06, 0x00, 0x00, 0x00};
     EXPECT_EQ(Cat({format, data, tail}), out);
@@ -176,7 +184,8 @@ TEST_F(SoundStreamTest, SpeechPipelinePlaysDecodedBlocksAndEndsOnce) {
     Bytes all;
     for (const Bytes& c : chunks) all.insert(all.end(), c.begin(), c.end());
     for (size_t off = 0; off < all.size();) {
-        const uint32_t len = all[off + 2] | all[off + 3] << 8 | all[off + 4] << 16 | uint32_t(all[off + 5]) << 24;
+        const uint32_t len =
+            all[off + 2] | all[off + 3] << 8 | all[off + 4] << 16 | uint32_t(all[off + 5]) << 24;
         ASSERT_GE(len, 6u);
         if (all[off] == kSoundData) {
             ++dataMessages;
@@ -257,7 +266,8 @@ TEST_F(SoundStreamTest, CaptureRefusalsAndFailures) {
     device->InjectFailure(platform::WaveOp::OpenIn, platform::MMSYSERR_ALLOCATED);
     sender->StartRecording();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(" Failed to open audio input device. \n Device may be busy or not available.", boxes[0]);
+    EXPECT_EQ(" Failed to open audio input device. \n Device may be busy or not available.",
+              boxes[0]);
     EXPECT_EQ(0, sender->m_bRecording);
     EXPECT_EQ(0u, sender->GetMessageCount());
 
@@ -293,12 +303,28 @@ TEST_F(SoundStreamTest, ChunkSplitting) {
         {"format restarts the queue", Cat({fmt, data}), Cat({fmt, end}), 2, 44, 1},
         {"no format: appended, inactive", {}, Cat({data, end}), 2, 20, 0},
         {"no format: appended to what is there", Cat({fmt}), Cat({data}), 2, 52, 1},
-        {"length below 6 drops the rest", {}, Cat({fmt, data, Msg(kSoundData, Bytes(8, 1), 5), end}), 2, 52, 1},
-        {"length past the end drops the rest", {}, Cat({fmt, Msg(kSoundData, Bytes(8, 1), 15)}), 1, 38, 1},
+        {"length below 6 drops the rest",
+         {},
+         Cat({fmt, data, Msg(kSoundData, Bytes(8, 1), 5), end}),
+         2,
+         52,
+         1},
+        {"length past the end drops the rest",
+         {},
+         Cat({fmt, Msg(kSoundData, Bytes(8, 1), 15)}),
+         1,
+         38,
+         1},
         {"a short header is dropped", {}, Cat({fmt, Bytes{2, 0, 6, 0}}), 1, 38, 1},
-        {"a bad first format changes nothing", Cat({fmt}), Cat({Msg(kSoundFormat, {}, 3)}), 1, 38, 1},
+        {"a bad first format changes nothing", Cat({fmt}), Cat({Msg(kSoundFormat, {}, 3)}), 1, 38,
+         1},
         {"fewer than 6 bytes", {}, Bytes{1, 0, 6}, 0, 0, 0},
-        {"a huge length is refused", {}, Cat({fmt, Msg(kSoundData, {}, -1 & 0x7FFFFFFF)}), 1, 38, 1},
+        {"a huge length is refused",
+         {},
+         Cat({fmt, Msg(kSoundData, {}, -1 & 0x7FFFFFFF)}),
+         1,
+         38,
+         1},
     };
     for (const ChunkCase& c : cases) {
         CSoundStream s;
@@ -343,13 +369,37 @@ TEST_F(SoundStreamTest, OpenPlaybackRefusals) {
         {"block 320", with([](FormatFields& f) { f.block = 320; }), 32, 0},
         {"block 319", with([](FormatFields& f) { f.block = 319; }), 32, 0},
         {"not PCM", with([](FormatFields& f) { f.tag = 2; }), 32, 0},
-        {"stereo", with([](FormatFields& f) { f.channels = 2; f.align = 2; f.avg = 22050; }), 32, 0},
-        {"22050 Hz", with([](FormatFields& f) { f.rate = 22050; f.avg = 22050; }), 32, 0},
-        {"16 bit compressed", with([](FormatFields& f) { f.bits = 16; f.align = 2; f.avg = 22050; }), 32, 0},
-        {"16 bit plain", with([](FormatFields& f) { f.bits = 16; f.align = 2; f.avg = 22050; f.compress = 0; }), 32, 1},
+        {"stereo", with([](FormatFields& f) {
+             f.channels = 2;
+             f.align = 2;
+             f.avg = 22050;
+         }),
+         32, 0},
+        {"22050 Hz", with([](FormatFields& f) {
+             f.rate = 22050;
+             f.avg = 22050;
+         }),
+         32, 0},
+        {"16 bit compressed", with([](FormatFields& f) {
+             f.bits = 16;
+             f.align = 2;
+             f.avg = 22050;
+         }),
+         32, 0},
+        {"16 bit plain", with([](FormatFields& f) {
+             f.bits = 16;
+             f.align = 2;
+             f.avg = 22050;
+             f.compress = 0;
+         }),
+         32, 1},
         {"align wrong", with([](FormatFields& f) { f.align = 4; }), 32, 0},
         {"rate wrong", with([](FormatFields& f) { f.avg = 44100; }), 32, 0},
-        {"12 bit", with([](FormatFields& f) { f.bits = 12; f.compress = 0; }), 32, 0},
+        {"12 bit", with([](FormatFields& f) {
+             f.bits = 12;
+             f.compress = 0;
+         }),
+         32, 0},
     };
     for (const PlaybackCase& c : cases) {
         const Bytes p = FormatPayload(c.fields);
@@ -375,10 +425,21 @@ TEST_F(SoundStreamTest, BadStreamsStopAndClearTheQueue) {
     const std::vector<Case> cases = {
         {"seven frames", Cat({fmt, eight, Msg(kSoundData, Bytes(7, 1)), eight}), 1},
         {"nine frames", Cat({fmt, eight, Msg(kSoundData, Bytes(9, 1)), eight}), 1},
-        {"a bad frame type", Cat({fmt, eight, Msg(kSoundData, Bytes{1, 1, 9, 1, 1, 1, 1, 1}), eight}), 1},
-        {"block size 2880", Cat({Msg(kSoundFormat, FormatPayload([] { FormatFields f; f.block = 2880; return f; }())), eight, eight}), 0},
-        {"an end frame short of the block", Cat({fmt, Msg(kSoundData, Bytes{1, 1, 1, 1, 1, 1, 1, 2, 100, 0}), eight}), 0},
-        {"an end frame filling the block", Cat({fmt, eight, Msg(kSoundData, Bytes{1, 1, 1, 1, 1, 1, 1, 2, 0x40, 1}), Msg(kSoundEnd)}), 2},
+        {"a bad frame type",
+         Cat({fmt, eight, Msg(kSoundData, Bytes{1, 1, 9, 1, 1, 1, 1, 1}), eight}), 1},
+        {"block size 2880",
+         Cat({Msg(kSoundFormat, FormatPayload([] {
+                      FormatFields f;
+                      f.block = 2880;
+                      return f;
+                  }())),
+              eight, eight}),
+         0},
+        {"an end frame short of the block",
+         Cat({fmt, Msg(kSoundData, Bytes{1, 1, 1, 1, 1, 1, 1, 2, 100, 0}), eight}), 0},
+        {"an end frame filling the block",
+         Cat({fmt, eight, Msg(kSoundData, Bytes{1, 1, 1, 1, 1, 1, 1, 2, 0x40, 1}), Msg(kSoundEnd)}),
+         2},
         {"an unknown tag", Cat({fmt, eight, Msg(9), eight}), 1},
     };
     for (const Case& c : cases) {
@@ -396,7 +457,8 @@ TEST_F(SoundStreamTest, BadStreamsStopAndClearTheQueue) {
 
 TEST_F(SoundStreamTest, OversizedMessagesAreSkippedAndPlainPcmPlaysAsItCame) {
     const Bytes eight = Msg(kSoundData, Bytes(8, 1));
-    Bytes chunk = Cat({Msg(kSoundFormat, FormatPayload({})), Msg(kSoundData, Bytes(32001, 1)), eight});
+    Bytes chunk =
+        Cat({Msg(kSoundFormat, FormatPayload({})), Msg(kSoundData, Bytes(32001, 1)), eight});
     receiver->AppendIncomingMessages(chunk.data(), chunk.size());
     receiver->ReadSoundStream();
     EXPECT_EQ(1, receiver->m_bStarted);  // skipped, not stopped
@@ -464,7 +526,8 @@ TEST_F(SoundStreamTest, KeptQueuePlaysAgain) {
     sender->ReadSoundStream();
     Run(1500);
     ASSERT_EQ(2 * first, Played().size());
-    EXPECT_EQ(Bytes(Played().begin(), Played().begin() + first), Bytes(Played().begin() + first, Played().end()));
+    EXPECT_EQ(Bytes(Played().begin(), Played().begin() + first),
+              Bytes(Played().begin() + first, Played().end()));
     EXPECT_EQ(2, doneCommands);
 }
 
@@ -523,12 +586,14 @@ TEST_F(SoundStreamTest, LevelMeter) {
     for (int i = 0; i < 9; ++i) clip9[i * 7] = 0;
     s16[11] = 0x40;  // sample 0x4000 = 16384 -> 64
     const std::vector<Case> cases = {
-        {Bytes(2560, 128), 1, 0}, {peak100, 1, 90}, {clip, 1, 127}, {clip9, 1, 115}, {s16, 2, 57}, {{}, 1, 0},
+        {Bytes(2560, 128), 1, 0}, {peak100, 1, 90}, {clip, 1, 127},
+        {clip9, 1, 115},          {s16, 2, 57},     {{}, 1, 0},
     };
     for (const Case& c : cases) {
         CSoundStream s;
         s.m_nBytesPerSample = c.bytesPerSample;
-        EXPECT_EQ(c.level, s.MeasureLevel(c.data.empty() ? nullptr : c.data.data(), int32_t(c.data.size())));
+        EXPECT_EQ(c.level,
+                  s.MeasureLevel(c.data.empty() ? nullptr : c.data.data(), int32_t(c.data.size())));
     }
 }
 

@@ -37,7 +37,9 @@ protected:
         SetWaveBackend(device);
         WaveOutSetVolume(0, 0xFFFFFFFFu);
         target = RegisterWaveTarget([this](unsigned m, uintptr_t wp, uintptr_t lp) -> long {
-            const uint32_t rec = (m == MM_WIM_DATA || m == MM_WOM_DONE) ? reinterpret_cast<WaveHeader*>(lp)->dwBytesRecorded : 0;
+            const uint32_t rec = (m == MM_WIM_DATA || m == MM_WOM_DONE)
+                                     ? reinterpret_cast<WaveHeader*>(lp)->dwBytesRecorded
+                                     : 0;
             seen.push_back({m, wp, lp, rec});
             return 0;
         });
@@ -66,8 +68,10 @@ TEST_F(WaveLayer, CaptureFillsBuffersInTimeAndInOrder) {
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInOpen(&in, WAVE_MAPPER, Pcm8(), target));
     std::vector<uint8_t> a(2560), b(2560);
     WaveHeader ha, hb;
-    ha.lpData = a.data(); ha.dwBufferLength = 2560;
-    hb.lpData = b.data(); hb.dwBufferLength = 2560;
+    ha.lpData = a.data();
+    ha.dwBufferLength = 2560;
+    hb.lpData = b.data();
+    hb.dwBufferLength = 2560;
     EXPECT_EQ(WAVERR_UNPREPARED, WaveInAddBuffer(in, &ha));
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInPrepareHeader(in, &ha));
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInPrepareHeader(in, &hb));
@@ -77,7 +81,7 @@ TEST_F(WaveLayer, CaptureFillsBuffersInTimeAndInOrder) {
     device->RunFor(100);
     EXPECT_EQ(0, Count(MM_WIM_DATA));  // not started: nothing recorded
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInStart(in));
-    device->RunFor(230);                // 2560 bytes take 232.2 ms
+    device->RunFor(230);  // 2560 bytes take 232.2 ms
     EXPECT_EQ(0, Count(MM_WIM_DATA));
     device->RunFor(10);
     ASSERT_EQ(1, Count(MM_WIM_DATA));
@@ -86,7 +90,8 @@ TEST_F(WaveLayer, CaptureFillsBuffersInTimeAndInOrder) {
     EXPECT_EQ(2560u, seen.back().recorded);
     EXPECT_TRUE(ha.dwFlags & WHDR_DONE);
     EXPECT_FALSE(ha.dwFlags & WHDR_INQUEUE);
-    EXPECT_EQ(std::vector<uint8_t>(script.begin() + 1102, script.begin() + 1102 + 2560), a);  // 100 ms lost while stopped
+    EXPECT_EQ(std::vector<uint8_t>(script.begin() + 1102, script.begin() + 1102 + 2560),
+              a);  // 100 ms lost while stopped
     // Stop hands back the part-filled buffer.
     device->RunFor(100);
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInStop(in));
@@ -136,13 +141,15 @@ TEST_F(WaveLayer, ResetAndCloseDropWhatIsPending) {
     ASSERT_EQ(MMSYSERR_NOERROR, WaveOutOpen(&out, 0, Pcm8(), target));
     std::vector<uint8_t> d1(2560, 128), d2(2560, 128);
     WaveHeader h1, h2;
-    h1.lpData = d1.data(); h1.dwBufferLength = 2560;
-    h2.lpData = d2.data(); h2.dwBufferLength = 2560;
+    h1.lpData = d1.data();
+    h1.dwBufferLength = 2560;
+    h2.lpData = d2.data();
+    h2.dwBufferLength = 2560;
     WaveOutPrepareHeader(out, &h1);
     WaveOutPrepareHeader(out, &h2);
     WaveOutWrite(out, &h1);
     WaveOutWrite(out, &h2);
-    device->Advance(240);  // h1 done, not yet delivered
+    device->Advance(240);                            // h1 done, not yet delivered
     EXPECT_EQ(MMSYSERR_NOERROR, WaveOutReset(out));  // h2 handed back at once
     EXPECT_TRUE(h2.dwFlags & WHDR_DONE);
     EXPECT_EQ(MMSYSERR_NOERROR, WaveOutClose(out));
@@ -151,7 +158,10 @@ TEST_F(WaveLayer, ResetAndCloseDropWhatIsPending) {
     EXPECT_EQ(1, Count(MM_WOM_CLOSE));
 
     // A target that went away gets nothing; posted messages reach live targets.
-    const WaveTarget other = RegisterWaveTarget([](unsigned, uintptr_t, uintptr_t) -> long { ADD_FAILURE(); return 0; });
+    const WaveTarget other = RegisterWaveTarget([](unsigned, uintptr_t, uintptr_t) -> long {
+        ADD_FAILURE();
+        return 0;
+    });
     PostWaveMessage(other, WM_COMMAND, 32872, 0);
     UnregisterWaveTarget(other);
     PostWaveMessage(target, WM_COMMAND, 32872, 0);

@@ -53,8 +53,10 @@ TEST(WavePortAudio, NullDeviceOpensBothWays) {
     ASSERT_EQ(MMSYSERR_NOERROR, WaveOutOpen(&out, WAVE_MAPPER, f, target));
     std::vector<uint8_t> rec(2560), play(2560, 128);
     WaveHeader hi, ho;
-    hi.lpData = rec.data(); hi.dwBufferLength = 2560;
-    ho.lpData = play.data(); ho.dwBufferLength = 2560;
+    hi.lpData = rec.data();
+    hi.dwBufferLength = 2560;
+    ho.lpData = play.data();
+    ho.dwBufferLength = 2560;
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInPrepareHeader(in, &hi));
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInAddBuffer(in, &hi));
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInStart(in));

@@ -22,9 +22,15 @@ struct CoinEnvironment : ::testing::Environment {
 };
 const auto* const kCoin = ::testing::AddGlobalTestEnvironment(new CoinEnvironment);
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-uint32_t LengthField(const std::vector<uint8_t>& v) { return MuGetU32(v.data() + 2); }
-uint16_t TypeField(const std::vector<uint8_t>& v) { return MuGetU16(v.data() + 10); }
+std::string Bytes(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+uint32_t LengthField(const std::vector<uint8_t>& v) {
+    return MuGetU32(v.data() + 2);
+}
+uint16_t TypeField(const std::vector<uint8_t>& v) {
+    return MuGetU16(v.data() + 10);
+}
 
 TEST(OpeningTexts, GoldenBytes) {
     EXPECT_EQ(MuBuildGetText("media.example.org"),
@@ -114,7 +120,8 @@ TEST(OutgoingMessages, FieldsInPlace) {
     EXPECT_EQ(Bytes(req).substr(12), std::string("\x02\x01\x04\x03", 4));
 
     const uint16_t list[] = {2, 0x0A0B, 0x0C0D};
-    EXPECT_EQ(Bytes(MuBuildText(list, sizeof list, "", 7)).substr(12), std::string("\x02\x00\x0B\x0A\x0D\x0C\x00", 7));
+    EXPECT_EQ(Bytes(MuBuildText(list, sizeof list, "", 7)).substr(12),
+              std::string("\x02\x00\x0B\x0A\x0D\x0C\x00", 7));
 
     MuAvatarInfo info;
     info.handle = "h";
@@ -147,8 +154,8 @@ TEST(Rotations, NineFloatsRowByRowRoundTrip) {
         for (int col = 0; col < 3; ++col) EXPECT_EQ(m[row * 3 + col], mat[row][col]);
     SbRotation back = MuRotationFromWire(m);
     EXPECT_TRUE(back.equals(r, 1e-5f) || back.equals(SbRotation(-r.getValue()[0], -r.getValue()[1],
-                                                                 -r.getValue()[2], -r.getValue()[3]),
-                                                      1e-5f));
+                                                                -r.getValue()[2], -r.getValue()[3]),
+                                                     1e-5f));
 }
 
 // --- the first answer ---------------------------------------------------------
@@ -163,7 +170,9 @@ std::string Frame(uint16_t type, const std::string& body) {
     return s + body;
 }
 
-int Scan(const std::string& s) { return FindStreamStart(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+int Scan(const std::string& s) {
+    return FindStreamStart(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 TEST(FirstAnswer, FindsTheStreamStart) {
     const std::string seven = Frame(7, std::string("\x2a\x00\xc4\x09", 4));
@@ -196,11 +205,13 @@ TEST(FirstAnswer, FindsTheStreamStart) {
 // --- decoding, bounded by the message -------------------------------------------
 
 bool Decode(const std::string& frame, CAvatarMessage& rec) {
-    return MuDecodeMessage(reinterpret_cast<const uint8_t*>(frame.data()) + 6, uint32_t(frame.size()), rec);
+    return MuDecodeMessage(reinterpret_cast<const uint8_t*>(frame.data()) + 6,
+                           uint32_t(frame.size()), rec);
 }
 
 std::string AvatarInfoBody(const std::string& handle) {
-    std::string b = std::string("\x09\x00", 2) + handle + '\0' + "AVATAR.WRL" + '\0' + "u" + '\0' + "1.2.3.4" + '\0';
+    std::string b = std::string("\x09\x00", 2) + handle + '\0' + "AVATAR.WRL" + '\0' + "u" + '\0' +
+                    "1.2.3.4" + '\0';
     b += std::string(48, '\0');
     for (int i = 0; i < 10; ++i) b += std::string("v") + '\0';
     return b + "model";
@@ -216,9 +227,11 @@ TEST(Decoding, StringsOfAtMost127Characters) {
     EXPECT_FALSE(Decode(Frame(1, AvatarInfoBody(std::string(128, 'h'))), rec2));
 
     CAvatarMessage offer;
-    EXPECT_TRUE(Decode(Frame(31, std::string("\x01\x00\x02\x00", 4) + std::string(127, 'f') + '\0'), offer));
+    EXPECT_TRUE(Decode(Frame(31, std::string("\x01\x00\x02\x00", 4) + std::string(127, 'f') + '\0'),
+                       offer));
     EXPECT_EQ(offer.m_strFileName.size(), 127u);
-    EXPECT_FALSE(Decode(Frame(31, std::string("\x01\x00\x02\x00", 4) + std::string(128, 'f') + '\0'), offer));
+    EXPECT_FALSE(Decode(
+        Frame(31, std::string("\x01\x00\x02\x00", 4) + std::string(128, 'f') + '\0'), offer));
     EXPECT_FALSE(Decode(Frame(31, std::string("\x01\x00\x02\x00", 4) + "unended"), offer));
 }
 
@@ -226,8 +239,19 @@ TEST(Decoding, MessagesShorterThanTheirFieldsAreRefused) {
     struct Case {
         uint16_t type;
         size_t fixed;  // body bytes the type needs at least
-    } cases[] = {{1, 2 + 15 + 48 + 20}, {2, 2}, {7, 2}, {11, 2}, {21, 2}, {12, 2}, {13, 50}, {23, 50},
-                 {14, 4}, {18, 4}, {31, 5}, {100, 4}, {102, 4}};
+    } cases[] = {{1, 2 + 15 + 48 + 20},
+                 {2, 2},
+                 {7, 2},
+                 {11, 2},
+                 {21, 2},
+                 {12, 2},
+                 {13, 50},
+                 {23, 50},
+                 {14, 4},
+                 {18, 4},
+                 {31, 5},
+                 {100, 4},
+                 {102, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         std::string full = c.type == 1 ? AvatarInfoBody("h") : std::string(c.fixed, '\0');
@@ -267,7 +291,8 @@ TEST(ErrorTables, SentencesAndResults) {
     EXPECT_EQ(MuReceiveErrorSentence(SocketError::ConnRefused, result), nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(MuSendErrorSentence(SocketError::Shutdown),
-                 "The socket has been shut down; it is not possible to call Send on a socket after ShutDown has "
+                 "The socket has been shut down; it is not possible to call Send on a socket after "
+                 "ShutDown has "
                  "been invoked with nHow set to 1 or 2.");
     EXPECT_EQ(MuSendErrorSentence(SocketError::WouldBlock), nullptr);
     EXPECT_EQ(MuSendErrorSentence(SocketError::InProgress), nullptr);

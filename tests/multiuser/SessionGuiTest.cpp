@@ -28,7 +28,8 @@ public:
         wxtest::Environment::SetUp();
     }
 };
-GuiEnvironment* const kEnv = static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
+GuiEnvironment* const kEnv =
+    static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
 
 TEST(SessionOnGtkLoop, LogsInReceivesAndEndsOnReset) {
     ASSERT_TRUE(kEnv->Started()) << "the GUI application did not start (no display?)";
@@ -48,19 +49,22 @@ TEST(SessionOnGtkLoop, LogsInReceivesAndEndsOnReset) {
         session.Initialize();
         session.OpenInputChannel(server.Port(), "127.0.0.1");
         auto step = [&] { PumpSessionConnection(session); };
-        ASSERT_TRUE(RunUntil([&] { return session.m_bLoggedIn && server.OutputFrames().size() == 1; }, 5000, step));
+        ASSERT_TRUE(RunUntil(
+            [&] { return session.m_bLoggedIn && server.OutputFrames().size() == 1; }, 5000, step));
         EXPECT_TRUE(server.GetMatched());
         EXPECT_TRUE(server.PostMatched());
 
         std::string forms;
-        for (int i = 0; i < 50; ++i) forms += Frame(21, U16(uint16_t(i)) + Str("line " + std::to_string(i)));
+        for (int i = 0; i < 50; ++i)
+            forms += Frame(21, U16(uint16_t(i)) + Str("line " + std::to_string(i)));
         server.SendInput(forms, 7, 100);
         ASSERT_TRUE(RunUntil([&] { return frame.received.size() == 50; }, 10000, step));
         EXPECT_NE(frame.received[49].find("text=[line 49]"), std::string::npos);
 
         server.ResetInput();
         ASSERT_TRUE(RunUntil([&] { return session.m_bError.load(); }, 5000, step));
-        EXPECT_EQ(boxes.boxes, std::vector<std::string>{"The virtual circuit was reset by the remote side."});
+        EXPECT_EQ(boxes.boxes,
+                  std::vector<std::string>{"The virtual circuit was reset by the remote side."});
         int lamp = frame.receiveLampOn;
         RunUntil([] { return false; }, 150);
         EXPECT_EQ(frame.receiveLampOn, lamp) << "kept reading after the reset";

@@ -17,8 +17,8 @@
 
 using namespace mu_test;
 
-WxConsoleEnvironment* WxConsoleEnvironment::s_env =
-    static_cast<WxConsoleEnvironment*>(::testing::AddGlobalTestEnvironment(new WxConsoleEnvironment));
+WxConsoleEnvironment* WxConsoleEnvironment::s_env = static_cast<WxConsoleEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new WxConsoleEnvironment));
 
 namespace {
 
@@ -44,7 +44,8 @@ protected:
         std::remove(m_avatarPath.c_str());
     }
 
-    void Start(MediaServer::Options opt, const std::string& host = "127.0.0.1", bool proxy = false) {
+    void Start(MediaServer::Options opt, const std::string& host = "127.0.0.1",
+               bool proxy = false) {
         opt.serverAddress = frame.server;
         server.reset(new MediaServer(opt));
         Connect(server->Port(), host, proxy);
@@ -61,7 +62,10 @@ protected:
         });
     }
     bool Login() {
-        return Run([this] { return session->m_bLoggedIn && !session->m_bSending && server->OutputFrames().size() >= 1; });
+        return Run([this] {
+            return session->m_bLoggedIn && !session->m_bSending &&
+                   server->OutputFrames().size() >= 1;
+        });
     }
     // After an error: the loop must go quiet (no more reads).
     void ExpectNoMoreReads() {
@@ -125,22 +129,26 @@ TEST_P(LoginTest, OpensBothConnectionsThenSendsAvatarInfoAndMove) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     const std::vector<std::string> expectedLines = {
-        "Input Socket Connecting to Tolmen Media Server", "Input Socket Connected to Tolmen Media Server",
-        "Output Socket Connecting to Tolmen Media Server", "Sending Post to Tolmen Media Server",
-        "Output Socket Connected to Tolmen Media Server", "Sending Avatar Info to Tolmen Media Server"};
+        "Input Socket Connecting to Tolmen Media Server",
+        "Input Socket Connected to Tolmen Media Server",
+        "Output Socket Connecting to Tolmen Media Server",
+        "Sending Post to Tolmen Media Server",
+        "Output Socket Connected to Tolmen Media Server",
+        "Sending Avatar Info to Tolmen Media Server"};
     EXPECT_EQ(frame.lines, expectedLines);
 
     // Message 1, field by field as written independently here.
     const CAvatar& own = *frame.own->m_pAvatar;
-    std::string body = Str("ann") + Str("AVATAR.WRL") + Str("http://worlds.test/room.wrl") + Str("127.0.0.1") +
-                       Floats(own.m_wireMatrix, 9) + Floats(own.m_wirePosition, 3) + Str("Ann Example") +
-                       Str("Lakeside");
+    std::string body = Str("ann") + Str("AVATAR.WRL") + Str("http://worlds.test/room.wrl") +
+                       Str("127.0.0.1") + Floats(own.m_wireMatrix, 9) +
+                       Floats(own.m_wirePosition, 3) + Str("Ann Example") + Str("Lakeside");
     for (int i = 0; i < 8; ++i) body += Str("N/A");
     body += Str(kAvatarText);
     std::vector<ReceivedFrame> frames = server->OutputFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(WithoutTime(frames[0].bytes), WithoutTime(Frame(1, body)));
-    EXPECT_EQ(frames[0].length, 74u + 3 + 10 + 27 + 9 + 11 + 8 + 8 * 3 + std::strlen(kAvatarText) + 1);
+    EXPECT_EQ(frames[0].length,
+              74u + 3 + 10 + 27 + 9 + 11 + 8 + 8 * 3 + std::strlen(kAvatarText) + 1);
     EXPECT_FLOAT_EQ(own.m_wirePosition[0], 1.5f);
 
     // The own pose, to everybody.
@@ -150,16 +158,18 @@ TEST_P(LoginTest, OpensBothConnectionsThenSendsAvatarInfoAndMove) {
     frames = server->OutputFrames();
     EXPECT_EQ(frames[1].length, 62u);
     EXPECT_EQ(WithoutTime(frames[1].bytes),
-              WithoutTime(Frame(23, U16(42) + Floats(own.m_wireMatrix, 9) + Floats(own.m_wirePosition, 3))));
+              WithoutTime(Frame(
+                  23, U16(42) + Floats(own.m_wireMatrix, 9) + Floats(own.m_wirePosition, 3))));
     EXPECT_FALSE(server->OutputBroken());
     EXPECT_FALSE(session->m_bError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LoginTest,
-                         ::testing::Values(LoginCase{"Plain", "", 0},
-                                           LoginCase{"HttpHeader", "HTTP/1.0 200 OK\r\nServer: test\r\n\r\n", 0},
-                                           LoginCase{"OneBytePerWrite", "HTTP/1.0 200 OK\r\n\r\n", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoginTest,
+    ::testing::Values(LoginCase{"Plain", "", 0},
+                      LoginCase{"HttpHeader", "HTTP/1.0 200 OK\r\nServer: test\r\n\r\n", 0},
+                      LoginCase{"OneBytePerWrite", "HTTP/1.0 200 OK\r\n\r\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- every receive form, in one write and one byte per write ----------------------
 
@@ -167,8 +177,8 @@ std::string AllReceiveForms() {
     const float m[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
     const float p[3] = {4, 0.5f, -7};
     std::string s;
-    std::string info = U16(9) + Str("bob") + Str("AVATAR.WRL") + Str("http://w/") + Str("10.1.2.3") +
-                       Floats(m, 9) + Floats(p, 3);
+    std::string info = U16(9) + Str("bob") + Str("AVATAR.WRL") + Str("http://w/") +
+                       Str("10.1.2.3") + Floats(m, 9) + Floats(p, 3);
     for (int i = 0; i < 10; ++i) info += Str("p" + std::to_string(i));
     info += "#VRML V1.0 ascii\nCone {}\n";  // model without its NUL: runs to the end
     s += Frame(1, info);
@@ -200,13 +210,15 @@ TEST_F(SessionTest, ReceivedFramesParseTheSameInOneWriteAndOneBytePerWrite) {
         std::string forms = AllReceiveForms();
         int readsBefore = frame.receiveLampOn;
         server->SendInput(forms, pass == 0 ? 0 : 1, 200);
-        ASSERT_TRUE(Run([this] { return frame.received.size() >= 25; }, 20000)) << frame.received.size();
+        ASSERT_TRUE(Run([this] { return frame.received.size() >= 25; }, 20000))
+            << frame.received.size();
         RunUntil([] { return false; }, 50);
         int reads = frame.receiveLampOn - readsBefore;
         if (pass == 0)
             EXPECT_LT(reads, 120) << "the forms did not come in few reads";
         else
-            EXPECT_GT(reads, int(forms.size()) / 2) << "the forms did not come about a byte per read";
+            EXPECT_GT(reads, int(forms.size()) / 2)
+                << "the forms did not come about a byte per read";
         parsed[pass] = frame.received;
         EXPECT_FALSE(session->m_bError);
         session.reset();
@@ -214,16 +226,19 @@ TEST_F(SessionTest, ReceivedFramesParseTheSameInOneWriteAndOneBytePerWrite) {
     }
     EXPECT_EQ(parsed[0], parsed[1]);
     ASSERT_EQ(parsed[0].size(), 25u);  // 26 forms, the short move dropped
-    EXPECT_NE(parsed[0][0].find("avatar=9|bob|AVATAR.WRL|http://w/|10.1.2.3|p0|p1"), std::string::npos)
+    EXPECT_NE(parsed[0][0].find("avatar=9|bob|AVATAR.WRL|http://w/|10.1.2.3|p0|p1"),
+              std::string::npos)
         << parsed[0][0];
     EXPECT_NE(parsed[0][0].find("text=[#VRML V1.0 ascii\nCone {}\n]"), std::string::npos);
     EXPECT_NE(parsed[0][3].find("type=11 "), std::string::npos);
     EXPECT_NE(parsed[0][3].find("sender=9 transfer=0 text=[hello]"), std::string::npos);
     EXPECT_NE(parsed[0][5].find("data=bcd"), std::string::npos);
     EXPECT_NE(parsed[0][7].find(" 0 0 -1 0 1 0 1 0 0 4 0.5 -7"), std::string::npos) << parsed[0][7];
-    EXPECT_NE(parsed[0][9].find("sender=9 transfer=314 text=[] file=[] data=" + Letters("file")), std::string::npos)
+    EXPECT_NE(parsed[0][9].find("sender=9 transfer=314 text=[] file=[] data=" + Letters("file")),
+              std::string::npos)
         << parsed[0][9];
-    EXPECT_NE(parsed[0][14].find("sender=9 transfer=431 text=[] file=[name.txt]"), std::string::npos);
+    EXPECT_NE(parsed[0][14].find("sender=9 transfer=431 text=[] file=[name.txt]"),
+              std::string::npos);
     EXPECT_NE(parsed[0][19].find("sender=9 transfer=600"), std::string::npos) << parsed[0][19];
 }
 
@@ -283,13 +298,16 @@ TEST_F(SessionTest, PartialSendCarriesOnWithTheRestOnlyAndWouldBlockResendsNothi
     EXPECT_TRUE(boxes.boxes.empty());
 
     server->StallOutput(false);
-    ASSERT_TRUE(Run([this] { return !session->m_bSending && server->OutputFrames().size() == 2; }, 20000))
+    ASSERT_TRUE(
+        Run([this] { return !session->m_bSending && server->OutputFrames().size() == 2; }, 20000))
         << "sent " << session->m_nSent << " of " << session->m_nSendTotal << ", server has "
-        << server->OutputBytes().size() << " bytes, watching " << session->m_pOutputSocket->Watcher()->WatchingWrite();
+        << server->OutputBytes().size() << " bytes, watching "
+        << session->m_pOutputSocket->Watcher()->WatchingWrite();
     std::vector<ReceivedFrame> frames = server->OutputFrames();
     EXPECT_EQ(frames[1].length, 12u + 2 + 2 * 2 + size);
-    std::string expected = U16(2) + U16(5) + U16(6) +
-                           std::string(reinterpret_cast<const char*>(frame.own->m_pData.get()), size);
+    std::string expected =
+        U16(2) + U16(5) + U16(6) +
+        std::string(reinterpret_cast<const char*>(frame.own->m_pData.get()), size);
     EXPECT_TRUE(WithoutTime(frames[1].bytes) == WithoutTime(Frame(12, expected)));
     EXPECT_EQ(session->m_nSent, 0u);
     EXPECT_EQ(session->m_nSendTotal, 0u);
@@ -364,25 +382,31 @@ TEST_P(SessionEndTest, EndsTheSessionWithoutSpinning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SessionEndTest,
-    ::testing::Values(
-        EndCase{"ServerClose", [](MediaServer& s) { s.CloseInput(); }, {}},
-        EndCase{"Reset", [](MediaServer& s) { s.ResetInput(); }, {"The virtual circuit was reset by the remote side."}},
-        EndCase{"LengthBelowHeader", [](MediaServer& s) { s.SendInput(FrameWithLength(11, "abc", 5)); }, {}},
-        EndCase{"LengthAboveCap",
-                [](MediaServer& s) { s.SendInput(FrameWithLength(12, "abc", 16u * 1024 * 1024 + 1)); }, {}},
-        EndCase{"BadMarker",
-                [](MediaServer& s) {
-                    std::string f = Frame(11, U16(3) + Str("hi"));
-                    f[0] = 'X';
-                    s.SendInput(Frame(3, "") + f);
-                },
-                {}},
-        EndCase{"CloseInsideAFrame",
-                [](MediaServer& s) {
-                    s.SendInput(Frame(11, U16(3) + Str("hello")).substr(0, 9));
-                    s.CloseInput();
-                },
-                {}}),
+    ::testing::Values(EndCase{"ServerClose", [](MediaServer& s) { s.CloseInput(); }, {}},
+                      EndCase{"Reset",
+                              [](MediaServer& s) { s.ResetInput(); },
+                              {"The virtual circuit was reset by the remote side."}},
+                      EndCase{"LengthBelowHeader",
+                              [](MediaServer& s) { s.SendInput(FrameWithLength(11, "abc", 5)); },
+                              {}},
+                      EndCase{"LengthAboveCap",
+                              [](MediaServer& s) {
+                                  s.SendInput(FrameWithLength(12, "abc", 16u * 1024 * 1024 + 1));
+                              },
+                              {}},
+                      EndCase{"BadMarker",
+                              [](MediaServer& s) {
+                                  std::string f = Frame(11, U16(3) + Str("hi"));
+                                  f[0] = 'X';
+                                  s.SendInput(Frame(3, "") + f);
+                              },
+                              {}},
+                      EndCase{"CloseInsideAFrame",
+                              [](MediaServer& s) {
+                                  s.SendInput(Frame(11, U16(3) + Str("hello")).substr(0, 9));
+                                  s.CloseInput();
+                              },
+                              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- connecting -------------------------------------------------------------------
@@ -399,8 +423,9 @@ TEST_F(SessionTest, RefusedConnectFailsWithItsLines) {
     Connect(ntohs(sa.sin_port));
     ASSERT_TRUE(Run([this] { return session->m_bError.load() && frame.lines.size() == 2; }));
     EXPECT_TRUE(session->m_bRefused);
-    EXPECT_EQ(frame.lines, (std::vector<std::string>{"Input Socket Connecting to Tolmen Media Server",
-                                                     "Failed Connecion to Tolmen Media Server"}));
+    EXPECT_EQ(frame.lines,
+              (std::vector<std::string>{"Input Socket Connecting to Tolmen Media Server",
+                                        "Failed Connecion to Tolmen Media Server"}));
 }
 
 TEST_F(SessionTest, RefusedOutputConnectFailsWithItsLines) {
@@ -410,11 +435,11 @@ TEST_F(SessionTest, RefusedOutputConnectFailsWithItsLines) {
     ASSERT_TRUE(Run([this] { return session->m_bError.load() && frame.lines.size() >= 4; }));
     EXPECT_TRUE(session->m_bRefused);
     EXPECT_FALSE(session->m_bLoggedIn);
-    EXPECT_EQ(frame.lines, (std::vector<std::string>{
-                               "Input Socket Connecting to Tolmen Media Server",
-                               "Input Socket Connected to Tolmen Media Server",
-                               "Output Socket Connecting to Tolmen Media Server",
-                               "Failure Connecting to Tolmen Media Server"}));
+    EXPECT_EQ(frame.lines,
+              (std::vector<std::string>{"Input Socket Connecting to Tolmen Media Server",
+                                        "Input Socket Connected to Tolmen Media Server",
+                                        "Output Socket Connecting to Tolmen Media Server",
+                                        "Failure Connecting to Tolmen Media Server"}));
     EXPECT_TRUE(boxes.boxes.empty()) << "a refused connect has no sentence of its own";
 }
 
@@ -447,7 +472,9 @@ TEST_F(SessionTest, DestructorEndsAConnectThatHangs) {
     ASSERT_FALSE(session->m_bError.load());
     auto t0 = std::chrono::steady_clock::now();
     session.reset();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
     EXPECT_LT(ms, 1000) << "the destructor waited for the connect";
     for (int c : fillers) close(c);
     close(fd);

@@ -73,9 +73,10 @@ inline bool RunUntil(const std::function<bool()>& pred, int ms = 5000,
 // A short description of a received record, field by field, for comparing parses.
 inline std::string Describe(const CAvatarMessage& r) {
     std::string s = "type=" + std::to_string(r.m_nType) + " time=" + std::to_string(r.m_sendTime) +
-                    " user=" + std::to_string(r.m_nUserId) + " sender=" + std::to_string(r.m_nSenderId) +
-                    " transfer=" + std::to_string(r.m_nTransferId) + " text=[" + r.m_strText + "] file=[" +
-                    r.m_strFileName + "] data=";
+                    " user=" + std::to_string(r.m_nUserId) +
+                    " sender=" + std::to_string(r.m_nSenderId) +
+                    " transfer=" + std::to_string(r.m_nTransferId) + " text=[" + r.m_strText +
+                    "] file=[" + r.m_strFileName + "] data=";
     for (uint32_t i = 0; i < r.m_nDataSize; ++i) s += char('a' + (r.m_pData[i] % 26));
     if (r.m_nType == 13 || r.m_nType == 23) {
         char buf[64];
@@ -127,10 +128,11 @@ public:
 class BoxRecorder {
 public:
     BoxRecorder() {
-        m_prev = platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
+        m_prev =
+            platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
+                boxes.push_back(text);
+                return platform::IDOK;
+            });
     }
     ~BoxRecorder() { platform::SetMessageSink(m_prev); }
     std::vector<std::string> boxes;

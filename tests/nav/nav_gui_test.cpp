@@ -20,12 +20,12 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
-#include "support/ViewTestEnv.h"
-#include "support/WxTestEnv.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/Browser.h"
 #include "shell/MainFrame.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -50,8 +50,7 @@ struct UrlCall {
 };
 std::vector<UrlCall> g_urlCalls;
 
-NPError RecordGetUrl(NPP instance, const char* url, const char* target)
-{
+NPError RecordGetUrl(NPP instance, const char* url, const char* target) {
     g_urlCalls.push_back({instance, url ? url : "", target ? target : "(none)"});
     return NPERR_NO_ERROR;
 }
@@ -60,16 +59,16 @@ NPNetscapeFuncs g_funcs{};
 
 using wxtest::PumpFor;
 
-std::string WriteWorld(const std::string& name, const std::string& body)
-{
+std::string WriteWorld(const std::string& name, const std::string& body) {
     return wxtest::WriteWorld(g_dir, name, body);
 }
 
-int Load(const std::string& path) { return wxtest::LoadWorld(g_view, path); }
+int Load(const std::string& path) {
+    return wxtest::LoadWorld(g_view, path);
+}
 
 // A mouse event as the canvas receives it from the window system.
-void Mouse(wxEventType type, int x, int y, bool left = false, bool right = false)
-{
+void Mouse(wxEventType type, int x, int y, bool left = false, bool right = false) {
     wxMouseEvent e(type);
     e.m_x = x;
     e.m_y = y;
@@ -80,34 +79,32 @@ void Mouse(wxEventType type, int x, int y, bool left = false, bool right = false
     canvas->GetEventHandler()->ProcessEvent(e);
 }
 
-void LeftClick(int x0, int y0, int x1, int y1)
-{
+void LeftClick(int x0, int y0, int x1, int y1) {
     Mouse(wxEVT_LEFT_DOWN, x0, y0, true);
     Mouse(wxEVT_LEFT_UP, x1, y1);
 }
 
-SbVec3f Eye() { return g_view->m_pViewer->m_pCamera->position.getValue(); }
+SbVec3f Eye() {
+    return g_view->m_pViewer->m_pCamera->position.getValue();
+}
 
-void Screenshot(const std::string& name)
-{
+void Screenshot(const std::string& name) {
     const char* out = std::getenv("TOLMEN_SCREENSHOT_DIR");
-    if (!out)
-        return;
-    const std::string cmd = "/usr/bin/import -window root '" + std::string(out) + "/" + name + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0)
-        std::fprintf(stderr, "screenshot %s failed\n", name.c_str());
+    if (!out) return;
+    const std::string cmd =
+        "/usr/bin/import -window root '" + std::string(out) + "/" + name + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "screenshot %s failed\n", name.c_str());
 }
 
 class GuiEnvironment : public wxtest::Environment {
 public:
     GuiEnvironment() : wxtest::Environment("nav_gui", true) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         wxtest::Environment::SetUp();
-        if (!Started())
-            return;
+        if (!Started()) return;
         g_dir = wxtest::UseTempWorkDir("tolmen-navgui");
-        platform::SetMessageSink([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        platform::SetMessageSink(
+            [](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
         platform::SetBeepSink([](unsigned) {});
 
         g_funcs.size = sizeof(NPNetscapeFuncs);
@@ -124,10 +121,8 @@ public:
         g_mainFrame->m_pInstance = &g_instance;
         g_view->m_pFrame = g_mainFrame;
     }
-    void TearDown() override
-    {
-        if (g_view)
-            g_view->m_pFrame = nullptr;
+    void TearDown() override {
+        if (g_view) g_view->m_pFrame = nullptr;
         wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
@@ -141,15 +136,12 @@ public:
 
 class NavGui : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_urlCalls.clear();
         tolmen::SetContextMenuTracker(nullptr);
-        if (wxWindow* w = wxWindow::GetCapture())
-            w->ReleaseMouse();
+        if (wxWindow* w = wxWindow::GetCapture()) w->ReleaseMouse();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Viewer()->EndFlight(0);
         g_view->Navigate(1, 0, 0, 1.0f);
         g_view->m_bDragging = 0;
@@ -158,8 +150,7 @@ protected:
     }
     SoMfcViewer* Viewer() { return g_view->m_pViewer; }
     // A drag with the left button from the centre to (x, y), held for ms.
-    void LeftDrag(int x, int y, int ms)
-    {
+    void LeftDrag(int x, int y, int ms) {
         Mouse(wxEVT_MOTION, kSize / 2, kSize / 2);
         Mouse(wxEVT_LEFT_DOWN, kSize / 2, kSize / 2, true);
         Mouse(wxEVT_MOTION, x, y, true);
@@ -168,12 +159,14 @@ protected:
     }
 };
 
-const char* kFloor = "Separator { Translation { translation 0 -0.05 0 } Cube { width 60 height 0.1 depth 60 } }";
+const char* kFloor =
+    "Separator { Translation { translation 0 -0.05 0 } Cube { width 60 height 0.1 depth 60 } }";
 
 // The eye 1.6 above a terrace 2 high that ends at z = -2; the yard below is at 0.
-std::string LedgeWorld()
-{
-    return std::string("PerspectiveCamera { position 0 3.6 0 nearDistance 0.1 farDistance 100 }\n") + kFloor +
+std::string LedgeWorld() {
+    return std::string(
+               "PerspectiveCamera { position 0 3.6 0 nearDistance 0.1 farDistance 100 }\n") +
+           kFloor +
            "Separator { Translation { translation 0 1 0 } Cube { width 10 height 2 depth 4 } }";
 }
 
@@ -181,9 +174,12 @@ std::string LedgeWorld()
 
 // ---- drags into motion ----------------------------------------------------------------------
 
-TEST_F(NavGui, DragTableGivesTheViewerCalls)
-{
-    ASSERT_EQ(Load(WriteWorld("open.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+TEST_F(NavGui, DragTableGivesTheViewerCalls) {
+    ASSERT_EQ(
+        Load(WriteWorld(
+            "open.wrl",
+            std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
+        1);
     Viewer()->SetGravityOn(false);
     Viewer()->SetCollisionOn(false);
     struct Case {
@@ -191,10 +187,10 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls)
         int16_t kind;
         NavigationMode mode;
         float dx, dy;
-        int forward;   // sign of the continuous forward speed
-        int turn;      // sign of the continuous turn rate
+        int forward;       // sign of the continuous forward speed
+        int turn;          // sign of the continuous turn rate
         int moveX, moveY;  // sign of the camera's move
-        bool turned;   // orientation changed at once
+        bool turned;       // orientation changed at once
     } cases[] = {
         {"1 walk forward", 1, MODE_WALK, 0, -20, +1, 0, 0, 0, false},
         {"1 walk backward", 1, MODE_WALK, 0, 20, -1, 0, 0, 0, false},
@@ -225,7 +221,9 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls)
         EXPECT_EQ(sign(Viewer()->m_fTurnRate), c.turn) << c.name;
         EXPECT_EQ(sign(moved[0]), c.moveX) << c.name;
         EXPECT_EQ(sign(moved[1]), c.moveY) << c.name;
-        EXPECT_EQ(!(Viewer()->m_pCamera->orientation.getValue() == SbRotation::identity()), c.turned) << c.name;
+        EXPECT_EQ(!(Viewer()->m_pCamera->orientation.getValue() == SbRotation::identity()),
+                  c.turned)
+            << c.name;
         Viewer()->EndFlight(0);
     }
     // The step scale: sqrt(truncated far distance) x movement resolution / 3; the
@@ -238,10 +236,12 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls)
     EXPECT_NEAR(Viewer()->m_fTurnRate, 4.0f * std::tan(10.0f / 57.2958f), 1e-5f);
 }
 
-TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin)
-{
-    ASSERT_EQ(Load(WriteWorld("wall.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") +
-                                             kFloor + "Separator { Translation { translation 0 2 -5.2 } Cube { width 20 height 4 depth 0.4 } }")),
+TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin) {
+    ASSERT_EQ(Load(WriteWorld(
+                  "wall.wrl",
+                  std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor +
+                      "Separator { Translation { translation 0 2 -5.2 } Cube { width 20 height 4 "
+                      "depth 0.4 } }")),
               1);
     Viewer()->SetCollisionOn(true);
     Viewer()->SetGravityOn(false);
@@ -268,8 +268,7 @@ TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin)
     EXPECT_EQ(Viewer()->m_fTurnRate, 0.0f);
 }
 
-TEST_F(NavGui, WalkingOffALedgeDropsToTheFloorBelowButFlyingDoesNot)
-{
+TEST_F(NavGui, WalkingOffALedgeDropsToTheFloorBelowButFlyingDoesNot) {
     for (NavigationMode mode : {MODE_WALK, MODE_FLY}) {
         ASSERT_EQ(Load(WriteWorld("ledge.wrl", LedgeWorld())), 1);
         Viewer()->SetCollisionOn(true);
@@ -295,18 +294,18 @@ TEST_F(NavGui, WalkingOffALedgeDropsToTheFloorBelowButFlyingDoesNot)
 namespace {
 
 // An anchor filling the middle of the view; the camera looks at its front face (z = 2).
-std::string AnchorWorld(const std::string& anchorFields, const std::string& extraChildren = "")
-{
+std::string AnchorWorld(const std::string& anchorFields, const std::string& extraChildren = "") {
     return "PerspectiveCamera { position 0 0 10 farDistance 100 }\n"
            "Switch { whichChild -1 DEF Entrance PerspectiveCamera { position 0 0 20 } }\n"
-           "WWWAnchor { " + anchorFields + " Cube { width 4 height 4 depth 4 } " + extraChildren + " }";
+           "WWWAnchor { " +
+           anchorFields + " Cube { width 4 height 4 depth 4 } " + extraChildren + " }";
 }
 
 }  // namespace
 
-TEST_F(NavGui, TwoPixelsIsAClickThreeIsADrag)
-{
-    ASSERT_EQ(Load(WriteWorld("click.wrl", AnchorWorld("name \"other.wrl\" description \"Other\""))), 1);
+TEST_F(NavGui, TwoPixelsIsAClickThreeIsADrag) {
+    ASSERT_EQ(
+        Load(WriteWorld("click.wrl", AnchorWorld("name \"other.wrl\" description \"Other\""))), 1);
     struct Case {
         int dx, dy;
         bool click;
@@ -323,13 +322,14 @@ TEST_F(NavGui, TwoPixelsIsAClickThreeIsADrag)
     }
 }
 
-TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt)
-{
-    ASSERT_EQ(Load(WriteWorld("plain.wrl", "PerspectiveCamera { position 0 0 10 farDistance 100 }\n"
-                                           "Cube { width 4 height 4 depth 4 }\n"
-                                           "Translation { translation 0 0 -6 }\n"
-                                           "WWWAnchor { name \"behind.wrl\" Cube { width 40 height 40 depth 1 } }")),
-              1);
+TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt) {
+    ASSERT_EQ(
+        Load(WriteWorld("plain.wrl",
+                        "PerspectiveCamera { position 0 0 10 farDistance 100 }\n"
+                        "Cube { width 4 height 4 depth 4 }\n"
+                        "Translation { translation 0 0 -6 }\n"
+                        "WWWAnchor { name \"behind.wrl\" Cube { width 40 height 40 depth 1 } }")),
+        1);
     Viewer()->SetMovementSpeed(3.0f);
     Mouse(wxEVT_MOTION, 150, 150);
     EXPECT_EQ(g_view->m_bAnchorHover, 0);
@@ -348,8 +348,7 @@ TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt)
     EXPECT_EQ(Eye(), stopped);
 }
 
-TEST_F(NavGui, AnchorUrlCases)
-{
+TEST_F(NavGui, AnchorUrlCases) {
     struct Case {
         const char* name;
         std::string fields, extra;
@@ -360,11 +359,13 @@ TEST_F(NavGui, AnchorUrlCases)
     } cases[] = {
         {"viewpoint link", "name \"#Entrance\"", "", "", "", false, true},
         {"other world's viewpoint", "name \"other.wrl#Entrance\"", "", "", "", false, true},
-        {"world with a camera", "name \"room.wrl\"", "PerspectiveCamera { position 7 8 9 }", g_dir + "/room.wrl",
-         "(none)", true, false},
+        {"world with a camera", "name \"room.wrl\"", "PerspectiveCamera { position 7 8 9 }",
+         g_dir + "/room.wrl", "(none)", true, false},
         {"world, one child", "name \"room.wrl\"", "", g_dir + "/room.wrl", "(none)", false, false},
-        {"world, last child no camera", "name \"ROOM.WRL\"", "Info { }", g_dir + "/ROOM.WRL", "(none)", false, false},
-        {"absolute world", "name \"http://127.0.0.1/w/a.wrl\"", "", "http://127.0.0.1/w/a.wrl", "(none)", false, false},
+        {"world, last child no camera", "name \"ROOM.WRL\"", "Info { }", g_dir + "/ROOM.WRL",
+         "(none)", false, false},
+        {"absolute world", "name \"http://127.0.0.1/w/a.wrl\"", "", "http://127.0.0.1/w/a.wrl",
+         "(none)", false, false},
         {"another page", "name \"page.html\"", "", g_dir + "/page.html", "_current", false, false},
     };
     for (const Case& c : cases) {
@@ -385,10 +386,12 @@ TEST_F(NavGui, AnchorUrlCases)
         if (c.pendingStart) {
             EXPECT_EQ(g_view->m_pendingStartPosition, SbVec3f(7, 8, 9)) << c.name;
             // The next world starts at the anchor's camera, once.
-            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")), 1);
+            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")),
+                      1);
             EXPECT_EQ(Eye(), SbVec3f(7, 8, 9)) << c.name;
             EXPECT_EQ(g_view->m_bPendingStart, 0) << c.name;
-            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")), 1);
+            ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")),
+                      1);
             EXPECT_EQ(Eye(), SbVec3f(1, 2, 3)) << c.name;
             continue;
         }
@@ -401,9 +404,10 @@ TEST_F(NavGui, AnchorUrlCases)
     }
 }
 
-TEST_F(NavGui, MapAnchorSendsTheClickedObjectPoint)
-{
-    ASSERT_EQ(Load(WriteWorld("map.wrl", AnchorWorld("name \"map.html\" description \"The map\" map POINT"))), 1);
+TEST_F(NavGui, MapAnchorSendsTheClickedObjectPoint) {
+    ASSERT_EQ(Load(WriteWorld("map.wrl",
+                              AnchorWorld("name \"map.html\" description \"The map\" map POINT"))),
+              1);
     Mouse(wxEVT_MOTION, 150, 150);
     LeftClick(150, 150, 150, 150);
     ASSERT_EQ(g_urlCalls.size(), 1u);
@@ -420,14 +424,14 @@ TEST_F(NavGui, MapAnchorSendsTheClickedObjectPoint)
     EXPECT_EQ(g_view->m_szAnchorDescription, "The map");
 }
 
-TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse)
-{
-    ASSERT_EQ(Load(WriteWorld("two.wrl",
-                              "PerspectiveCamera { position 0 0 10 farDistance 100 }\n"
-                              "Separator { Translation { translation -2.5 0 0 } WWWAnchor { name \"one.wrl\" "
-                              "description \"Door one\" Cube { width 2 height 2 depth 2 } } }\n"
-                              "Separator { Translation { translation 2.5 0 0 } WWWAnchor { name \"two.wrl\" "
-                              "Cube { width 2 height 2 depth 2 } } }")),
+TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse) {
+    ASSERT_EQ(Load(WriteWorld(
+                  "two.wrl",
+                  "PerspectiveCamera { position 0 0 10 farDistance 100 }\n"
+                  "Separator { Translation { translation -2.5 0 0 } WWWAnchor { name \"one.wrl\" "
+                  "description \"Door one\" Cube { width 2 height 2 depth 2 } } }\n"
+                  "Separator { Translation { translation 2.5 0 0 } WWWAnchor { name \"two.wrl\" "
+                  "Cube { width 2 height 2 depth 2 } } }")),
               1);
     EXPECT_EQ(g_view->m_pAnchorTip, nullptr) << "a world load deletes the tip";
     Mouse(wxEVT_MOTION, 150, 150);
@@ -455,8 +459,7 @@ TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse)
 
     // What a person sees: the real pointer resting on the first door. On request
     // only: tests share one display and its pointer when they run side by side.
-    if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
-        return;
+    if (!std::getenv("TOLMEN_SCREENSHOT_DIR")) return;
     wxUIActionSimulator sim;
     const wxPoint screen = g_view->ClientToScreen(wxPoint(50, 150));
     sim.MouseMove(screen);
@@ -481,8 +484,7 @@ struct MenuSeen {
 };
 MenuSeen g_menu;
 
-void Describe(wxMenu* menu, std::vector<std::string>& out)
-{
+void Describe(wxMenu* menu, std::vector<std::string>& out) {
     for (wxMenuItem* item : menu->GetMenuItems()) {
         if (item->IsSeparator()) {
             out.push_back("-");
@@ -491,15 +493,15 @@ void Describe(wxMenu* menu, std::vector<std::string>& out)
             Describe(item->GetSubMenu(), out);
             out.push_back("}");
         } else {
-            out.push_back(item->GetItemLabelText().ToStdString() + (item->IsEnabled() ? "" : " grey") +
+            out.push_back(item->GetItemLabelText().ToStdString() +
+                          (item->IsEnabled() ? "" : " grey") +
                           (item->IsCheckable() && item->IsChecked() ? " checked" : "") + " " +
                           std::to_string(CommandId(item->GetId())));
         }
     }
 }
 
-int RecordMenu(CDunelView*, wxMenu* menu, int, int)
-{
+int RecordMenu(CDunelView*, wxMenu* menu, int, int) {
     ++g_menu.opened;
     g_menu.lines.clear();
     Describe(menu, g_menu.lines);
@@ -508,9 +510,12 @@ int RecordMenu(CDunelView*, wxMenu* menu, int, int)
 
 }  // namespace
 
-TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps)
-{
-    ASSERT_EQ(Load(WriteWorld("open2.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps) {
+    ASSERT_EQ(
+        Load(WriteWorld(
+            "open2.wrl",
+            std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
+        1);
     Viewer()->SetGravityOn(false);
     Viewer()->SetHeadlightOn(true);
     Viewer()->SetCollisionOn(false);
@@ -525,12 +530,30 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps)
     Mouse(wxEVT_RIGHT_UP, 102, 98);
     EXPECT_EQ(g_menu.opened, 1);
     EXPECT_EQ(g_view->m_bDragging, 0);
-    const std::vector<std::string> walk = {
-        "Back.. grey 32774", "Forward.. grey 32773", "-", "View Navigation Aids.. checked 32780",
-        "Viewing Options.. 1005", "-", "Model Mode.. 32782", "Walk Mode.. checked 32783", "Fly Mode.. 32784", "-",
-        "Headlight.. checked 32851", "Collision.. 32837", "Gravity.. 32839", "-", "Restore Scene.. 32813",
-        "View Positions.. {", "Next View.. 32859", "Previous View.. 32862", "Add View.. 32844",
-        "Select Positions.. 32846", "}", "-", "About.. 57664", "Help.. 57670"};
+    const std::vector<std::string> walk = {"Back.. grey 32774",
+                                           "Forward.. grey 32773",
+                                           "-",
+                                           "View Navigation Aids.. checked 32780",
+                                           "Viewing Options.. 1005",
+                                           "-",
+                                           "Model Mode.. 32782",
+                                           "Walk Mode.. checked 32783",
+                                           "Fly Mode.. 32784",
+                                           "-",
+                                           "Headlight.. checked 32851",
+                                           "Collision.. 32837",
+                                           "Gravity.. 32839",
+                                           "-",
+                                           "Restore Scene.. 32813",
+                                           "View Positions.. {",
+                                           "Next View.. 32859",
+                                           "Previous View.. 32862",
+                                           "Add View.. 32844",
+                                           "Select Positions.. 32846",
+                                           "}",
+                                           "-",
+                                           "About.. 57664",
+                                           "Help.. 57670"};
     EXPECT_EQ(g_menu.lines, walk);
 
     // Fly mode and an embedded instance grey gravity and the navigation aids.
@@ -567,9 +590,12 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps)
     EXPECT_EQ(Eye(), after) << "the release ends the steps";
 }
 
-TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
-{
-    ASSERT_EQ(Load(WriteWorld("open3.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss) {
+    ASSERT_EQ(
+        Load(WriteWorld(
+            "open3.wrl",
+            std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
+        1);
     wxWindow* canvas = g_view->GetCanvas();
     const int taken = g_view->m_mouseHookup.m_nCaptures;
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
@@ -591,8 +617,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
     wxMouseCaptureLostEvent lost(canvas->GetId());
     lost.SetEventObject(canvas);
     canvas->GetEventHandler()->ProcessEvent(lost);
-    if (canvas->HasCapture())
-        canvas->ReleaseMouse();  // what the window system did
+    if (canvas->HasCapture()) canvas->ReleaseMouse();  // what the window system did
     EXPECT_EQ(g_view->m_bDragging, 0);
     EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
     EXPECT_FALSE(Viewer()->m_pFlightSensor->isScheduled()) << "nothing left firing";
@@ -601,8 +626,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss)
     EXPECT_EQ(Eye(), still);
 }
 
-TEST_F(NavGui, ContextMenuOnScreen)
-{
+TEST_F(NavGui, ContextMenuOnScreen) {
     // The real pointer and keyboard: on request only, as the tests share one display.
     if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
         GTEST_SKIP() << "set TOLMEN_SCREENSHOT_DIR to look at the menu";
@@ -632,8 +656,7 @@ TEST_F(NavGui, ContextMenuOnScreen)
     EXPECT_EQ(g_view->m_bDragging, 0);
 }
 
-TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone)
-{
+TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone) {
     static bool installed = false;
     if (!installed) {
         g_view->InstallCommandHandlers();
@@ -642,7 +665,11 @@ TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone)
     int frameMenuEvents = 0;
     auto onFrame = [&](wxCommandEvent&) { ++frameMenuEvents; };
     g_frame->Bind(wxEVT_MENU, onFrame);
-    ASSERT_EQ(Load(WriteWorld("open4.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+    ASSERT_EQ(
+        Load(WriteWorld(
+            "open4.wrl",
+            std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
+        1);
     tolmen::SetContextMenuTracker(&RecordMenu);
     g_view->OnWalkMode();
     Viewer()->SetCollisionOn(false);
@@ -669,9 +696,12 @@ TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone)
     Viewer()->SetCollisionOn(false);
 }
 
-TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView)
-{
-    ASSERT_EQ(Load(WriteWorld("home.wrl", std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)), 1);
+TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView) {
+    ASSERT_EQ(
+        Load(WriteWorld(
+            "home.wrl",
+            std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
+        1);
     Viewer()->SetCollisionOn(false);
     Viewer()->SetGravityOn(false);
     const SbVec3f home = Eye();
@@ -687,8 +717,7 @@ TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView)
     EXPECT_EQ(Eye(), home) << "back at the home view";
 }
 
-TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView)
-{
+TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView) {
     // The frame watches the view's presses as the mouse handlers do; both see them.
     g_mainFrame->m_pView = g_view;
     g_mainFrame->SetActiveView(nullptr);
@@ -700,8 +729,7 @@ TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView)
     g_mainFrame->m_pView = nullptr;
 }
 
-TEST_F(NavGui, ModeCommandsSetTheirCursorAtOnce)
-{
+TEST_F(NavGui, ModeCommandsSetTheirCursorAtOnce) {
     wxWindow* canvas = g_view->GetCanvas() ? static_cast<wxWindow*>(g_view->GetCanvas()) : g_view;
     g_view->OnWalkMode();
     const wxCursor walk = canvas->GetCursor();

@@ -27,8 +27,9 @@ std::string ReadAll(const std::string& path) {
 
 TEST(IniFile, ProfileSemantics) {
     platform::IniFile ini;
-    ini.Parse("[Multiuser Options]\n  Server =  media.example  \nserver=second\n"
-              "[multiuser options]\nPort=81\nbad line\n=novalue\n[Other]\nk=v\n");
+    ini.Parse(
+        "[Multiuser Options]\n  Server =  media.example  \nserver=second\n"
+        "[multiuser options]\nPort=81\nbad line\n=novalue\n[Other]\nk=v\n");
     // One section whatever the case; first spelling and first key win; values trimmed.
     EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Multiuser Options", "Other"}));
     EXPECT_EQ(ini.GetString("MULTIUSER OPTIONS", "server"), "media.example");
@@ -39,9 +40,12 @@ TEST(IniFile, ProfileSemantics) {
 }
 
 TEST(IniFile, GetIntReadsLeadingDigitsOrDefault) {
-    struct Case { const char* value; int expected; } cases[] = {
-        {"42", 42}, {"-7", -7}, {"+3", 3}, {"12abc", 12}, {"abc", 99}, {"", 99}, {"-", 99},
-        {"99999999999", 0x7fffffff},
+    struct Case {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"42", 42},  {"-7", -7}, {"+3", 3}, {"12abc", 12},
+        {"abc", 99}, {"", 99},   {"-", 99}, {"99999999999", 0x7fffffff},
     };
     for (auto& c : cases) {
         platform::IniFile ini;

@@ -28,9 +28,9 @@
 #include "controls/positions/PositionsDlg.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
+#include "resources/bitmaps/PositionBitmaps.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"
-#include "resources/bitmaps/PositionBitmaps.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 #include "world/DunelDoc.h"
@@ -45,11 +45,9 @@ std::string g_dir;
 class WxEnvironment : public wxtest::Environment {
 public:
     WxEnvironment() : wxtest::Environment("positions_gui", true) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         wxtest::Environment::SetUp();
-        if (!Started())
-            return;
+        if (!Started()) return;
         g_dir = wxtest::UseTempWorkDir("tolmen-positions-gui");
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned flags) {
             EXPECT_EQ(flags & 0xF0u, platform::MB_ICONEXCLAMATION) << text;
@@ -58,30 +56,28 @@ public:
         });
         InitCoinOnce();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         wxtest::Environment::TearDown();
         wxtest::RemoveDir(g_dir);
     }
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-void Pump(int rounds = 10) { wxtest::Pump(rounds); }
-
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name)
-{
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir)
-        return;
-    Pump(20);
-    const std::string cmd = std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0)
-        ADD_FAILURE() << cmd;
+void Pump(int rounds = 10) {
+    wxtest::Pump(rounds);
 }
 
-void Click(wxWindow* dlg, int id)
-{
+// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
+void Shot(const char* name) {
+    const char* dir = std::getenv("TOLMEN_SHOTS");
+    if (!dir) return;
+    Pump(20);
+    const std::string cmd =
+        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+}
+
+void Click(wxWindow* dlg, int id) {
     wxWindow* button = dlg->FindWindow(id);
     ASSERT_NE(button, nullptr) << id;
     wxCommandEvent ev(wxEVT_BUTTON, id);
@@ -90,8 +86,7 @@ void Click(wxWindow* dlg, int id)
 }
 
 // Runs script on the next modal description dialog; it must end it.
-void OnNextDescription(std::function<void(CPositionDescDlg&)> script)
-{
+void OnNextDescription(std::function<void(CPositionDescDlg&)> script) {
     wxTheApp->CallAfter([script] {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* d = dynamic_cast<CPositionDescDlg*>(w);
@@ -105,8 +100,7 @@ void OnNextDescription(std::function<void(CPositionDescDlg&)> script)
 }
 
 // Answers the next description dialog with text and OK, or Cancel.
-void AnswerDescription(const std::string& text, bool ok = true)
-{
+void AnswerDescription(const std::string& text, bool ok = true) {
     OnNextDescription([text, ok](CPositionDescDlg& d) {
         d.m_pEdit->SetValue(wxString::FromUTF8(text.c_str()));
         Click(&d, ok ? wxID_OK : wxID_CANCEL);
@@ -114,8 +108,7 @@ void AnswerDescription(const std::string& text, bool ok = true)
 }
 
 // Runs the positions dialog modally with script inside its loop.
-int RunModal(CPositionsDlg& dlg, std::function<void()> script)
-{
+int RunModal(CPositionsDlg& dlg, std::function<void()> script) {
     wxTheApp->CallAfter([&dlg, script] {
         if (!dlg.m_pWnd || !dlg.m_pWnd->IsModal()) {
             ADD_FAILURE() << "positions dialog not up";
@@ -131,16 +124,13 @@ int RunModal(CPositionsDlg& dlg, std::function<void()> script)
     return dlg.DoModal();
 }
 
-std::vector<std::string> Labels(const CTreeNode* node)
-{
+std::vector<std::string> Labels(const CTreeNode* node) {
     std::vector<std::string> out;
-    for (const CTreeNode* c : node->Children())
-        out.push_back(c->m_strText);
+    for (const CTreeNode* c : node->Children()) out.push_back(c->m_strText);
     return out;
 }
 
-CCameraPosition* Make(const std::string& name, float x = 0)
-{
+CCameraPosition* Make(const std::string& name, float x = 0) {
     auto* p = new CCameraPosition;
     p->SetDescription(name);
     p->m_position = SbVec3f(x, 0, 0);
@@ -152,7 +142,9 @@ class DcMetrics : public TreeMetrics {
 public:
     explicit DcMetrics(wxWindow* w) : m_dc(w) { m_dc.SetFont(w->GetFont()); }
     int TextHeight() const override { return m_dc.GetCharHeight(); }
-    int TextWidth(const std::string& t) const override { return m_dc.GetTextExtent(wxString::FromUTF8(t)).GetWidth(); }
+    int TextWidth(const std::string& t) const override {
+        return m_dc.GetTextExtent(wxString::FromUTF8(t)).GetWidth();
+    }
 
 private:
     wxClientDC m_dc;
@@ -161,8 +153,7 @@ private:
 // A dialog over two lists of its own, with a viewer whose camera Insert and Add take.
 class PositionsDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_messages.clear();
         m_scene = ReadScene(Vrml("Separator { PerspectiveCamera { position 1 2 3 } Cube { } }"));
         m_viewer = std::make_unique<SoMfcViewer>();
@@ -171,22 +162,18 @@ protected:
         m_user.m_pCurrentUrl = &m_url;
         m_world.m_pCurrentUrl = &m_url;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_dlg.reset();
         m_viewer.reset();
         m_scene->unref();
     }
     // Fills the lists and builds the dialog over them.
-    void Build(const std::vector<std::string>& user, const std::vector<std::string>& world)
-    {
+    void Build(const std::vector<std::string>& user, const std::vector<std::string>& world) {
         m_user.RemoveAll();
         m_world.RemoveAll();
         float x = 10;
-        for (const std::string& n : user)
-            m_user.AddTail(Make(n, x++));
-        for (const std::string& n : world)
-            m_world.AddTail(Make(n, x++));
+        for (const std::string& n : user) m_user.AddTail(Make(n, x++));
+        for (const std::string& n : world) m_world.AddTail(Make(n, x++));
         m_user.m_bModified = 0;
         m_world.m_bModified = 0;
         m_cursor.Attach(&m_user, &m_world);
@@ -195,16 +182,15 @@ protected:
         m_dlg->m_pViewer = m_viewer.get();
     }
     // The item of the record at index of list.
-    CPositionTreeItem* Item(CPositionList& list, int index)
-    {
+    CPositionTreeItem* Item(CPositionList& list, int index) {
         CTreeNode* parent = &list == &m_user ? m_dlg->m_pUserNode : m_dlg->m_pPredefinedNode;
         return static_cast<CPositionTreeItem*>(parent->Children().at(index));
     }
-    std::string SelectedLabel() { return m_dlg->SelectedItem() ? m_dlg->SelectedItem()->m_strText : "-"; }
-    std::string CursorAt()
-    {
-        if (!m_cursor.Current())
-            return "none";
+    std::string SelectedLabel() {
+        return m_dlg->SelectedItem() ? m_dlg->SelectedItem()->m_strText : "-";
+    }
+    std::string CursorAt() {
+        if (!m_cursor.Current()) return "none";
         return std::string(m_cursor.m_pCurrentList == &m_user ? "user " : "world ") +
                std::to_string(m_cursor.m_nIndex) + " " + m_cursor.Current()->GetDescription();
     }
@@ -219,16 +205,17 @@ protected:
 
 }  // namespace
 
-TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded)
-{
+TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded) {
     Build({"Porch", "Roof"}, {"Hall", "Stair"});
     CPositionTreeItem* root = m_dlg->m_pRoot;
     EXPECT_EQ(root->m_strText, "Vrml Positions");
-    EXPECT_EQ(Labels(root), (std::vector<std::string>{"Pre-Defined Positions", "User-Defined Positions"}));
+    EXPECT_EQ(Labels(root),
+              (std::vector<std::string>{"Pre-Defined Positions", "User-Defined Positions"}));
     EXPECT_EQ(Labels(m_dlg->m_pPredefinedNode), (std::vector<std::string>{"Hall", "Stair"}));
     EXPECT_EQ(Labels(m_dlg->m_pUserNode), (std::vector<std::string>{"Porch", "Roof"}));
     EXPECT_EQ(SelectedLabel(), "Stair");
-    for (const CTreeNode* n : {static_cast<const CTreeNode*>(root), static_cast<const CTreeNode*>(m_dlg->m_pUserNode)}) {
+    for (const CTreeNode* n :
+         {static_cast<const CTreeNode*>(root), static_cast<const CTreeNode*>(m_dlg->m_pUserNode)}) {
         EXPECT_EQ(n->m_nIconId, IDI_POSITION_GROUP);
         EXPECT_EQ(n->m_nCollapsedBoxId, IDI_TREE_COLLAPSED);
         EXPECT_EQ(n->m_nExpandedBoxId, IDI_TREE_EXPANDED);
@@ -237,8 +224,7 @@ TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded)
     EXPECT_EQ(Item(m_user, 1)->m_nIconId, IDI_CAMERA_POSITION);
     EXPECT_TRUE(Item(m_user, 1)->m_bLeaf);
     EXPECT_EQ(Item(m_user, 1)->m_pRecord, m_user.GetAt(1));
-    for (int id : {359, 360, 361, 362})
-        EXPECT_TRUE(LoadPositionBitmap(id).IsOk()) << id;
+    for (int id : {359, 360, 361, 362}) EXPECT_TRUE(LoadPositionBitmap(id).IsOk()) << id;
     EXPECT_FALSE(LoadPositionBitmap(363).IsOk());
 
     Build({"Porch"}, {});
@@ -257,24 +243,28 @@ TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded)
     // Escape and the close box cancel; they are no Go To.
     Build({"Porch"}, {});
     m_dlg->m_strSelected = "earlier";
-    EXPECT_EQ(RunModal(*m_dlg, [&] {
-                  wxKeyEvent escape(wxEVT_CHAR_HOOK);
-                  escape.m_keyCode = WXK_ESCAPE;
-                  m_dlg->m_pWnd->GetEventHandler()->ProcessEvent(escape);
-              }),
+    EXPECT_EQ(RunModal(*m_dlg,
+                       [&] {
+                           wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                           escape.m_keyCode = WXK_ESCAPE;
+                           m_dlg->m_pWnd->GetEventHandler()->ProcessEvent(escape);
+                       }),
               platform::IDCANCEL);
     EXPECT_EQ(RunModal(*m_dlg, [&] { m_dlg->m_pWnd->Close(); }), platform::IDCANCEL);
     EXPECT_EQ(m_dlg->m_strSelected, "earlier");
 }
 
-TEST_F(PositionsDialog, LaidOutFromDialogUnits)
-{
+TEST_F(PositionsDialog, LaidOutFromDialogUnits) {
     Build({"Porch", "Roof", "Cellar"}, {"Hall", "Stair", "Tower top"});
     RunModal(*m_dlg, [&] {
         wxDialog* w = m_dlg->m_pWnd;
         EXPECT_EQ(w->GetTitle(), "VRML Positions ");
         EXPECT_EQ(w->GetClientSize(), w->ConvertDialogToPixels(wxSize(251, 140)));
-        struct Ctl { int id; const char* text; int x, y, cx, cy; } ctls[] = {
+        struct Ctl {
+            int id;
+            const char* text;
+            int x, y, cx, cy;
+        } ctls[] = {
             {IDC_POSITIONS_LABEL, "Position Descriptions:", 7, 4, 85, 8},
             {wxID_OK, "&Go To", 206, 9, 41, 14},
             {IDC_POSITIONS_JUMP, "&Jump To", 206, 25, 41, 14},
@@ -315,8 +305,10 @@ TEST_F(PositionsDialog, LaidOutFromDialogUnits)
             EXPECT_EQ(d.m_pEdit->GetValue(), "Tower top");
             EXPECT_EQ(d.FindWindow(wxID_OK)->GetLabel(), "&OK");
             EXPECT_EQ(d.FindWindow(wxID_CANCEL)->GetLabel(), "&Cancel");
-            EXPECT_EQ(d.FindWindow(wxID_OK)->GetPosition(), d.ConvertDialogToPixels(wxPoint(35, 41)));
-            EXPECT_EQ(d.FindWindow(wxID_CANCEL)->GetPosition(), d.ConvertDialogToPixels(wxPoint(88, 41)));
+            EXPECT_EQ(d.FindWindow(wxID_OK)->GetPosition(),
+                      d.ConvertDialogToPixels(wxPoint(35, 41)));
+            EXPECT_EQ(d.FindWindow(wxID_CANCEL)->GetPosition(),
+                      d.ConvertDialogToPixels(wxPoint(88, 41)));
             d.Move(120, 330);
             Shot("position_description");
             Click(&d, wxID_CANCEL);
@@ -328,8 +320,7 @@ TEST_F(PositionsDialog, LaidOutFromDialogUnits)
     EXPECT_EQ(m_dlg->m_strSelected, "Tower top");
 }
 
-TEST_F(PositionsDialog, ButtonsActOnTheSelectedItemsOwnRecord)
-{
+TEST_F(PositionsDialog, ButtonsActOnTheSelectedItemsOwnRecord) {
     Build({"Same", "Same", "Hall"}, {"Hall"});
     CCameraPosition* first = m_user.GetAt(0);
     CCameraPosition* second = m_user.GetAt(1);
@@ -401,8 +392,7 @@ TEST_F(PositionsDialog, ButtonsActOnTheSelectedItemsOwnRecord)
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(PositionsDialog, DeletePlacesTheCursorAndTheSelection)
-{
+TEST_F(PositionsDialog, DeletePlacesTheCursorAndTheSelection) {
     struct Case {
         const char* what;
         std::vector<std::string> user, world;
@@ -411,14 +401,31 @@ TEST_F(PositionsDialog, DeletePlacesTheCursorAndTheSelection)
         const char* cursor;
         const char* selected;
     } cases[] = {
-        {"only user position, world has two", {"U1"}, {"W1", "W2"}, true, 0, "world 1 W2", "Vrml Positions"},
+        {"only user position, world has two",
+         {"U1"},
+         {"W1", "W2"},
+         true,
+         0,
+         "world 1 W2",
+         "Vrml Positions"},
         {"only user position, no world", {"U1"}, {}, true, 0, "none", "Vrml Positions"},
         {"user position in the middle", {"U1", "U2", "U3"}, {"W"}, true, 1, "user 1 U3", "U3"},
         {"last user position", {"U1", "U2", "U3"}, {"W"}, true, 2, "user 1 U2", "U2"},
-        {"only viewpoint, user has one", {"U1"}, {"W1"}, false, 0, "user 0 U1", "User-Defined Positions"},
+        {"only viewpoint, user has one",
+         {"U1"},
+         {"W1"},
+         false,
+         0,
+         "user 0 U1",
+         "User-Defined Positions"},
         {"only viewpoint, no user", {}, {"W1"}, false, 0, "none", "User-Defined Positions"},
         {"viewpoint in the middle", {}, {"W1", "W2", "W3"}, false, 1, "world 1 W3", "W3"},
-        {"last of several viewpoints", {"U1"}, {"W1", "W2", "W3"}, false, 2, "world 1 W2",
+        {"last of several viewpoints",
+         {"U1"},
+         {"W1", "W2", "W3"},
+         false,
+         2,
+         "world 1 W2",
          "User-Defined Positions"},
     };
     for (const Case& c : cases) {
@@ -434,8 +441,7 @@ TEST_F(PositionsDialog, DeletePlacesTheCursorAndTheSelection)
     }
 }
 
-TEST_F(PositionsDialog, DoubleClickClosesOnlyOnAPosition)
-{
+TEST_F(PositionsDialog, DoubleClickClosesOnlyOnAPosition) {
     Build({"Porch"}, {"Hall"});
     const int result = RunModal(*m_dlg, [&] {
         Pump();  // painted: the rows have their rectangles
@@ -473,22 +479,24 @@ TEST_F(PositionsDialog, DoubleClickClosesOnlyOnAPosition)
     EXPECT_EQ(m_dlg->m_pSelectedRecord, m_user.GetAt(0));
     EXPECT_EQ(m_dlg->m_bJump, 1);
     // The next opening starts without the jump.
-    EXPECT_EQ(RunModal(*m_dlg, [&] {
-                  EXPECT_EQ(m_dlg->m_bJump, 0);
-                  Click(m_dlg->m_pWnd, wxID_OK);
-              }),
+    EXPECT_EQ(RunModal(*m_dlg,
+                       [&] {
+                           EXPECT_EQ(m_dlg->m_bJump, 0);
+                           Click(m_dlg->m_pWnd, wxID_OK);
+                       }),
               platform::IDOK);
 }
 
-TEST_F(PositionsDialog, InsertAndAddTakeTheCamera)
-{
+TEST_F(PositionsDialog, InsertAndAddTakeTheCamera) {
     const std::string where =
-        "Select a position in the User-Defined list to insert at. If the list is empty, use the Add button instead.";
+        "Select a position in the User-Defined list to insert at. If the list is empty, use the "
+        "Add button instead.";
     const std::string userOnly = "You can only insert a position in the user defined list.";
     Build({"A", "Hall", "C"}, {"Hall"});
 
     // Refusals: the root, a category, a world viewpoint.
-    for (CTreeNode* n : {static_cast<CTreeNode*>(m_dlg->m_pRoot), static_cast<CTreeNode*>(m_dlg->m_pUserNode)}) {
+    for (CTreeNode* n :
+         {static_cast<CTreeNode*>(m_dlg->m_pRoot), static_cast<CTreeNode*>(m_dlg->m_pUserNode)}) {
         g_messages.clear();
         n->Select();
         m_dlg->OnInsert();
@@ -559,8 +567,7 @@ TEST_F(PositionsDialog, InsertAndAddTakeTheCamera)
     EXPECT_EQ(m_user.GetAt(5)->GetDescription(), std::string(80, 'y'));
 }
 
-TEST_F(PositionsDialog, OkWritesTheUsersPositions)
-{
+TEST_F(PositionsDialog, OkWritesTheUsersPositions) {
     Build({"Porch", "Roof"}, {"Hall"});
     Item(m_user, 0)->Select();
     RunModal(*m_dlg, [&] { Click(m_dlg->m_pWnd, wxID_OK); });
@@ -581,27 +588,22 @@ namespace {
 
 class ViewPositions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_messages.clear();
         m_view = wxtest::OpenView(m_frame, &m_doc, "positions", 240, 100);
         ASSERT_NE(m_view, nullptr);
         ASSERT_NE(m_view->m_pViewer, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_frame->Destroy();
         Pump();
     }
-    int Load(const std::string& url)
-    {
+    int Load(const std::string& url) {
         return wxtest::LoadWorld(m_view, wxtest::SourcePath("examples/viewpoints.wrl"), url);
     }
-    std::vector<std::string> Names(const CPositionList& l)
-    {
+    std::vector<std::string> Names(const CPositionList& l) {
         std::vector<std::string> out;
-        for (int i = 0; i < l.GetCount(); ++i)
-            out.push_back(l.GetAt(i)->GetDescription());
+        for (int i = 0; i < l.GetCount(); ++i) out.push_back(l.GetAt(i)->GetDescription());
         return out;
     }
     SbVec3f CameraAt() { return m_view->m_pViewer->m_pCamera->position.getValue(); }
@@ -613,8 +615,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart)
-{
+TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     const std::string url = "http://example.org/viewpoints.wrl";
     ASSERT_EQ(Load(url), 1);
     const std::vector<std::string> viewpoints{"Entrance", "Fountain", "Tower", "Garden"};
@@ -689,6 +690,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart)
     ASSERT_EQ(Load(url), 1);
     EXPECT_EQ(Names(m_view->m_userPositions), (std::vector<std::string>{"Far", "Far"}));
     EXPECT_EQ(m_view->m_userPositions.GetAt(1)->m_position, SbVec3f(0, 1, 30));
-    EXPECT_EQ(Labels(m_view->m_pPositionsDlg->m_pUserNode), (std::vector<std::string>{"Far", "Far"}));
+    EXPECT_EQ(Labels(m_view->m_pPositionsDlg->m_pUserNode),
+              (std::vector<std::string>{"Far", "Far"}));
     EXPECT_TRUE(g_messages.empty());
 }

@@ -17,8 +17,8 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 
 #include "platform/Ini.h"
-#include "support/CoinTestEnv.h"
 #include "platform/MessageBox.h"
+#include "support/CoinTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 #include "world/positions/Positions.h"
@@ -32,25 +32,23 @@ struct Box {
 
 class Positions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/tolmen-positions-XXXXXX";
         m_dir = mkdtemp(tmpl);
         setenv("TOLMEN_CONFIG_DIR", m_dir.c_str(), 1);
-        platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned flags) {
-            m_boxes.push_back({text, flags});
-            return platform::IDOK;
-        });
+        platform::SetMessageSink(
+            [this](const std::string& text, const std::string&, unsigned flags) {
+                m_boxes.push_back({text, flags});
+                return platform::IDOK;
+            });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::SetMessageSink(nullptr);
         std::system(("rm -rf '" + m_dir + "'").c_str());
     }
 
     std::string IniPath() const { return CPositionList::FilePath(); }
-    std::string IniText() const
-    {
+    std::string IniText() const {
         std::ifstream f(IniPath());
         std::stringstream ss;
         ss << f.rdbuf();
@@ -59,15 +57,13 @@ protected:
     void WriteIni(const std::string& text) const { std::ofstream(IniPath()) << text; }
 
     // A list whose current URL is the string url.
-    std::unique_ptr<CPositionList> List(const std::string* url) const
-    {
+    std::unique_ptr<CPositionList> List(const std::string* url) const {
         auto list = std::make_unique<CPositionList>();
         list->m_pCurrentUrl = url;
         return list;
     }
 
-    static CCameraPosition* Make(const char* name, SbVec3f pos, SbRotation rot)
-    {
+    static CCameraPosition* Make(const char* name, SbVec3f pos, SbRotation rot) {
         auto* p = new CCameraPosition;
         p->SetDescription(name);
         p->m_position = pos;
@@ -79,16 +75,14 @@ protected:
     std::vector<Box> m_boxes;
 };
 
-::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
+::testing::Environment* const g_coinEnv =
+    ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
 
-void ExpectNear(const SbVec3f& a, const SbVec3f& b)
-{
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(a[i], b[i], 1e-4) << i;
+void ExpectNear(const SbVec3f& a, const SbVec3f& b) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-4) << i;
 }
 
-void ExpectSameRotation(const SbRotation& a, const SbRotation& b)
-{
+void ExpectSameRotation(const SbRotation& a, const SbRotation& b) {
     // q and -q are one rotation.
     const float* x = a.getValue();
     const float* y = b.getValue();
@@ -100,12 +94,12 @@ void ExpectSameRotation(const SbRotation& a, const SbRotation& b)
 
 // ---- the file ---------------------------------------------------------------------------
 
-TEST_F(Positions, RoundTripUnderUrlSectionsMatchedWithoutCase)
-{
+TEST_F(Positions, RoundTripUnderUrlSectionsMatchedWithoutCase) {
     InitCoinOnce();
     const std::string url = "http://example.org:8080/worlds/Plaza.wrl";
     const std::string other = "file:///home/u/worlds/room.wrl";
-    WriteIni("[" + other + "]\nCamera Count=1\n[" + other + " C1]\nposition=1 2 3\norientation=0 1 0 1\n"
+    WriteIni("[" + other + "]\nCamera Count=1\n[" + other +
+             " C1]\nposition=1 2 3\norientation=0 1 0 1\n"
              "Description=Other\n");
 
     const SbRotation turn(SbVec3f(0, 1, 0), 0.75f);
@@ -144,8 +138,7 @@ TEST_F(Positions, RoundTripUnderUrlSectionsMatchedWithoutCase)
     EXPECT_EQ(room->GetAt(0)->GetDescription(), "Other");
 }
 
-TEST_F(Positions, MissingDescriptionsAndEmptiedLists)
-{
+TEST_F(Positions, MissingDescriptionsAndEmptiedLists) {
     InitCoinOnce();
     const std::string url = "file:///w/a.wrl";
     auto list = List(&url);
@@ -173,8 +166,7 @@ TEST_F(Positions, MissingDescriptionsAndEmptiedLists)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead)
-{
+TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead) {
     InitCoinOnce();
     const std::string u = "http://h/w.wrl";
     struct Case {
@@ -194,10 +186,8 @@ TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead)
     int i = 0;
     for (const Case& c : cases) {
         text += "[" + u + " C" + std::to_string(++i) + "]\nDescription=" + c.what + "\n";
-        if (c.position)
-            text += std::string("position=") + c.position + "\n";
-        if (c.orientation)
-            text += std::string("orientation=") + c.orientation + "\n";
+        if (c.position) text += std::string("position=") + c.position + "\n";
+        if (c.orientation) text += std::string("orientation=") + c.orientation + "\n";
     }
     // Numbers past the cases have no sections at all; one beyond the count is ignored.
     text += "[" + u + " C99]\nposition=9 9 9\norientation=0 1 0 1\nDescription=beyond\n";
@@ -206,27 +196,26 @@ TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead)
     auto list = List(&u);
     ASSERT_EQ(list->ReadCamerasIni(), 1);
     std::vector<std::string> names;
-    for (int k = 0; k < list->GetCount(); ++k)
-        names.push_back(list->GetAt(k)->GetDescription());
+    for (int k = 0; k < list->GetCount(); ++k) names.push_back(list->GetAt(k)->GetDescription());
     std::vector<std::string> expected;
     for (const Case& c : cases)
-        if (c.read)
-            expected.push_back(c.what);
+        if (c.read) expected.push_back(c.what);
     EXPECT_EQ(names, expected);
 
     // A huge count from a damaged file costs nothing and reads what is there.
-    WriteIni("[" + u + "]\nCamera Count=2147483647\n[" + u + " C2]\nposition=1 1 1\norientation=0 0 1 2\n");
+    WriteIni("[" + u + "]\nCamera Count=2147483647\n[" + u +
+             " C2]\nposition=1 1 1\norientation=0 0 1 2\n");
     auto huge = List(&u);
     ASSERT_EQ(huge->ReadCamerasIni(), 1);
     EXPECT_EQ(huge->GetCount(), 1);
 }
 
-TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor)
-{
+TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor) {
     InitCoinOnce();
     std::string url = "http://h/first.wrl";
     const std::string next = "http://h/second.wrl";
-    WriteIni("[" + next + "]\nCamera Count=1\n[" + next + " C1]\nposition=7 7 7\norientation=0 1 0 1\n"
+    WriteIni("[" + next + "]\nCamera Count=1\n[" + next +
+             " C1]\nposition=7 7 7\norientation=0 1 0 1\n"
              "Description=Kept\n");
     auto list = List(&url);
     list->ReadCamerasIni();
@@ -245,7 +234,8 @@ TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor)
 
     // Once cleared the list belongs to the world it is read for next. A URL with ']'
     // keeps its positions, and a line break in one cannot make sections of its own.
-    for (const std::string odd : {"http://[::1]:8080/w.wrl", "http://h/third.wrl\n[http://h/second.wrl]"}) {
+    for (const std::string odd :
+         {"http://[::1]:8080/w.wrl", "http://h/third.wrl\n[http://h/second.wrl]"}) {
         SCOPED_TRACE(odd);
         url = odd;
         list->ReadCamerasIni();
@@ -261,8 +251,7 @@ TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor)
     }
 }
 
-TEST_F(Positions, AModifiedListIsWrittenWhenItGoes)
-{
+TEST_F(Positions, AModifiedListIsWrittenWhenItGoes) {
     InitCoinOnce();
     const std::string url = "http://h/w.wrl";
     {
@@ -282,8 +271,7 @@ TEST_F(Positions, AModifiedListIsWrittenWhenItGoes)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(Positions, FailedWritesAreReportedAndLoseNothing)
-{
+TEST_F(Positions, FailedWritesAreReportedAndLoseNothing) {
     InitCoinOnce();
     // The file's place is taken by a folder: it can be neither read nor replaced.
     ASSERT_EQ(mkdir(IniPath().c_str(), 0700), 0);
@@ -322,8 +310,7 @@ namespace {
 
 class Ring : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InitCoinOnce();
         m_scene = ReadScene(Vrml("Separator { PerspectiveCamera { } Cube { } }"));
         ASSERT_NE(m_scene, nullptr);
@@ -339,13 +326,11 @@ protected:
         Add(m_user, "U3", 3);
         m_cursor.Attach(&m_user, &m_world);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_viewer.reset();
         m_scene->unref();
     }
-    void Add(CPositionList& list, const char* name, int n)
-    {
+    void Add(CPositionList& list, const char* name, int n) {
         auto* p = new CCameraPosition;
         p->SetDescription(name);
         p->m_position = SbVec3f(float(n), 0, 0);
@@ -356,22 +341,21 @@ protected:
         p->m_bEaseB = n % 2;  // odd positions are reached eased
         list.AddTail(p);
     }
-    CCameraPosition* Find(const std::string& name)
-    {
+    CCameraPosition* Find(const std::string& name) {
         for (CPositionList* l : {&m_world, &m_user})
             for (int i = 0; i < l->GetCount(); ++i)
-                if (l->GetAt(i)->GetDescription() == name)
-                    return l->GetAt(i);
+                if (l->GetAt(i)->GetDescription() == name) return l->GetAt(i);
         return nullptr;
     }
-    void Place(const std::string& name)
-    {
+    void Place(const std::string& name) {
         CCameraPosition* p = Find(name);
         const bool user = m_user.Contains(p);
         m_cursor.Select(user ? 1 : 0, (user ? m_user : m_world).IndexOf(p));
         ASSERT_EQ(m_cursor.Current(), p);
     }
-    std::string CurrentName() const { return m_cursor.Current() ? m_cursor.Current()->GetDescription() : "-"; }
+    std::string CurrentName() const {
+        return m_cursor.Current() ? m_cursor.Current()->GetDescription() : "-";
+    }
 
     SoSeparator* m_scene = nullptr;
     std::unique_ptr<SoMfcViewer> m_viewer;
@@ -381,8 +365,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Ring, AttachStartsOnTheWorldsFirstViewpoint)
-{
+TEST_F(Ring, AttachStartsOnTheWorldsFirstViewpoint) {
     EXPECT_EQ(CurrentName(), "W");
     CPositionList emptyWorld;
     m_cursor.Attach(&m_user, &emptyWorld);
@@ -395,8 +378,7 @@ TEST_F(Ring, AttachStartsOnTheWorldsFirstViewpoint)
     EXPECT_FLOAT_EQ(m_cursor.PeekNextDwell(), 0.0f);
 }
 
-TEST_F(Ring, StepsBothWaysWithDwells)
-{
+TEST_F(Ring, StepsBothWaysWithDwells) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, float>> dwells;  // set before the step
@@ -418,15 +400,21 @@ TEST_F(Ring, StepsBothWaysWithDwells)
         {"previous passes over a skipped position", {{"U2", -3.0f}}, "U3", false, "U1"},
         {"previous passes over a skipped viewpoint", {{"W", -3.0f}}, "U1", false, "U3"},
         {"next wraps over skipped ones", {{"U1", -3.0f}, {"U2", -3.0f}}, "U3", true, "U3"},
-        {"all skipped: no next", {{"W", -3.0f}, {"U1", -3.0f}, {"U2", -3.0f}, {"U3", -3.0f}}, "U2", true, "-"},
-        {"all skipped: no previous", {{"W", -3.0f}, {"U1", -3.0f}, {"U2", -3.0f}, {"U3", -3.0f}}, "W", false, "-"},
+        {"all skipped: no next",
+         {{"W", -3.0f}, {"U1", -3.0f}, {"U2", -3.0f}, {"U3", -3.0f}},
+         "U2",
+         true,
+         "-"},
+        {"all skipped: no previous",
+         {{"W", -3.0f}, {"U1", -3.0f}, {"U2", -3.0f}, {"U3", -3.0f}},
+         "W",
+         false,
+         "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* n : {"W", "U1", "U2", "U3"})
-            Find(n)->m_dwell = 1.0f;
-        for (const auto& d : c.dwells)
-            Find(d.first)->m_dwell = d.second;
+        for (const char* n : {"W", "U1", "U2", "U3"}) Find(n)->m_dwell = 1.0f;
+        for (const auto& d : c.dwells) Find(d.first)->m_dwell = d.second;
         Place(c.from);
         CCameraPosition* leaving = Find(c.from);
         m_viewer->EndFlight(0);
@@ -434,7 +422,8 @@ TEST_F(Ring, StepsBothWaysWithDwells)
 
         const std::string to = c.to;
         const float peek = c.next ? m_cursor.PeekNextDwell() : m_cursor.PeekPreviousDwell();
-        const int started = c.next ? m_cursor.GoNext(m_viewer.get()) : m_cursor.GoPrevious(m_viewer.get());
+        const int started =
+            c.next ? m_cursor.GoNext(m_viewer.get()) : m_cursor.GoPrevious(m_viewer.get());
         if (to == "-") {
             EXPECT_EQ(started, 0);
             EXPECT_EQ(CurrentName(), c.from);
@@ -448,13 +437,13 @@ TEST_F(Ring, StepsBothWaysWithDwells)
         // The flight: to the new position, over the leaving one's duration, eased when
         // the new one has both flags.
         EXPECT_EQ(m_viewer->m_flightEndPosition, arrived->m_position);
-        EXPECT_FLOAT_EQ(m_viewer->m_fFlightDuration, c.next ? leaving->m_nextDuration : leaving->m_prevDuration);
+        EXPECT_FLOAT_EQ(m_viewer->m_fFlightDuration,
+                        c.next ? leaving->m_nextDuration : leaving->m_prevDuration);
         EXPECT_EQ(m_viewer->m_bEaseFlight, arrived->m_bEaseA && arrived->m_bEaseB);
     }
 }
 
-TEST_F(Ring, NextEntersAnotherListOnlyWhenItHoldsMoreThanOne)
-{
+TEST_F(Ring, NextEntersAnotherListOnlyWhenItHoldsMoreThanOne) {
     // Two viewpoints now: next from the last viewpoint enters the user list, and next
     // from the last user position comes back to the world's first.
     Add(m_world, "W2", 4);
@@ -466,8 +455,7 @@ TEST_F(Ring, NextEntersAnotherListOnlyWhenItHoldsMoreThanOne)
     EXPECT_EQ(CurrentName(), "W");
 }
 
-TEST_F(Ring, ListsEmptiedUnderTheCursorLeaveNoCurrentPosition)
-{
+TEST_F(Ring, ListsEmptiedUnderTheCursorLeaveNoCurrentPosition) {
     Place("U2");
     m_user.RemoveAll();
     EXPECT_EQ(m_cursor.Current(), nullptr);
@@ -475,8 +463,7 @@ TEST_F(Ring, ListsEmptiedUnderTheCursorLeaveNoCurrentPosition)
     EXPECT_FLOAT_EQ(m_cursor.PeekPreviousDwell(), 0.0f);
 }
 
-TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight)
-{
+TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight) {
     CCameraPosition* p = Find("U3");
     p->m_bEaseB = 1;
     m_viewer->SetMovementSpeed(4.5f);
@@ -492,7 +479,8 @@ TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight)
     m_viewer->m_flightEndPosition = SbVec3f(-1, -1, -1);
     p->GoTo(m_viewer.get());
     EXPECT_EQ(m_viewer->m_flightEndPosition, SbVec3f(-1, -1, -1));
-    EXPECT_FLOAT_EQ(static_cast<SoOrthographicCamera*>(m_viewer->m_pCamera)->height.getValue(), 7.0f);
+    EXPECT_FLOAT_EQ(static_cast<SoOrthographicCamera*>(m_viewer->m_pCamera)->height.getValue(),
+                    7.0f);
     CCameraPosition captured;
     captured.CaptureFromViewer(m_viewer.get());
     EXPECT_FLOAT_EQ(captured.m_orthoHeight, 7.0f);
@@ -502,8 +490,7 @@ TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight)
 
 // ---- gathering ----------------------------------------------------------------------------
 
-TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken)
-{
+TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken) {
     struct Case {
         const char* what;
         std::string body;
@@ -511,14 +498,18 @@ TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken)
     } cases[] = {
         {"first switch without cameras is passed",
          "Switch { Cube { } } DEF Views Switch { DEF Hall PerspectiveCamera { position 1 2 3 }"
-         " Separator { DEF Stair OrthographicCamera { height 4 } } } Switch { DEF Later PerspectiveCamera { } }",
+         " Separator { DEF Stair OrthographicCamera { height 4 } } } Switch { DEF Later "
+         "PerspectiveCamera { } }",
          {"Hall", "Stair"}},
-        {"cameras outside switches are not viewpoints", "DEF Main PerspectiveCamera { } Cube { }", {}},
+        {"cameras outside switches are not viewpoints",
+         "DEF Main PerspectiveCamera { } Cube { }",
+         {}},
         {"a nested switch is found in order",
          "Separator { Switch { Separator { Switch { DEF Deep PerspectiveCamera { } } } } }"
          " Switch { DEF Other PerspectiveCamera { } }",
          {"Deep"}},
-        {"an unnamed camera has an empty name", "Switch { PerspectiveCamera { } DEF B PerspectiveCamera { } }",
+        {"an unnamed camera has an empty name",
+         "Switch { PerspectiveCamera { } DEF B PerspectiveCamera { } }",
          {"", "B"}},
     };
     for (const Case& c : cases) {
@@ -528,8 +519,7 @@ TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken)
         CPositionList list;
         CollectSwitchCameras(root, list);
         std::vector<std::string> names;
-        for (int i = 0; i < list.GetCount(); ++i)
-            names.push_back(list.GetAt(i)->GetDescription());
+        for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetAt(i)->GetDescription());
         EXPECT_EQ(names, c.names);
         if (std::string(c.what) == "first switch without cameras is passed") {
             ExpectNear(list.GetAt(0)->m_position, SbVec3f(1, 2, 3));

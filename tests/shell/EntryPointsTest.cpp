@@ -3,15 +3,15 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
-#include "world/DunelView.h"
 #include "support/WxTestEnv.h"
+#include "world/DunelView.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -37,11 +37,19 @@ struct Exports {
     TolmenStart_t Start = nullptr;
 };
 
-const char* const kExportNames[] = {
-    "TOLMEN_NPE_PluginInit", "TOLMEN_NPE_PluginShutdown", "TOLMEN_NPE_New",        "TOLMEN_NPE_Destroy",
-    "TOLMEN_NPE_SetWindow",  "TOLMEN_NPE_NewStream",      "TOLMEN_NPE_StreamAsFile", "TOLMEN_NPE_WriteReady",
-    "TOLMEN_NPE_Write",      "TOLMEN_NPE_DestroyStream",  "TOLMEN_NPE_Print",      "TOLMEN_NP_PluginInit",
-    "TolmenStart"};
+const char* const kExportNames[] = {"TOLMEN_NPE_PluginInit",
+                                    "TOLMEN_NPE_PluginShutdown",
+                                    "TOLMEN_NPE_New",
+                                    "TOLMEN_NPE_Destroy",
+                                    "TOLMEN_NPE_SetWindow",
+                                    "TOLMEN_NPE_NewStream",
+                                    "TOLMEN_NPE_StreamAsFile",
+                                    "TOLMEN_NPE_WriteReady",
+                                    "TOLMEN_NPE_Write",
+                                    "TOLMEN_NPE_DestroyStream",
+                                    "TOLMEN_NPE_Print",
+                                    "TOLMEN_NP_PluginInit",
+                                    "TolmenStart"};
 
 std::string LibraryPath() {
     const char* home = std::getenv("TOLMEN_HOME");
@@ -55,15 +63,18 @@ Exports& Lib() {
         if (!e.lib) return e;
         auto sym = [](const char* n) { return dlsym(e.lib, n); };
         e.PluginInit = reinterpret_cast<TOLMEN_NPE_PluginInit_t>(sym("TOLMEN_NPE_PluginInit"));
-        e.PluginShutdown = reinterpret_cast<TOLMEN_NPE_PluginShutdown_t>(sym("TOLMEN_NPE_PluginShutdown"));
+        e.PluginShutdown =
+            reinterpret_cast<TOLMEN_NPE_PluginShutdown_t>(sym("TOLMEN_NPE_PluginShutdown"));
         e.New = reinterpret_cast<TOLMEN_NPE_New_t>(sym("TOLMEN_NPE_New"));
         e.Destroy = reinterpret_cast<TOLMEN_NPE_Destroy_t>(sym("TOLMEN_NPE_Destroy"));
         e.SetWindow = reinterpret_cast<TOLMEN_NPE_SetWindow_t>(sym("TOLMEN_NPE_SetWindow"));
         e.NewStream = reinterpret_cast<TOLMEN_NPE_NewStream_t>(sym("TOLMEN_NPE_NewStream"));
-        e.StreamAsFile = reinterpret_cast<TOLMEN_NPE_StreamAsFile_t>(sym("TOLMEN_NPE_StreamAsFile"));
+        e.StreamAsFile =
+            reinterpret_cast<TOLMEN_NPE_StreamAsFile_t>(sym("TOLMEN_NPE_StreamAsFile"));
         e.WriteReady = reinterpret_cast<TOLMEN_NPE_WriteReady_t>(sym("TOLMEN_NPE_WriteReady"));
         e.Write = reinterpret_cast<TOLMEN_NPE_Write_t>(sym("TOLMEN_NPE_Write"));
-        e.DestroyStream = reinterpret_cast<TOLMEN_NPE_DestroyStream_t>(sym("TOLMEN_NPE_DestroyStream"));
+        e.DestroyStream =
+            reinterpret_cast<TOLMEN_NPE_DestroyStream_t>(sym("TOLMEN_NPE_DestroyStream"));
         e.Print = reinterpret_cast<TOLMEN_NPE_Print_t>(sym("TOLMEN_NPE_Print"));
         e.NpPluginInit = reinterpret_cast<TOLMEN_NP_PluginInit_t>(sym("TOLMEN_NP_PluginInit"));
         e.Start = reinterpret_cast<TolmenStart_t>(sym("TolmenStart"));
@@ -71,10 +82,13 @@ Exports& Lib() {
     return e;
 }
 
-CMainFrame* FrameOf(const NPP_t& inst) { return static_cast<CMainFrame*>(inst.pdata); }
+CMainFrame* FrameOf(const NPP_t& inst) {
+    return static_cast<CMainFrame*>(inst.pdata);
+}
 
 NPError NewInstance(NPP_t& inst, uint16_t mode) {
-    return Lib().New(const_cast<char*>("x-world/x-vrml"), &inst, mode, 0, nullptr, nullptr, nullptr);
+    return Lib().New(const_cast<char*>("x-world/x-vrml"), &inst, mode, 0, nullptr, nullptr,
+                     nullptr);
 }
 
 // A page of the host's with per-instance child windows.
@@ -109,8 +123,9 @@ protected:
 TEST_F(EntryPoints, OnlyTheThirteenEntryPointsAreExported) {
     for (const char* name : kExportNames) EXPECT_NE(dlsym(Lib().lib, name), nullptr) << name;
     // Internals stay hidden, C and C++ names alike.
-    for (const char* hidden : {"theApp", "g_pBrowserFuncs", "g_pMainFrame", "_Z10NPN_GetURLP5NPP_tPKcS2_",
-                               "_ZN10CMainFrameC1Ev", "_ZN10CPluginApp12InitInstanceEv", "DestroyInstanceFrame"})
+    for (const char* hidden :
+         {"theApp", "g_pBrowserFuncs", "g_pMainFrame", "_Z10NPN_GetURLP5NPP_tPKcS2_",
+          "_ZN10CMainFrameC1Ev", "_ZN10CPluginApp12InitInstanceEv", "DestroyInstanceFrame"})
         EXPECT_EQ(dlsym(Lib().lib, hidden), nullptr) << hidden;
 
     // Every strong function symbol the library defines is one of the thirteen.
@@ -124,7 +139,8 @@ TEST_F(EntryPoints, OnlyTheThirteenEntryPointsAreExported) {
         char addr[64], type[8], name[3000];
         if (sscanf(line, "%63s %7s %2999s", addr, type, name) != 3) continue;
         if (std::string(type) != "T") continue;
-        if (std::string(name).rfind("_init", 0) == 0 || std::string(name).rfind("_fini", 0) == 0) continue;
+        if (std::string(name).rfind("_init", 0) == 0 || std::string(name).rfind("_fini", 0) == 0)
+            continue;
         EXPECT_TRUE(allowed.count(name)) << "unexpected export " << name;
         seen.insert(name);
     }
@@ -152,7 +168,8 @@ TEST_F(EntryPoints, FixedResults) {
 }
 
 TEST_F(EntryPoints, NewSetsFlagsByMode) {
-    EXPECT_EQ(Lib().New(nullptr, nullptr, NP_FULL, 0, nullptr, nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(Lib().New(nullptr, nullptr, NP_FULL, 0, nullptr, nullptr, nullptr),
+              NPERR_INVALID_INSTANCE_ERROR);
 
     struct Case {
         uint16_t mode;
@@ -182,7 +199,8 @@ TEST_F(EntryPoints, NewStreamAsksForAFile) {
     EXPECT_EQ(Lib().NewStream(nullptr, nullptr, &stream, 0, &stype), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(stype, NP_NORMAL);
     NPP_t inst{};
-    EXPECT_EQ(Lib().NewStream(&inst, const_cast<char*>("x-world/x-vrml"), &stream, 1, &stype), NPERR_NO_ERROR);
+    EXPECT_EQ(Lib().NewStream(&inst, const_cast<char*>("x-world/x-vrml"), &stream, 1, &stype),
+              NPERR_NO_ERROR);
     EXPECT_EQ(stype, NP_ASFILE);
 }
 
@@ -254,8 +272,8 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
     ASSERT_NE(w->FindWindow(IDD_PAD_BAR), nullptr);
     EXPECT_FALSE(w->FindWindow(IDD_NAVIGATION_BAR)->IsShown());
     EXPECT_FALSE(w->FindWindow(IDD_PAD_BAR)->IsShown());
-    for (int id : {IDC_NAV_PAD, IDC_HORIZON_PAD, IDC_LOOKUP_PAD, IDC_ELEV_PAD, IDC_NEXT_VIEW, IDC_PREV_VIEW,
-                   ID_MODE_WALK, ID_VIEWING_OPTIONS})
+    for (int id : {IDC_NAV_PAD, IDC_HORIZON_PAD, IDC_LOOKUP_PAD, IDC_ELEV_PAD, IDC_NEXT_VIEW,
+                   IDC_PREV_VIEW, ID_MODE_WALK, ID_VIEWING_OPTIONS})
         EXPECT_EQ(w->FindWindow(WxId(id)), nullptr) << id;
     EXPECT_EQ(w->FindWindow(WxId(AFX_IDW_STATUS_BAR)), nullptr);
 
@@ -324,7 +342,8 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     ASSERT_NE(f->m_pView, nullptr);
 
     // A path past the 259 characters of a fixed buffer loads whole.
-    const std::string dir = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/" + std::string(150, 'd');
+    const std::string dir =
+        std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/" + std::string(150, 'd');
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::string good = dir + "/a world with a long name " + std::string(150, 'x') + ".wrl";
     ASSERT_GT(good.size(), 300u);

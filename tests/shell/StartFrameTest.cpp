@@ -7,13 +7,13 @@
 #include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
-#include "world/DunelView.h"
 #include "support/FrameTestEnv.h"
 #include "support/WxTestEnv.h"
+#include "world/DunelView.h"
 
 #include <wx/frame.h>
-#include <wx/utils.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -69,9 +69,10 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
         int id;
         bool shown;
     };
-    for (const Bar b : {Bar{IDD_URL_BAR, true}, Bar{AFX_IDW_STATUS_BAR, true}, Bar{IDD_NAVIGATION_BAR, true},
-                        Bar{IDD_PAD_BAR, true}, Bar{AFX_IDW_PANE_FIRST, true}, Bar{IDD_CHAT_BAR, false},
-                        Bar{IDD_TRAVELERS_BAR, false}}) {
+    for (const Bar b :
+         {Bar{IDD_URL_BAR, true}, Bar{AFX_IDW_STATUS_BAR, true}, Bar{IDD_NAVIGATION_BAR, true},
+          Bar{IDD_PAD_BAR, true}, Bar{AFX_IDW_PANE_FIRST, true}, Bar{IDD_CHAT_BAR, false},
+          Bar{IDD_TRAVELERS_BAR, false}}) {
         wxWindow* w = top->FindWindow(WxId(b.id));
         ASSERT_NE(w, nullptr) << b.id;
         EXPECT_EQ(w->GetParent(), top) << b.id;
@@ -158,7 +159,10 @@ TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     int paints = 0;
     wxWindow* canvas = f->m_pView->GetCanvas();
     ASSERT_NE(canvas, nullptr);
-    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { ++paints; e.Skip(); });
+    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
     settle(600);
     EXPECT_LE(paints, 1);
     CloseAndPump(top);
@@ -180,8 +184,10 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
         wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
         EXPECT_EQ(nav->GetSize().x, c.width);
-        EXPECT_EQ(nav->FindWindow(WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2)) << c.width;
-        EXPECT_EQ(nav->FindWindow(WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2)) << c.width;
+        EXPECT_EQ(nav->FindWindow(WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2))
+            << c.width;
+        EXPECT_EQ(nav->FindWindow(WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2))
+            << c.width;
         EXPECT_EQ(f->m_pView->GetSize().x, c.width);
     }
     // The multi-user panes take 180 pixels from the view and the navigation bar.

@@ -10,10 +10,8 @@ namespace testsupport {
 
 class CoinEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override
-    {
-        if (SoDB::isInitialized())
-            SoDB::finish();
+    void TearDown() override {
+        if (SoDB::isInitialized()) SoDB::finish();
     }
 };
 

@@ -13,8 +13,7 @@ namespace wxtest {
 
 // A shown top-level window of client size `client` with a frame started in it on
 // world (menu bar attached); nullptr when the frame is not the window's first handler.
-inline CMainFrame* StartFrameIn(wxFrame*& top, const std::string& world, wxSize client)
-{
+inline CMainFrame* StartFrameIn(wxFrame*& top, const std::string& world, wxSize client) {
     top = new wxFrame(nullptr, wxID_ANY, "Tolmen");
     top->SetClientSize(client);
     top->Show();

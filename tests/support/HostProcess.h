@@ -20,14 +20,12 @@
 
 namespace hosttest {
 
-inline std::string Env(const char* name)
-{
+inline std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
 
-inline std::string ReadAll(const std::string& path)
-{
+inline std::string ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
@@ -44,22 +42,22 @@ struct HostExit {
 // tmp/stderr, and waits for it; a host still running after 90 s is killed and fails
 // the test. whileRunning (if any) is called once the process has started.
 inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
-                        const std::function<void()>& whileRunning = {})
-{
+                        const std::function<void()>& whileRunning = {}) {
     HostExit r;
     std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp, "TMPDIR=" + tmp + "/tmpdir",
-                                    "TOLMEN_CONFIG_DIR=" + tmp + "/config", "TOLMEN_CACHE_DIR=" + tmp + "/cache",
-                                    "TOLMEN_HOME=" + Env("TOLMEN_HOME"), "PATH=" + Env("PATH")};
-    if (!Env("XAUTHORITY").empty())
-        env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
+    std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"),
+                                    "HOME=" + tmp,
+                                    "TMPDIR=" + tmp + "/tmpdir",
+                                    "TOLMEN_CONFIG_DIR=" + tmp + "/config",
+                                    "TOLMEN_CACHE_DIR=" + tmp + "/cache",
+                                    "TOLMEN_HOME=" + Env("TOLMEN_HOME"),
+                                    "PATH=" + Env("PATH")};
+    if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
     std::vector<char*> a, e;
-    for (auto& s : argv)
-        a.push_back(&s[0]);
+    for (auto& s : argv) a.push_back(&s[0]);
     a.push_back(nullptr);
-    for (auto& s : env)
-        e.push_back(&s[0]);
+    for (auto& s : env) e.push_back(&s[0]);
     e.push_back(nullptr);
     const std::string errFile = tmp + "/stderr";
     posix_spawn_file_actions_t fa;
@@ -73,8 +71,7 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
         ADD_FAILURE() << "cannot start " << a[0];
         return r;
     }
-    if (whileRunning)
-        whileRunning();
+    if (whileRunning) whileRunning();
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (waitpid(pid, &status, WNOHANG) == 0) {

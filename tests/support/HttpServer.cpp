@@ -29,15 +29,24 @@ bool EndsWith(const std::string& s, const std::string& t) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -64,7 +73,8 @@ bool ReadFile(const std::string& path, std::string* out) {
 std::string Decode(const std::string& s) {
     std::string r;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -85,7 +95,9 @@ std::string HttpRequest::Header(const std::string& name) const {
 
 HttpServer::HttpServer() = default;
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+    Stop();
+}
 
 bool HttpServer::Start() {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -96,7 +108,8 @@ bool HttpServer::Start() {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listen, 64) != 0) {
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(m_listen, 64) != 0) {
         close(m_listen);
         m_listen = -1;
         return false;
@@ -137,14 +150,16 @@ void HttpServer::Serve(const std::string& path, HttpResponse response) {
     m_routes[path] = std::move(response);
 }
 
-void HttpServer::ServeText(const std::string& path, const std::string& body, const std::string& contentType) {
+void HttpServer::ServeText(const std::string& path, const std::string& body,
+                           const std::string& contentType) {
     HttpResponse r;
     r.body = body;
     r.contentType = contentType;
     Serve(path, std::move(r));
 }
 
-bool HttpServer::ServeFile(const std::string& path, const std::string& file, const std::string& contentType) {
+bool HttpServer::ServeFile(const std::string& path, const std::string& file,
+                           const std::string& contentType) {
     HttpResponse r;
     if (!ReadFile(file, &r.body)) return false;
     r.contentType = contentType.empty() ? GuessType(file) : contentType;
@@ -246,8 +261,7 @@ void HttpServer::Handle(int fd) {
     try {
         std::string cl = req.Header("Content-Length");
         if (!cl.empty()) want = std::min<size_t>(std::stoul(cl), 1 << 20);
-    } catch (...) {
-    }
+    } catch (...) {}
     while (req.body.size() < want) {
         pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, 2000) <= 0) break;
@@ -274,7 +288,8 @@ void HttpServer::Handle(int fd) {
         size_t piece = r.trickleMs > 0 ? 1024 : n;
         for (size_t off = 0; ok && off < n && !m_stop; off += piece) {
             ok = SendAll(fd, r.body.data() + off, std::min(piece, n - off));
-            if (r.trickleMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.trickleMs));
+            if (r.trickleMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(r.trickleMs));
         }
     }
     shutdown(fd, SHUT_WR);

@@ -28,9 +28,9 @@ struct HttpResponse {
     std::string contentType = "application/octet-stream";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // extra ones
-    int delayMs = 0;            // wait before answering
-    int trickleMs = 0;          // wait between 1 KiB pieces of the body
-    bool closeEarly = false;    // send the headers and half the body, then hang up
+    int delayMs = 0;                                           // wait before answering
+    int trickleMs = 0;        // wait between 1 KiB pieces of the body
+    bool closeEarly = false;  // send the headers and half the body, then hang up
 };
 
 class HttpServer {
@@ -51,9 +51,11 @@ public:
 
     // Routes, matched on the exact path (no query); later ones replace earlier ones.
     void Serve(const std::string& path, HttpResponse response);
-    void ServeText(const std::string& path, const std::string& body, const std::string& contentType);
+    void ServeText(const std::string& path, const std::string& body,
+                   const std::string& contentType);
     // Reads `file` now; the content type is guessed from the name unless given.
-    bool ServeFile(const std::string& path, const std::string& file, const std::string& contentType = "");
+    bool ServeFile(const std::string& path, const std::string& file,
+                   const std::string& contentType = "");
     // Paths not routed: files under `dir` (no "..", no links out of it).
     void ServeDirectory(const std::string& dir);
     // Paths neither routed nor found: this handler (default: 404).

@@ -10,29 +10,25 @@
 
 namespace testsupport {
 
-inline void WriteFile(const std::string& path, const std::string& data)
-{
+inline void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary);
     f << data;
 }
 
-inline std::string ReadFile(const std::string& path)
-{
+inline std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
-inline bool Exists(const std::string& path)
-{
+inline bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 // data as a gzip file's bytes (link zlib where it is used).
-inline std::string Gzip(const std::string& data)
-{
+inline std::string Gzip(const std::string& data) {
     z_stream zs{};
     deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, data.size()) + 32, '\0');

@@ -28,15 +28,14 @@ public:
     bool OnInit() override { return true; }
 };
 
-inline void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond,
-                            const wxString& msg)
-{
-    ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line << " in " << func;
+inline void AssertToFailure(const wxString& file, int line, const wxString& func,
+                            const wxString& cond, const wxString& msg) {
+    ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line
+                  << " in " << func;
 }
 
 // Starts the application (once per program) as `name`; false without a display.
-inline bool StartApp(const char* name)
-{
+inline bool StartApp(const char* name) {
     wxSetAssertHandler(AssertToFailure);
     static std::string arg0;
     static char* argv[] = {nullptr, nullptr};
@@ -44,10 +43,8 @@ inline bool StartApp(const char* name)
     arg0 = name;
     argv[0] = &arg0[0];
     wxApp::SetInstance(new App);
-    if (!wxEntryStart(argc, argv))
-        return false;
-    if (!wxTheApp->CallOnInit())
-        return false;
+    if (!wxEntryStart(argc, argv)) return false;
+    if (!wxTheApp->CallOnInit()) return false;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     return true;
 }
@@ -56,9 +53,9 @@ inline bool StartApp(const char* name)
 // (timers and paints come from the toolkit's loop).
 class Environment : public ::testing::Environment {
 public:
-    explicit Environment(const char* name, bool withLoop = false) : m_name(name), m_withLoop(withLoop) {}
-    void SetUp() override
-    {
+    explicit Environment(const char* name, bool withLoop = false)
+        : m_name(name), m_withLoop(withLoop) {}
+    void SetUp() override {
         m_started = StartApp(m_name);
         ASSERT_TRUE(m_started) << "needs an X display";
         if (m_withLoop) {
@@ -66,10 +63,8 @@ public:
             wxEventLoopBase::SetActive(m_loop.get());
         }
     }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
+    void TearDown() override {
+        if (!m_started) return;
         wxTheApp->ProcessPendingEvents();
         if (m_loop) {
             wxEventLoopBase::SetActive(nullptr);
@@ -86,15 +81,12 @@ private:
     std::unique_ptr<wxGUIEventLoop> m_loop;
 };
 
-inline void AddPngHandler()
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
+inline void AddPngHandler() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 }
 
 // Lets pending events, deferred deletions and idle work run.
-inline void Pump(int rounds = 5)
-{
+inline void Pump(int rounds = 5) {
     for (int i = 0; i < rounds; ++i) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
@@ -103,55 +95,46 @@ inline void Pump(int rounds = 5)
 }
 
 // Runs the event loop (timers, paints) for ms milliseconds.
-inline void PumpFor(int ms)
-{
+inline void PumpFor(int ms) {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     const wxLongLong end = wxGetLocalTimeMillis() + ms;
     while (wxGetLocalTimeMillis() < end) {
         if (loop) {
-            while (loop->Pending())
-                loop->Dispatch();
+            while (loop->Pending()) loop->Dispatch();
         } else if (wxTheApp) {
             wxTheApp->Yield(true);
         }
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
         wxMilliSleep(2);
     }
 }
 
 // A fresh private folder /tmp/<prefix>-XXXXXX.
-inline std::string MakeTempDir(const std::string& prefix)
-{
+inline std::string MakeTempDir(const std::string& prefix) {
     std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
     const char* dir = mkdtemp(&tmpl[0]);
     return dir ? dir : "/tmp";
 }
 
-inline void RemoveDir(const std::string& dir)
-{
-    if (!dir.empty() && dir != "/tmp")
-        std::system(("rm -rf '" + dir + "'").c_str());
+inline void RemoveDir(const std::string& dir) {
+    if (!dir.empty() && dir != "/tmp") std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // The program's config and cache folders, so tests never write the user's own.
-inline void SetConfigDirs(const std::string& config, const std::string& cache)
-{
+inline void SetConfigDirs(const std::string& config, const std::string& cache) {
     setenv("TOLMEN_CONFIG_DIR", config.c_str(), 1);
     setenv("TOLMEN_CACHE_DIR", cache.c_str(), 1);
 }
 
 // A private folder that is itself the config folder (cache below it); returns it.
-inline std::string UseTempConfigDir(const std::string& prefix = "tolmen-shell-test")
-{
+inline std::string UseTempConfigDir(const std::string& prefix = "tolmen-shell-test") {
     const std::string d = MakeTempDir(prefix);
     SetConfigDirs(d, d + "/cache");
     return d;
 }
 
 // A private work folder with the config and cache folders below it; returns it.
-inline std::string UseTempWorkDir(const std::string& prefix)
-{
+inline std::string UseTempWorkDir(const std::string& prefix) {
     const std::string d = MakeTempDir(prefix);
     SetConfigDirs(d + "/config", d + "/cache");
     return d;
@@ -161,20 +144,18 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 // A file of the source tree (TOLMEN_SOURCE_DIR), e.g. "examples/room.wrl".
-inline std::string SourcePath(const std::string& rel)
-{
+inline std::string SourcePath(const std::string& rel) {
     const char* src = std::getenv("TOLMEN_SOURCE_DIR");
     return std::string(src ? src : ".") + "/" + rel;
 }
 
 // A world file whose root separator holds body.
-inline std::string World(const std::string& body)
-{
+inline std::string World(const std::string& body) {
     return "#VRML V1.0 ascii\nSeparator {\n" + body + "\n}\n";
 }
 
-inline std::string WriteWorld(const std::string& dir, const std::string& name, const std::string& body)
-{
+inline std::string WriteWorld(const std::string& dir, const std::string& name,
+                              const std::string& body) {
     const std::string path = dir + "/" + name;
     WriteFile(path, World(body));
     return path;

@@ -1,21 +1,23 @@
 #include "media_server.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
 
 namespace mu_test {
 
-std::string U16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string U16(uint16_t v) {
+    return std::string{char(v & 0xff), char(v >> 8)};
+}
 
 std::string U32(uint32_t v) {
     std::string s(4, '\0');
@@ -29,9 +31,12 @@ std::string F32(float v) {
     return U32(u);
 }
 
-std::string Str(const std::string& s) { return s + std::string(1, '\0'); }
+std::string Str(const std::string& s) {
+    return s + std::string(1, '\0');
+}
 
-std::string FrameWithLength(uint16_t type, const std::string& body, uint32_t length, uint32_t time) {
+std::string FrameWithLength(uint16_t type, const std::string& body, uint32_t length,
+                            uint32_t time) {
     return std::string("\r\n") + U32(length) + U32(time) + U16(type) + body;
 }
 
@@ -40,7 +45,8 @@ std::string Frame(uint16_t type, const std::string& body, uint32_t time) {
 }
 
 std::string ExpectedGetText(const std::string& a) {
-    return "GET http://" + a + "/ HTTP/1.0\r\nProxy-Connection:Keep-Alive\r\nUser-Agent:Tolmen/2.0\r\n"
+    return "GET http://" + a +
+           "/ HTTP/1.0\r\nProxy-Connection:Keep-Alive\r\nUser-Agent:Tolmen/2.0\r\n"
            "Accept:*.*\r\n\r\n";
 }
 
@@ -53,10 +59,12 @@ std::string ExpectedPostText(const std::string& a, uint16_t id) {
 }
 
 namespace {
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 uint32_t Get32(const std::string& s, size_t i) {
-    return uint32_t(uint8_t(s[i])) | uint32_t(uint8_t(s[i + 1])) << 8 | uint32_t(uint8_t(s[i + 2])) << 16 |
-           uint32_t(uint8_t(s[i + 3])) << 24;
+    return uint32_t(uint8_t(s[i])) | uint32_t(uint8_t(s[i + 1])) << 8 |
+           uint32_t(uint8_t(s[i + 2])) << 16 | uint32_t(uint8_t(s[i + 3])) << 24;
 }
 }  // namespace
 
@@ -68,7 +76,8 @@ MediaServer::MediaServer(Options opt) : m_opt(std::move(opt)) {
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sa.sin_port = 0;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(m_listen, 8) != 0)
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        listen(m_listen, 8) != 0)
         throw std::runtime_error("media server: cannot listen on 127.0.0.1");
     socklen_t len = sizeof sa;
     getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len);
@@ -98,22 +107,46 @@ void MediaServer::Wake() {
     (void)r;
 }
 
-#define LOCKED(expr)                          \
-    std::lock_guard<std::mutex> l(m_mu);      \
+#define LOCKED(expr)                     \
+    std::lock_guard<std::mutex> l(m_mu); \
     return expr
 
-bool MediaServer::GetSeen() const { LOCKED(m_getSeen); }
-bool MediaServer::GetMatched() const { LOCKED(m_getMatched); }
-bool MediaServer::PostSeen() const { LOCKED(m_postSeen); }
-bool MediaServer::PostMatched() const { LOCKED(m_postMatched); }
-std::string MediaServer::InputBytes() const { LOCKED(m_inBytes); }
-std::string MediaServer::OutputBytes() const { LOCKED(m_outBytes); }
-std::vector<ReceivedFrame> MediaServer::OutputFrames() const { LOCKED(m_frames); }
-bool MediaServer::OutputBroken() const { LOCKED(m_outBroken); }
-uint64_t MediaServer::InputWritten() const { LOCKED(m_inWritten); }
-bool MediaServer::InputPeerClosed() const { LOCKED(m_inPeerClosed); }
-bool MediaServer::OutputPeerClosed() const { LOCKED(m_outPeerClosed); }
-int MediaServer::Connections() const { LOCKED(m_connections); }
+bool MediaServer::GetSeen() const {
+    LOCKED(m_getSeen);
+}
+bool MediaServer::GetMatched() const {
+    LOCKED(m_getMatched);
+}
+bool MediaServer::PostSeen() const {
+    LOCKED(m_postSeen);
+}
+bool MediaServer::PostMatched() const {
+    LOCKED(m_postMatched);
+}
+std::string MediaServer::InputBytes() const {
+    LOCKED(m_inBytes);
+}
+std::string MediaServer::OutputBytes() const {
+    LOCKED(m_outBytes);
+}
+std::vector<ReceivedFrame> MediaServer::OutputFrames() const {
+    LOCKED(m_frames);
+}
+bool MediaServer::OutputBroken() const {
+    LOCKED(m_outBroken);
+}
+uint64_t MediaServer::InputWritten() const {
+    LOCKED(m_inWritten);
+}
+bool MediaServer::InputPeerClosed() const {
+    LOCKED(m_inPeerClosed);
+}
+bool MediaServer::OutputPeerClosed() const {
+    LOCKED(m_outPeerClosed);
+}
+int MediaServer::Connections() const {
+    LOCKED(m_connections);
+}
 
 size_t MediaServer::InputQueued() const {
     std::lock_guard<std::mutex> l(m_mu);
@@ -147,13 +180,13 @@ void MediaServer::StallOutput(bool stall) {
     Wake();
 }
 
-#define COMMAND(name, k)                                      \
-    void MediaServer::name() {                                \
-        {                                                     \
-            std::lock_guard<std::mutex> l(m_mu);              \
-            m_commands.push_back({Command::k});               \
-        }                                                     \
-        Wake();                                               \
+#define COMMAND(name, k)                         \
+    void MediaServer::name() {                   \
+        {                                        \
+            std::lock_guard<std::mutex> l(m_mu); \
+            m_commands.push_back({Command::k});  \
+        }                                        \
+        Wake();                                  \
     }
 COMMAND(CloseInput, CloseIn)
 COMMAND(ResetInput, ResetIn)
@@ -271,11 +304,17 @@ void MediaServer::OnReadable(int fd) {
             std::string answer;
             switch (m_opt.answer) {
                 case Answer::Ready:
-                    answer = m_opt.answerPrefix + Frame(7, U16(m_opt.userId) + U16(m_opt.movementInterval));
+                    answer = m_opt.answerPrefix +
+                             Frame(7, U16(m_opt.userId) + U16(m_opt.movementInterval));
                     break;
-                case Answer::Full: answer = m_opt.answerPrefix + Frame(6, ""); break;
-                case Answer::Text: answer = m_opt.answerText; break;
-                case Answer::Nothing: break;
+                case Answer::Full:
+                    answer = m_opt.answerPrefix + Frame(6, "");
+                    break;
+                case Answer::Text:
+                    answer = m_opt.answerText;
+                    break;
+                case Answer::Nothing:
+                    break;
             }
             if (!answer.empty()) m_out.push_front({answer, m_opt.answerChunk, 1000});
         } else if (isPost && m_outFd < 0) {

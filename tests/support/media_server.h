@@ -25,7 +25,8 @@ std::string Str(const std::string& s);  // with its NUL
 // A whole frame: CR LF, length (12 + body), time, type, body.
 std::string Frame(uint16_t type, const std::string& body, uint32_t time = 0x61000000u);
 // A frame whose length field says `length` whatever the body is.
-std::string FrameWithLength(uint16_t type, const std::string& body, uint32_t length, uint32_t time = 0x61000000u);
+std::string FrameWithLength(uint16_t type, const std::string& body, uint32_t length,
+                            uint32_t time = 0x61000000u);
 
 // The opening texts exactly as the client must send them.
 std::string ExpectedGetText(const std::string& serverAddress);
@@ -49,9 +50,10 @@ public:
         std::string answerPrefix;  // bytes before the first message (an HTTP header, say)
         std::string answerText;    // Answer::Text: the whole answer
         bool send9 = true;
-        size_t answerChunk = 0;    // >0: the first answer goes out this many bytes at a time
-        int outputRcvBuf = 0;      // >0: SO_RCVBUF of accepted connections
-        bool acceptOnce = false;   // stop listening after the first connection (output connect refused)
+        size_t answerChunk = 0;  // >0: the first answer goes out this many bytes at a time
+        int outputRcvBuf = 0;    // >0: SO_RCVBUF of accepted connections
+        bool acceptOnce =
+            false;  // stop listening after the first connection (output connect refused)
     };
 
     explicit MediaServer(Options opt);
@@ -66,7 +68,7 @@ public:
     bool GetSeen() const;     // a complete GET text arrived
     bool GetMatched() const;  // ... and it was the exact text
     bool PostSeen() const;
-    bool PostMatched() const;  // exact POST text and the assigned id
+    bool PostMatched() const;         // exact POST text and the assigned id
     std::string InputBytes() const;   // every byte received on the input connection
     std::string OutputBytes() const;  // every byte received on the output connection
     std::vector<ReceivedFrame> OutputFrames() const;  // framed messages after the POST

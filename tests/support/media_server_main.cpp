@@ -26,7 +26,8 @@ std::string MoveFrame(uint16_t id, int tick) {
 }
 
 std::string InfoFrame(uint16_t id) {
-    std::string b = U16(id) + Str("user" + std::to_string(id)) + Str("AVATAR.WRL") + Str("") + Str("127.0.0.1");
+    std::string b =
+        U16(id) + Str("user" + std::to_string(id)) + Str("AVATAR.WRL") + Str("") + Str("127.0.0.1");
     const float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     for (float f : m) b += F32(f);
     for (int i = 0; i < 10; ++i) b += Str("N/A");
@@ -40,16 +41,25 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--address" && v) opt.serverAddress = v, ++i;
-        else if (a == "--id" && v) opt.userId = uint16_t(std::atoi(v)), ++i;
-        else if (a == "--interval" && v) opt.movementInterval = uint16_t(std::atoi(v)), ++i;
-        else if (a == "--full") opt.answer = MediaServer::Answer::Full;
-        else if (a == "--users" && v) users = std::atoi(v), ++i;
-        else if (a == "--moves-per-second" && v) rate = std::max(1, std::atoi(v)), ++i;
-        else if (a == "--seconds" && v) seconds = std::max(1, std::min(3600, std::atoi(v))), ++i;
+        if (a == "--address" && v)
+            opt.serverAddress = v, ++i;
+        else if (a == "--id" && v)
+            opt.userId = uint16_t(std::atoi(v)), ++i;
+        else if (a == "--interval" && v)
+            opt.movementInterval = uint16_t(std::atoi(v)), ++i;
+        else if (a == "--full")
+            opt.answer = MediaServer::Answer::Full;
+        else if (a == "--users" && v)
+            users = std::atoi(v), ++i;
+        else if (a == "--moves-per-second" && v)
+            rate = std::max(1, std::atoi(v)), ++i;
+        else if (a == "--seconds" && v)
+            seconds = std::max(1, std::min(3600, std::atoi(v))), ++i;
         else {
-            std::fprintf(stderr, "usage: %s [--address NAME] [--id N] [--interval N] [--full] [--users N] "
-                                 "[--moves-per-second N] [--seconds N]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--address NAME] [--id N] [--interval N] [--full] [--users N] "
+                         "[--moves-per-second N] [--seconds N]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -70,7 +80,8 @@ int main(int argc, char** argv) {
             int every = std::max(1, 100 / rate);
             for (int u = 0; u < users; ++u) {
                 if ((tick + u) % every == 0) batch += MoveFrame(uint16_t(100 + u), tick);
-                if (tick % 500 == (u * 500 / users)) batch += Frame(21, U16(uint16_t(100 + u)) + Str("hello"));
+                if (tick % 500 == (u * 500 / users))
+                    batch += Frame(21, U16(uint16_t(100 + u)) + Str("hello"));
             }
             server.SendInput(batch);
         }

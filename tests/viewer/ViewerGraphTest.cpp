@@ -5,12 +5,12 @@
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoComplexity.h>
+#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSwitch.h>
-#include <Inventor/nodes/SoCube.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 
 #include <cmath>
@@ -28,100 +28,100 @@ const char* kCameraFar100 =
     "Separator { PerspectiveCamera { position 0 0 5 nearDistance 2 farDistance 100 } Cube {} }";
 
 class ViewerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitCoinOnce();
-    viewer = std::make_unique<SoMfcViewer>();
-  }
-  void TearDown() override {
-    viewer.reset();
-    for (SoSeparator* s : scenes) s->unref();
-  }
-  SoSeparator* Attach(const std::string& body) {
-    SoSeparator* scene = ReadScene(Vrml(body));
-    EXPECT_NE(scene, nullptr);
-    scenes.push_back(scene);
-    viewer->AttachScene(scene);
-    return scene;
-  }
-  std::unique_ptr<SoMfcViewer> viewer;
-  std::vector<SoSeparator*> scenes;
+protected:
+    void SetUp() override {
+        InitCoinOnce();
+        viewer = std::make_unique<SoMfcViewer>();
+    }
+    void TearDown() override {
+        viewer.reset();
+        for (SoSeparator* s : scenes) s->unref();
+    }
+    SoSeparator* Attach(const std::string& body) {
+        SoSeparator* scene = ReadScene(Vrml(body));
+        EXPECT_NE(scene, nullptr);
+        scenes.push_back(scene);
+        viewer->AttachScene(scene);
+        return scene;
+    }
+    std::unique_ptr<SoMfcViewer> viewer;
+    std::vector<SoSeparator*> scenes;
 };
 
 TEST_F(ViewerTest, GraphForWorldsWithAndWithoutCamera) {
-  struct Case {
-    const char* scene;
-    bool created;
-    bool autoClipping;
-  } cases[] = {
-      {kNoCamera, true, true},
-      {kCameraFar10, false, true},
-      {kCameraFar100, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    SoSeparator* scene = Attach(c.scene);
-    SoSeparator* root = viewer->m_pRoot;
-    ASSERT_EQ(root->getNumChildren(), 4);
-    EXPECT_EQ(root->getChild(0), viewer->m_pCamera);
-    EXPECT_EQ(root->getChild(1), viewer->m_pHeadlightGroup);
-    EXPECT_EQ(root->getChild(2), viewer->m_pDrawStyleSwitch);
-    EXPECT_EQ(root->getChild(3), scene);
-    EXPECT_EQ(viewer->m_bCreatedCamera, c.created);
-    EXPECT_EQ(viewer->m_bAutoClipping, c.autoClipping);
-    ASSERT_NE(viewer->m_pCamera, nullptr);
-    if (c.created) {
-      EXPECT_TRUE(viewer->m_pCamera->isOfType(SoPerspectiveCamera::getClassTypeId()));
-      EXPECT_FLOAT_EQ(viewer->m_pCamera->focalDistance.getValue(), 35.0f);
-    } else {
-      // The world's own camera, shared with the world's graph.
-      EXPECT_EQ(static_cast<SoGroup*>(scene)->getChild(0), viewer->m_pCamera);
+    struct Case {
+        const char* scene;
+        bool created;
+        bool autoClipping;
+    } cases[] = {
+        {kNoCamera, true, true},
+        {kCameraFar10, false, true},
+        {kCameraFar100, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        SoSeparator* scene = Attach(c.scene);
+        SoSeparator* root = viewer->m_pRoot;
+        ASSERT_EQ(root->getNumChildren(), 4);
+        EXPECT_EQ(root->getChild(0), viewer->m_pCamera);
+        EXPECT_EQ(root->getChild(1), viewer->m_pHeadlightGroup);
+        EXPECT_EQ(root->getChild(2), viewer->m_pDrawStyleSwitch);
+        EXPECT_EQ(root->getChild(3), scene);
+        EXPECT_EQ(viewer->m_bCreatedCamera, c.created);
+        EXPECT_EQ(viewer->m_bAutoClipping, c.autoClipping);
+        ASSERT_NE(viewer->m_pCamera, nullptr);
+        if (c.created) {
+            EXPECT_TRUE(viewer->m_pCamera->isOfType(SoPerspectiveCamera::getClassTypeId()));
+            EXPECT_FLOAT_EQ(viewer->m_pCamera->focalDistance.getValue(), 35.0f);
+        } else {
+            // The world's own camera, shared with the world's graph.
+            EXPECT_EQ(static_cast<SoGroup*>(scene)->getChild(0), viewer->m_pCamera);
+        }
+        // The render area always draws the viewer's root.
+        EXPECT_EQ(viewer->m_pSceneManager->getSceneGraph(), root);
+        EXPECT_EQ(viewer->GetScene(), scene);
     }
-    // The render area always draws the viewer's root.
-    EXPECT_EQ(viewer->m_pSceneManager->getSceneGraph(), root);
-    EXPECT_EQ(viewer->GetScene(), scene);
-  }
-  viewer->AttachScene(nullptr);
-  EXPECT_EQ(viewer->m_pCamera, nullptr);
-  EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 1);
+    viewer->AttachScene(nullptr);
+    EXPECT_EQ(viewer->m_pCamera, nullptr);
+    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 1);
 }
 
 TEST_F(ViewerTest, HeadlightGroupFollowsTheCamera) {
-  Attach(kNoCamera);
-  viewer->SetHeadlightOn(false);
-  EXPECT_FALSE(viewer->m_bHeadlightOn);
-  EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
-  // Another world with the headlight off leaves the group out.
-  Attach(kCameraFar10);
-  EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
-  EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 3);
-  viewer->SetHeadlightOn(true);
-  EXPECT_TRUE(viewer->m_bHeadlightOn);
-  EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), 1);
-  // Switching on twice inserts once.
-  viewer->SetHeadlightOn(true);
-  EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 4);
-  // Without a camera only the flag changes.
-  viewer->AttachScene(nullptr);
-  viewer->SetHeadlightOn(false);
-  EXPECT_FALSE(viewer->m_bHeadlightOn);
+    Attach(kNoCamera);
+    viewer->SetHeadlightOn(false);
+    EXPECT_FALSE(viewer->m_bHeadlightOn);
+    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
+    // Another world with the headlight off leaves the group out.
+    Attach(kCameraFar10);
+    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
+    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 3);
+    viewer->SetHeadlightOn(true);
+    EXPECT_TRUE(viewer->m_bHeadlightOn);
+    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), 1);
+    // Switching on twice inserts once.
+    viewer->SetHeadlightOn(true);
+    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 4);
+    // Without a camera only the flag changes.
+    viewer->AttachScene(nullptr);
+    viewer->SetHeadlightOn(false);
+    EXPECT_FALSE(viewer->m_bHeadlightOn);
 }
 
 // Node states after one code on a freshly made viewer.
 struct StyleRow {
-  int code;
-  bool dsOverride;
-  int dsStyle;
-  bool dsStyleIgnored, dsPointIgnored;
-  int lmModel;
-  bool lmIgnored, bcIgnored;
-  bool cxOverride;
-  int cxType;
-  bool cxTypeIgnored;
-  float cxValue;
-  bool cxValueIgnored;
-  float cxTexture;
-  bool cxTextureIgnored;
+    int code;
+    bool dsOverride;
+    int dsStyle;
+    bool dsStyleIgnored, dsPointIgnored;
+    int lmModel;
+    bool lmIgnored, bcIgnored;
+    bool cxOverride;
+    int cxType;
+    bool cxTypeIgnored;
+    float cxValue;
+    bool cxValueIgnored;
+    float cxTexture;
+    bool cxTextureIgnored;
 };
 
 const int F = SoDrawStyle::FILLED, L = SoDrawStyle::LINES;
@@ -146,235 +146,236 @@ const StyleRow kStyleRows[] = {
 };
 
 TEST(ViewerDrawStyle, TableOfCodes) {
-  InitCoinOnce();
-  for (const StyleRow& r : kStyleRows) {
-    SCOPED_TRACE(r.code);
-    SoMfcViewer v;
-    v.m_pDrawStyleSwitch->whichChild = 2;
-    v.SetDrawStyle(0, r.code);
-    EXPECT_EQ(v.m_nStillDrawStyle, r.code);
-    EXPECT_EQ(v.m_pDrawStyleSwitch->whichChild.getValue(), SO_SWITCH_ALL);
-    EXPECT_EQ(v.m_pDrawStyle->isOverride(), r.dsOverride);
-    EXPECT_EQ(v.m_pDrawStyle->style.getValue(), r.dsStyle);
-    EXPECT_EQ(v.m_pDrawStyle->style.isIgnored(), r.dsStyleIgnored);
-    EXPECT_EQ(v.m_pDrawStyle->pointSize.isIgnored(), r.dsPointIgnored);
-    EXPECT_FLOAT_EQ(v.m_pDrawStyle->pointSize.getValue(), 0.0f);
-    EXPECT_EQ(v.m_pLightModel->model.getValue(), r.lmModel);
-    EXPECT_EQ(v.m_pLightModel->model.isIgnored(), r.lmIgnored);
-    EXPECT_EQ(v.m_pBaseColor->rgb.isIgnored(), r.bcIgnored);
-    EXPECT_EQ(v.m_pComplexity->isOverride(), r.cxOverride);
-    EXPECT_EQ(v.m_pComplexity->type.getValue(), r.cxType);
-    EXPECT_EQ(v.m_pComplexity->type.isIgnored(), r.cxTypeIgnored);
-    EXPECT_FLOAT_EQ(v.m_pComplexity->value.getValue(), r.cxValue);
-    EXPECT_EQ(v.m_pComplexity->value.isIgnored(), r.cxValueIgnored);
-    EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), r.cxTexture);
-    EXPECT_EQ(v.m_pComplexity->textureQuality.isIgnored(), r.cxTextureIgnored);
-    SbBool smoothing = FALSE;
-    int passes = 0;
-    v.m_pSceneManager->getAntialiasing(smoothing, passes);
-    EXPECT_EQ(passes == 5, r.code == 9);
-  }
+    InitCoinOnce();
+    for (const StyleRow& r : kStyleRows) {
+        SCOPED_TRACE(r.code);
+        SoMfcViewer v;
+        v.m_pDrawStyleSwitch->whichChild = 2;
+        v.SetDrawStyle(0, r.code);
+        EXPECT_EQ(v.m_nStillDrawStyle, r.code);
+        EXPECT_EQ(v.m_pDrawStyleSwitch->whichChild.getValue(), SO_SWITCH_ALL);
+        EXPECT_EQ(v.m_pDrawStyle->isOverride(), r.dsOverride);
+        EXPECT_EQ(v.m_pDrawStyle->style.getValue(), r.dsStyle);
+        EXPECT_EQ(v.m_pDrawStyle->style.isIgnored(), r.dsStyleIgnored);
+        EXPECT_EQ(v.m_pDrawStyle->pointSize.isIgnored(), r.dsPointIgnored);
+        EXPECT_FLOAT_EQ(v.m_pDrawStyle->pointSize.getValue(), 0.0f);
+        EXPECT_EQ(v.m_pLightModel->model.getValue(), r.lmModel);
+        EXPECT_EQ(v.m_pLightModel->model.isIgnored(), r.lmIgnored);
+        EXPECT_EQ(v.m_pBaseColor->rgb.isIgnored(), r.bcIgnored);
+        EXPECT_EQ(v.m_pComplexity->isOverride(), r.cxOverride);
+        EXPECT_EQ(v.m_pComplexity->type.getValue(), r.cxType);
+        EXPECT_EQ(v.m_pComplexity->type.isIgnored(), r.cxTypeIgnored);
+        EXPECT_FLOAT_EQ(v.m_pComplexity->value.getValue(), r.cxValue);
+        EXPECT_EQ(v.m_pComplexity->value.isIgnored(), r.cxValueIgnored);
+        EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), r.cxTexture);
+        EXPECT_EQ(v.m_pComplexity->textureQuality.isIgnored(), r.cxTextureIgnored);
+        SbBool smoothing = FALSE;
+        int passes = 0;
+        v.m_pSceneManager->getAntialiasing(smoothing, passes);
+        EXPECT_EQ(passes == 5, r.code == 9);
+    }
 }
 
 TEST(ViewerDrawStyle, MotionStyleTakesMotionTextureQualityAndAntialiasingStays) {
-  InitCoinOnce();
-  SoMfcViewer v;
-  v.m_fMotionTextureQuality = 0.1f;
-  v.SetDrawStyle(1, 0);
-  EXPECT_EQ(v.m_nMotionDrawStyle, 0);
-  EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.1f);
-  // The still style's quality takes effect at its next SetDrawStyle.
-  v.m_fStillTextureQuality = 0.0f;
-  v.SetDrawStyle(0, 7);
-  EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.0f);
-  // Code 9 then code 6: bounding boxes, still antialiased with 5 passes.
-  v.SetDrawStyle(0, 9);
-  v.SetDrawStyle(0, 6);
-  SbBool smoothing = FALSE;
-  int passes = 0;
-  v.m_pSceneManager->getAntialiasing(smoothing, passes);
-  EXPECT_EQ(passes, 5);
-  EXPECT_EQ(v.m_pComplexity->type.getValue(), int(SoComplexity::BOUNDING_BOX));
+    InitCoinOnce();
+    SoMfcViewer v;
+    v.m_fMotionTextureQuality = 0.1f;
+    v.SetDrawStyle(1, 0);
+    EXPECT_EQ(v.m_nMotionDrawStyle, 0);
+    EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.1f);
+    // The still style's quality takes effect at its next SetDrawStyle.
+    v.m_fStillTextureQuality = 0.0f;
+    v.SetDrawStyle(0, 7);
+    EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.0f);
+    // Code 9 then code 6: bounding boxes, still antialiased with 5 passes.
+    v.SetDrawStyle(0, 9);
+    v.SetDrawStyle(0, 6);
+    SbBool smoothing = FALSE;
+    int passes = 0;
+    v.m_pSceneManager->getAntialiasing(smoothing, passes);
+    EXPECT_EQ(passes, 5);
+    EXPECT_EQ(v.m_pComplexity->type.getValue(), int(SoComplexity::BOUNDING_BOX));
 }
 
 TEST_F(ViewerTest, AutomaticClippingKeepsNearAtOneHundredthAndFarJustBeyondTheScene) {
-  struct Case {
-    const char* scene;
-    float expectedFar;  // 0: the camera keeps its own
-  } cases[] = {
-      // Camera made at the origin looking down -z; cube spans z -101..-99.
-      {"Separator { Translation { translation 0 0 -100 } Cube {} }", 101.0f * 1.01f},
-      {"Separator { Translation { translation 0 0 -3 } Cube { depth 0.2 } }", 3.1f * 1.01f},
-      {"Separator { Translation { translation 0 0 -5000 } Cube { width 400 } }", 5001.0f * 1.01f},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    Attach(c.scene);
+    struct Case {
+        const char* scene;
+        float expectedFar;  // 0: the camera keeps its own
+    } cases[] = {
+        // Camera made at the origin looking down -z; cube spans z -101..-99.
+        {"Separator { Translation { translation 0 0 -100 } Cube {} }", 101.0f * 1.01f},
+        {"Separator { Translation { translation 0 0 -3 } Cube { depth 0.2 } }", 3.1f * 1.01f},
+        {"Separator { Translation { translation 0 0 -5000 } Cube { width 400 } }", 5001.0f * 1.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Attach(c.scene);
+        viewer->m_pCamera->position = SbVec3f(0, 0, 0);
+        viewer->AdjustCameraClippingPlanes();
+        EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 0.01f);
+        EXPECT_NEAR(viewer->m_pCamera->farDistance.getValue(), c.expectedFar, c.expectedFar * 1e-4);
+    }
+    // Scene wholly behind the eye: nothing is written.
+    Attach("Separator { Translation { translation 0 0 50 } Cube {} }");
     viewer->m_pCamera->position = SbVec3f(0, 0, 0);
+    viewer->m_pCamera->nearDistance = 1.0f;
+    viewer->m_pCamera->farDistance = 10.0f;
     viewer->AdjustCameraClippingPlanes();
-    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 0.01f);
-    EXPECT_NEAR(viewer->m_pCamera->farDistance.getValue(), c.expectedFar, c.expectedFar * 1e-4);
-  }
-  // Scene wholly behind the eye: nothing is written.
-  Attach("Separator { Translation { translation 0 0 50 } Cube {} }");
-  viewer->m_pCamera->position = SbVec3f(0, 0, 0);
-  viewer->m_pCamera->nearDistance = 1.0f;
-  viewer->m_pCamera->farDistance = 10.0f;
-  viewer->AdjustCameraClippingPlanes();
-  EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 1.0f);
-  // A world's own clipping stays.
-  Attach(kCameraFar100);
-  viewer->AdjustCameraClippingPlanes();
-  EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 2.0f);
-  EXPECT_FLOAT_EQ(viewer->m_pCamera->farDistance.getValue(), 100.0f);
+    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 1.0f);
+    // A world's own clipping stays.
+    Attach(kCameraFar100);
+    viewer->AdjustCameraClippingPlanes();
+    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(viewer->m_pCamera->farDistance.getValue(), 100.0f);
 }
 
 TEST_F(ViewerTest, VectorsAndRollAngleNeverNaN) {
-  SbVec3f v;
-  EXPECT_EQ(viewer->GetDownVector(v), SbVec3f(0, 0, 0));
-  EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, 0));
-  EXPECT_TRUE(std::isfinite(viewer->GetRollAngle()));
-  Attach(kNoCamera);
-  viewer->m_cachedOrientation = SbRotation::identity();
-  EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, -1));
-  EXPECT_EQ(viewer->GetRightVector(v), SbVec3f(1, 0, 0));
-  EXPECT_EQ(viewer->GetLeftVector(v), SbVec3f(-1, 0, 0));
-  EXPECT_EQ(viewer->GetUpVector(v), SbVec3f(0, 1, 0));
-  EXPECT_FLOAT_EQ(viewer->GetDownVectorY(), -1.0f);
-  EXPECT_NEAR(viewer->GetRollAngle(), 0.0f, 1e-4);
+    SbVec3f v;
+    EXPECT_EQ(viewer->GetDownVector(v), SbVec3f(0, 0, 0));
+    EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, 0));
+    EXPECT_TRUE(std::isfinite(viewer->GetRollAngle()));
+    Attach(kNoCamera);
+    viewer->m_cachedOrientation = SbRotation::identity();
+    EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, -1));
+    EXPECT_EQ(viewer->GetRightVector(v), SbVec3f(1, 0, 0));
+    EXPECT_EQ(viewer->GetLeftVector(v), SbVec3f(-1, 0, 0));
+    EXPECT_EQ(viewer->GetUpVector(v), SbVec3f(0, 1, 0));
+    EXPECT_FLOAT_EQ(viewer->GetDownVectorY(), -1.0f);
+    EXPECT_NEAR(viewer->GetRollAngle(), 0.0f, 1e-4);
 
-  const float half = float(M_PI) / 2;
-  const SbRotation degenerate[] = {
-      SbRotation(SbVec3f(0, 1, 0), half),    // left vector along z
-      SbRotation(SbVec3f(1, 0, 0), half),    // looking straight up
-      SbRotation(SbVec3f(1, 0, 0), -half),   // straight down
-      SbRotation(SbVec3f(0, 0, 1), half),    // rolled on its side
-      SbRotation(SbVec3f(0, 0, 1), float(M_PI)),  // upside down
-      SbRotation(SbVec3f(0, 1, 0), half) * SbRotation(SbVec3f(1, 0, 0), half),
-      SbRotation(SbVec3f(1, 1, 1), 2.0944f),  // axes permuted
-  };
-  for (const SbRotation& r : degenerate) {
-    viewer->m_cachedOrientation = r;
-    const float roll = viewer->GetRollAngle();
-    EXPECT_TRUE(std::isfinite(roll));
-    EXPECT_LE(std::fabs(roll), float(M_PI));
-  }
+    const float half = float(M_PI) / 2;
+    const SbRotation degenerate[] = {
+        SbRotation(SbVec3f(0, 1, 0), half),         // left vector along z
+        SbRotation(SbVec3f(1, 0, 0), half),         // looking straight up
+        SbRotation(SbVec3f(1, 0, 0), -half),        // straight down
+        SbRotation(SbVec3f(0, 0, 1), half),         // rolled on its side
+        SbRotation(SbVec3f(0, 0, 1), float(M_PI)),  // upside down
+        SbRotation(SbVec3f(0, 1, 0), half) * SbRotation(SbVec3f(1, 0, 0), half),
+        SbRotation(SbVec3f(1, 1, 1), 2.0944f),  // axes permuted
+    };
+    for (const SbRotation& r : degenerate) {
+        viewer->m_cachedOrientation = r;
+        const float roll = viewer->GetRollAngle();
+        EXPECT_TRUE(std::isfinite(roll));
+        EXPECT_LE(std::fabs(roll), float(M_PI));
+    }
 }
 
 TEST_F(ViewerTest, HomeViewAndWalkHeight) {
-  Attach(kCameraFar10);
-  SoCamera* camera = viewer->m_pCamera;
-  const SbVec3f home = camera->position.getValue();
-  camera->position = SbVec3f(9, 9, 9);
-  camera->nearDistance = 3.0f;
-  viewer->RestoreHomeView();
-  EXPECT_EQ(camera->position.getValue(), home);
-  EXPECT_FLOAT_EQ(camera->nearDistance.getValue(), 1.0f);
+    Attach(kCameraFar10);
+    SoCamera* camera = viewer->m_pCamera;
+    const SbVec3f home = camera->position.getValue();
+    camera->position = SbVec3f(9, 9, 9);
+    camera->nearDistance = 3.0f;
+    viewer->RestoreHomeView();
+    EXPECT_EQ(camera->position.getValue(), home);
+    EXPECT_FLOAT_EQ(camera->nearDistance.getValue(), 1.0f);
 
-  // A slab with its top at y = 0 under the camera.
-  Attach("Separator { Translation { translation 0 -0.5 0 } Cube { width 20 height 1 depth 20 } }");
-  camera = viewer->m_pCamera;
-  camera->position = SbVec3f(0, 5, 0);
-  viewer->SetWalkHeight(2.0f);  // gravity off: only stored
-  EXPECT_FLOAT_EQ(camera->position.getValue()[1], 5.0f);
-  viewer->SetGravityOn(true);
-  viewer->SetWalkHeight(2.5f);
-  EXPECT_FLOAT_EQ(viewer->GetWalkHeight(), 2.5f);
-  EXPECT_NEAR(camera->position.getValue()[1], 2.5f, 1e-5);
+    // A slab with its top at y = 0 under the camera.
+    Attach(
+        "Separator { Translation { translation 0 -0.5 0 } Cube { width 20 height 1 depth 20 } }");
+    camera = viewer->m_pCamera;
+    camera->position = SbVec3f(0, 5, 0);
+    viewer->SetWalkHeight(2.0f);  // gravity off: only stored
+    EXPECT_FLOAT_EQ(camera->position.getValue()[1], 5.0f);
+    viewer->SetGravityOn(true);
+    viewer->SetWalkHeight(2.5f);
+    EXPECT_FLOAT_EQ(viewer->GetWalkHeight(), 2.5f);
+    EXPECT_NEAR(camera->position.getValue()[1], 2.5f, 1e-5);
 }
 
 TEST_F(ViewerTest, DefaultCameraTypeAcceptsOnlyCameras) {
-  viewer->SetDefaultCameraType(SoCube::getClassTypeId());
-  EXPECT_EQ(viewer->m_defaultCameraType, SoPerspectiveCamera::getClassTypeId());
-  viewer->SetDefaultCameraType(SoOrthographicCamera::getClassTypeId());
-  Attach(kNoCamera);
-  EXPECT_TRUE(viewer->m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId()));
+    viewer->SetDefaultCameraType(SoCube::getClassTypeId());
+    EXPECT_EQ(viewer->m_defaultCameraType, SoPerspectiveCamera::getClassTypeId());
+    viewer->SetDefaultCameraType(SoOrthographicCamera::getClassTypeId());
+    Attach(kNoCamera);
+    EXPECT_TRUE(viewer->m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId()));
 }
 
 TEST(RenderArea, TimerQueueRunsOnlyWhatIsDue) {
-  InitCoinOnce();
-  SoMfcRenderArea area;
-  int fired = 0;
-  auto callback = [](void* data, SoSensor*) { ++*static_cast<int*>(data); };
-  // Flush whatever else is queued so only our sensor counts.
-  while (area.ProcessTimerQueue(0)) {}
-  SoAlarmSensor later(callback, &fired);
-  later.setTime(SbTime::getTimeOfDay() + SbTime(30.0));
-  later.schedule();
-  EXPECT_EQ(area.ProcessTimerQueue(0), 0);
-  EXPECT_EQ(fired, 0);
-  later.unschedule();
-  SoAlarmSensor due(callback, &fired);
-  due.setTime(SbTime::getTimeOfDay() - SbTime(0.001));
-  due.schedule();
-  EXPECT_EQ(area.ProcessTimerQueue(0), 1);
-  EXPECT_EQ(fired, 1);
+    InitCoinOnce();
+    SoMfcRenderArea area;
+    int fired = 0;
+    auto callback = [](void* data, SoSensor*) { ++*static_cast<int*>(data); };
+    // Flush whatever else is queued so only our sensor counts.
+    while (area.ProcessTimerQueue(0)) {}
+    SoAlarmSensor later(callback, &fired);
+    later.setTime(SbTime::getTimeOfDay() + SbTime(30.0));
+    later.schedule();
+    EXPECT_EQ(area.ProcessTimerQueue(0), 0);
+    EXPECT_EQ(fired, 0);
+    later.unschedule();
+    SoAlarmSensor due(callback, &fired);
+    due.setTime(SbTime::getTimeOfDay() - SbTime(0.001));
+    due.schedule();
+    EXPECT_EQ(area.ProcessTimerQueue(0), 1);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(RenderArea, FirstEventWritesTheWindowElementOnce) {
-  InitCoinOnce();
-  SoMfcViewer viewer;
-  SoSeparator* scene = ReadScene(Vrml(kNoCamera));
-  viewer.AttachScene(scene);
-  viewer.SizeChanged(100, 100);
-  EXPECT_TRUE(viewer.m_bFirstEvent);
-  SoLocation2Event event;
-  event.setPosition(SbVec2s(5, 5));
-  viewer.ProcessEvent(&event);
-  EXPECT_FALSE(viewer.m_bFirstEvent);
-  viewer.AttachScene(nullptr);
-  scene->unref();
+    InitCoinOnce();
+    SoMfcViewer viewer;
+    SoSeparator* scene = ReadScene(Vrml(kNoCamera));
+    viewer.AttachScene(scene);
+    viewer.SizeChanged(100, 100);
+    EXPECT_TRUE(viewer.m_bFirstEvent);
+    SoLocation2Event event;
+    event.setPosition(SbVec2s(5, 5));
+    viewer.ProcessEvent(&event);
+    EXPECT_FALSE(viewer.m_bFirstEvent);
+    viewer.AttachScene(nullptr);
+    scene->unref();
 }
 
 TEST(ContextHolder, SizesBelowOneAreIgnoredAndTheFirstGoodOneInitialises) {
-  InitCoinOnce();
-  SoMfcRenderArea area;
-  EXPECT_FALSE(area.Resize(0, 100));
-  EXPECT_FALSE(area.Resize(100, 0));
-  EXPECT_EQ(area.m_nInitGLCount, 0);
-  EXPECT_TRUE(area.Resize(1, 1));
-  EXPECT_TRUE(area.Resize(50, 60));
-  EXPECT_EQ(area.m_nInitGLCount, 1);
-  EXPECT_EQ(area.m_pSceneManager->getWindowSize(), SbVec2s(50, 60));
-  area.Destroy();
-  area.Destroy();  // the second call finds nothing
+    InitCoinOnce();
+    SoMfcRenderArea area;
+    EXPECT_FALSE(area.Resize(0, 100));
+    EXPECT_FALSE(area.Resize(100, 0));
+    EXPECT_EQ(area.m_nInitGLCount, 0);
+    EXPECT_TRUE(area.Resize(1, 1));
+    EXPECT_TRUE(area.Resize(50, 60));
+    EXPECT_EQ(area.m_nInitGLCount, 1);
+    EXPECT_EQ(area.m_pSceneManager->getWindowSize(), SbVec2s(50, 60));
+    area.Destroy();
+    area.Destroy();  // the second call finds nothing
 }
 
 TEST(ContextHolder, PaletteRampsAndSystemColours) {
-  GLPixelFormat f332;
-  f332.flags = PFD_NEED_PALETTE;
-  f332.colorBits = 8;
-  f332.redBits = 3, f332.redShift = 0, f332.greenBits = 3, f332.greenShift = 3;
-  f332.blueBits = 2, f332.blueShift = 6;
-  GLLogPalette p;
-  FillRgbPalette(f332, p);
-  EXPECT_EQ(p.numEntries, 256);
-  // Index 255: every component at full; index 0x07: full red only.
-  EXPECT_EQ(p.entries[255].red, 255);
-  EXPECT_EQ(p.entries[255].blue, 255);
-  EXPECT_EQ(p.entries[0x07].red, 255);
-  EXPECT_EQ(p.entries[0x07].green, 0);
-  EXPECT_EQ(p.entries[0x02].red, 73);
-  // System colours replace ramp entries.
-  EXPECT_EQ(p.entries[3].red, 128);
-  EXPECT_EQ(p.entries[3].green, 0);
-  EXPECT_EQ(p.entries[173].red, 192);
-  EXPECT_EQ(p.entries[247].green, 251);
+    GLPixelFormat f332;
+    f332.flags = PFD_NEED_PALETTE;
+    f332.colorBits = 8;
+    f332.redBits = 3, f332.redShift = 0, f332.greenBits = 3, f332.greenShift = 3;
+    f332.blueBits = 2, f332.blueShift = 6;
+    GLLogPalette p;
+    FillRgbPalette(f332, p);
+    EXPECT_EQ(p.numEntries, 256);
+    // Index 255: every component at full; index 0x07: full red only.
+    EXPECT_EQ(p.entries[255].red, 255);
+    EXPECT_EQ(p.entries[255].blue, 255);
+    EXPECT_EQ(p.entries[0x07].red, 255);
+    EXPECT_EQ(p.entries[0x07].green, 0);
+    EXPECT_EQ(p.entries[0x02].red, 73);
+    // System colours replace ramp entries.
+    EXPECT_EQ(p.entries[3].red, 128);
+    EXPECT_EQ(p.entries[3].green, 0);
+    EXPECT_EQ(p.entries[173].red, 192);
+    EXPECT_EQ(p.entries[247].green, 251);
 
-  GLPixelFormat f233 = f332;  // another 8-bit layout: ramps alone
-  f233.redBits = 2, f233.redShift = 0, f233.greenBits = 3, f233.greenShift = 2;
-  f233.blueBits = 3, f233.blueShift = 5;
-  FillRgbPalette(f233, p);
-  EXPECT_EQ(p.entries[3].red, 255);
-  EXPECT_EQ(p.entries[3].green, 0);
+    GLPixelFormat f233 = f332;  // another 8-bit layout: ramps alone
+    f233.redBits = 2, f233.redShift = 0, f233.greenBits = 3, f233.greenShift = 2;
+    f233.blueBits = 3, f233.blueShift = 5;
+    FillRgbPalette(f233, p);
+    EXPECT_EQ(p.entries[3].red, 255);
+    EXPECT_EQ(p.entries[3].green, 0);
 
-  SoMfcRenderArea area;
-  GLPixelFormat trueColour;
-  EXPECT_FALSE(area.CreateGLPalette(trueColour));
-  EXPECT_EQ(area.m_pPalette, nullptr);
-  EXPECT_TRUE(area.CreateGLPalette(f332));
-  ASSERT_NE(area.m_pPalette, nullptr);
-  EXPECT_EQ(area.m_pPalette->entries[88].blue, 128);
+    SoMfcRenderArea area;
+    GLPixelFormat trueColour;
+    EXPECT_FALSE(area.CreateGLPalette(trueColour));
+    EXPECT_EQ(area.m_pPalette, nullptr);
+    EXPECT_TRUE(area.CreateGLPalette(f332));
+    ASSERT_NE(area.m_pPalette, nullptr);
+    EXPECT_EQ(area.m_pPalette->entries[88].blue, 128);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // depth, the timer tick on the real view, and a drawn world's pixels.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <zlib.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -12,10 +14,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 #include <GL/gl.h>
 #include <Inventor/SbColor.h>
@@ -31,10 +31,10 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
-#include "support/ViewTestEnv.h"
-#include "support/WxTestEnv.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/ViewTestEnv.h"
+#include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -65,16 +65,16 @@ using wxtest::WriteFile;
 using testsupport::Exists;
 using testsupport::Gzip;
 
-int Load(const std::string& path, const std::string& url = "") { return wxtest::LoadWorld(g_view, path, url); }
+int Load(const std::string& path, const std::string& url = "") {
+    return wxtest::LoadWorld(g_view, path, url);
+}
 
-std::string WriteWorld(const std::string& name, const std::string& body)
-{
+std::string WriteWorld(const std::string& name, const std::string& body) {
     return wxtest::WriteWorld(g_dir, name, body);
 }
 
 // Draws the view's picture into the back buffer and reads it (rows bottom-up, RGB).
-std::vector<unsigned char> ReadViewPixels(int& w, int& h)
-{
+std::vector<unsigned char> ReadViewPixels(int& w, int& h) {
     g_view->GetClientSize(&w, &h);
     SoMfcViewer* viewer = g_view->m_pViewer;
     viewer->MakeCurrent();
@@ -87,23 +87,20 @@ std::vector<unsigned char> ReadViewPixels(int& w, int& h)
     return px;
 }
 
-void SavePng(const std::vector<unsigned char>& px, int w, int h, const std::string& path)
-{
+void SavePng(const std::vector<unsigned char>& px, int w, int h, const std::string& path) {
     wxImage image(w, h);
     for (int y = 0; y < h; ++y)
-        std::memcpy(image.GetData() + static_cast<size_t>(h - 1 - y) * w * 3, &px[static_cast<size_t>(y) * w * 3],
-                    static_cast<size_t>(w) * 3);
+        std::memcpy(image.GetData() + static_cast<size_t>(h - 1 - y) * w * 3,
+                    &px[static_cast<size_t>(y) * w * 3], static_cast<size_t>(w) * 3);
     image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 class GuiEnvironment : public wxtest::Environment {
 public:
     GuiEnvironment() : wxtest::Environment("world_gui", true) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         wxtest::Environment::SetUp();
-        if (!Started())
-            return;
+        if (!Started()) return;
         g_dir = wxtest::UseTempWorkDir("tolmen-worldgui");
 
         platform::SetMessageSink([](const std::string& text, const std::string& caption, unsigned) {
@@ -122,8 +119,7 @@ public:
         ASSERT_NE(g_view, nullptr);
         ASSERT_NE(g_view->m_pViewer, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
@@ -136,14 +132,12 @@ public:
 
 class WorldGui : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_boxes.clear();
         g_beeps.clear();
         ASSERT_EQ(g_view->m_bBusy.Count(), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Whatever a load did, nothing may stay raised.
         EXPECT_EQ(g_view->m_bBusy.Count(), 0);
         EXPECT_EQ(g_worldLoading, 0);
@@ -160,8 +154,7 @@ const char* kCamera = "PerspectiveCamera { position 0 0 10 nearDistance 1 farDis
 
 // ---- the documents ----------------------------------------------------------------------
 
-TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader)
-{
+TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     EXPECT_TRUE(SoMFCDoc::IsInventorStarted());
     ASSERT_EQ(Load(WriteWorld("shown.wrl", std::string(kCamera) + " Cube { }")), 1);
     SoNode* shown = Viewer()->m_pScene;
@@ -233,8 +226,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader)
 
 // ---- refusal and failures ---------------------------------------------------------------
 
-TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath)
-{
+TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath) {
     const std::string good = WriteWorld("plain.wrl", std::string(kCamera) + " Cube { }");
     ASSERT_EQ(Load(good), 1);
     SoNode* shown = Viewer()->m_pScene;
@@ -256,8 +248,7 @@ TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath)
     EXPECT_TRUE(g_beeps.empty());
 }
 
-TEST_F(WorldGui, FailuresKeepTheOldWorld)
-{
+TEST_F(WorldGui, FailuresKeepTheOldWorld) {
     const std::string good = WriteWorld("keep.wrl", std::string(kCamera) + " Cube { }");
     ASSERT_EQ(Load(good), 1);
     SoNode* shown = Viewer()->m_pScene;
@@ -270,12 +261,16 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld)
         const char* caption;
         bool busyWhileUp;
     } cases[] = {
-        {"missing file", g_dir + "/missing.wrl", "Failure Opening Vrml File.", "Invalid Vrml File Error", true},
+        {"missing file", g_dir + "/missing.wrl", "Failure Opening Vrml File.",
+         "Invalid Vrml File Error", true},
         {"corrupt file", WriteWorld("corrupt.wrl", "Cube { width 2 } Separator { Sphere {"),
          "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
-        {"not a world at all", g_dir + "/junk.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
-        {"a folder", g_dir + "/folder.wrl", "Failure Opening Vrml File.", "Invalid Vrml File Error", true},
-        {"an empty file", g_dir + "/empty.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error", false},
+        {"not a world at all", g_dir + "/junk.wrl", "Corrupt or Invalid Vrml File",
+         "Vrml Format Error", false},
+        {"a folder", g_dir + "/folder.wrl", "Failure Opening Vrml File.", "Invalid Vrml File Error",
+         true},
+        {"an empty file", g_dir + "/empty.wrl", "Corrupt or Invalid Vrml File", "Vrml Format Error",
+         false},
     };
     mkdir((g_dir + "/folder.wrl").c_str(), 0700);
     WriteFile(g_dir + "/empty.wrl", "");
@@ -303,8 +298,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld)
 
 // ---- gzip suffixes -----------------------------------------------------------------------------
 
-TEST_F(WorldGui, GzipSuffixesAreCaseSensitive)
-{
+TEST_F(WorldGui, GzipSuffixesAreCaseSensitive) {
     const std::string world = World(std::string(kCamera) + " Cube { }");
     struct Case {
         const char* name;
@@ -331,8 +325,7 @@ TEST_F(WorldGui, GzipSuffixesAreCaseSensitive)
     }
 }
 
-TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld)
-{
+TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld) {
     ASSERT_EQ(Load(WriteWorld("before.wrl", std::string(kCamera) + " Cube { }")), 1);
     SoNode* shown = Viewer()->m_pScene;
     const std::string gz = Gzip(World("Cube { }" + std::string(5000, ' ')));
@@ -349,8 +342,7 @@ TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld)
     EXPECT_EQ(Viewer()->m_pScene, shown);
 }
 
-TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick)
-{
+TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick) {
     const std::string path = g_dir + "/later.wrl.gz";
     WriteFile(path, Gzip(World(std::string(kCamera) + " Sphere { }")));
     g_decompressing = 1;
@@ -367,8 +359,7 @@ TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick)
 
 // ---- Info-node settings --------------------------------------------------------------------
 
-TEST_F(WorldGui, InfoNodeTable)
-{
+TEST_F(WorldGui, InfoNodeTable) {
     struct Expect {
         float walkHeight = 1.6f, speed = 3.0f;
         NavigationMode mode = MODE_WALK;
@@ -390,25 +381,32 @@ TEST_F(WorldGui, InfoNodeTable)
     add("speed not a number", "DEF ViewerSpeed Info { string \"fast\" }", [](Expect&) {});
     add("height before viewer", "DEF ViewerHeight Info { string \"1.2\" }",
         [](Expect& e) { e.walkHeight = 1.2f; });
-    add("mode, upper case", "DEF Viewer Info { string \"FLY\" }", [](Expect& e) { e.mode = MODE_FLY; });
-    add("mode, substring", "DEF MyViewerX Info { string \"model\" }", [](Expect& e) { e.mode = MODE_MODEL; });
+    add("mode, upper case", "DEF Viewer Info { string \"FLY\" }",
+        [](Expect& e) { e.mode = MODE_FLY; });
+    add("mode, substring", "DEF MyViewerX Info { string \"model\" }",
+        [](Expect& e) { e.mode = MODE_MODEL; });
     add("mode, walk wins over fly", "DEF viewer Info { string \"fly or walk\" }", [](Expect&) {});
     add("mode, no word", "DEF Viewer Info { string \"swim\" }", [](Expect&) {});
     add("background colour", "DEF BackgroundColor Info { string \"1 0.5 0\" }",
         [](Expect& e) { e.background = SbColor(1, 0.5f, 0); });
     add("background colours, first wins", "DEF backgroundcolor Info { string \"[0 0 1, 1 1 1]\" }",
         [](Expect& e) { e.background = SbColor(0, 0, 1); });
-    add("background colour unreadable", "DEF BackgroundColor Info { string \"blue\" }", [](Expect&) {});
+    add("background colour unreadable", "DEF BackgroundColor Info { string \"blue\" }",
+        [](Expect&) {});
     add("gravity ON", "DEF Gravity Info { string \"ON\" }", [](Expect& e) { e.gravity = true; });
     add("gravity On", "DEF Gravity Info { string \"On\" }", [](Expect& e) { e.gravity = true; });
-    add("collision on", "DEF Collision Info { string \"on\" }", [](Expect& e) { e.collision = true; });
-    add("headlight off", "DEF Headlight Info { string \"off\" }", [](Expect& e) { e.headlight = false; });
-    add("headlight off then on", "DEF Headlight Info { string \"off\" } DEF Headlight Info { string \"on\" }",
+    add("collision on", "DEF Collision Info { string \"on\" }",
+        [](Expect& e) { e.collision = true; });
+    add("headlight off", "DEF Headlight Info { string \"off\" }",
+        [](Expect& e) { e.headlight = false; });
+    add("headlight off then on",
+        "DEF Headlight Info { string \"off\" } DEF Headlight Info { string \"on\" }",
         [](Expect&) {});
     add("headlight maybe", "DEF Headlight Info { string \"maybe\" }", [](Expect&) {});
     add("not a direct child", "Separator { DEF Gravity Info { string \"on\" } }", [](Expect&) {});
-    add("everything", "DEF ViewerSpeed Info { string \"4\" } DEF Viewer Info { string \"model\" }"
-                      " DEF Collision Info { string \"on\" } DEF Headlight Info { string \"off\" }",
+    add("everything",
+        "DEF ViewerSpeed Info { string \"4\" } DEF Viewer Info { string \"model\" }"
+        " DEF Collision Info { string \"on\" } DEF Headlight Info { string \"off\" }",
         [](Expect& e) {
             e.speed = 4;
             e.mode = MODE_MODEL;
@@ -425,8 +423,8 @@ TEST_F(WorldGui, InfoNodeTable)
         Viewer()->SetCollisionOn(false);
         g_view->OnWalkMode();
         Viewer()->m_fStillTextureQuality = 0.1f;
-        const std::string path =
-            WriteWorld("info" + std::to_string(n++) + ".wrl", c.infos + " " + kCamera + " Cube { }");
+        const std::string path = WriteWorld("info" + std::to_string(n++) + ".wrl",
+                                            c.infos + " " + kCamera + " Cube { }");
         ASSERT_EQ(Load(path), 1);
         EXPECT_FLOAT_EQ(Viewer()->GetWalkHeight(), c.e.walkHeight);
         EXPECT_FLOAT_EQ(Viewer()->GetMovementSpeed(), c.e.speed);
@@ -447,12 +445,10 @@ TEST_F(WorldGui, InfoNodeTable)
 namespace {
 
 // A 24-bit BMP of w x 1 pixels.
-std::string Bmp(int w)
-{
+std::string Bmp(int w) {
     const int row = (w * 3 + 3) & ~3;
     auto le = [](std::string& s, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     std::string s = "BM";
     le(s, 54 + row, 4);
@@ -470,15 +466,13 @@ std::string Bmp(int w)
     le(s, 0, 4);
     le(s, 0, 4);
     std::string pixels(row, '\0');
-    for (int x = 0; x < w; ++x)
-        pixels[x * 3 + 2] = static_cast<char>(0xff);  // red, stored B G R
+    for (int x = 0; x < w; ++x) pixels[x * 3 + 2] = static_cast<char>(0xff);  // red, stored B G R
     return s + pixels;
 }
 
 }  // namespace
 
-TEST_F(WorldGui, BackgroundImageInfoNode)
-{
+TEST_F(WorldGui, BackgroundImageInfoNode) {
     const std::string sky = g_dir + "/Sky.BMP";
     WriteFile(sky, Bmp(4));
     struct Case {
@@ -487,16 +481,23 @@ TEST_F(WorldGui, BackgroundImageInfoNode)
         bool bitmap;
     } cases[] = {
         {"one image", "DEF BackgroundImage Info { string \"" + sky + "\" }", true},
-        {"the second fails", "DEF BackgroundImage Info { string \"" + sky + "\" }"
-                             " DEF backgroundimage Info { string \"" + g_dir + "/none.bmp\" }", false},
-        {"no reader for the name", "DEF BackgroundImage Info { string \"" + g_dir + "/sky.png\" }", false},
+        {"the second fails",
+         "DEF BackgroundImage Info { string \"" + sky +
+             "\" }"
+             " DEF backgroundimage Info { string \"" +
+             g_dir + "/none.bmp\" }",
+         false},
+        {"no reader for the name", "DEF BackgroundImage Info { string \"" + g_dir + "/sky.png\" }",
+         false},
         {"none in the next world", "", false},
     };
     WriteFile(g_dir + "/sky.png", Bmp(4));
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(Load(WriteWorld("bg" + std::to_string(n++) + ".wrl", c.infos + " " + kCamera + " Cube { }")), 1);
+        ASSERT_EQ(Load(WriteWorld("bg" + std::to_string(n++) + ".wrl",
+                                  c.infos + " " + kCamera + " Cube { }")),
+                  1);
         ASSERT_EQ(g_view->m_pBackgroundBitmap != nullptr, c.bitmap);
         if (c.bitmap) {
             EXPECT_EQ(g_view->m_nBackgroundWidth, 4);
@@ -510,8 +511,7 @@ TEST_F(WorldGui, BackgroundImageInfoNode)
 
 // ---- camera, depth, viewpoints ---------------------------------------------------------------
 
-TEST_F(WorldGui, CameraDepthAndViewpoints)
-{
+TEST_F(WorldGui, CameraDepthAndViewpoints) {
     struct Case {
         const char* what;
         std::string body;
@@ -519,24 +519,38 @@ TEST_F(WorldGui, CameraDepthAndViewpoints)
         float depth;
         std::vector<std::string> viewpoints;
     } cases[] = {
-        {"own camera", "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 101.7 } Cube { }",
-         false, 100.0f, {}},
-        {"thin depth", "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 1.5 } Cube { }",
-         false, 0.0f, {}},
+        {"own camera",
+         "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 101.7 } Cube { }",
+         false,
+         100.0f,
+         {}},
+        {"thin depth",
+         "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 1.5 } Cube { }",
+         false,
+         0.0f,
+         {}},
         {"no camera", "Cube { } Translation { translation 5 0 0 } Sphere { }", true, -1.0f, {}},
         {"cameras under switches",
          " Separator { Switch { DEF Hall PerspectiveCamera { position 1 2 3 }"
          " Group { DEF Stair OrthographicCamera { height 4 } } } }"
-         " Switch { DEF Other PerspectiveCamera { } } " + std::string(kCamera) + " Cube { }",
-         false, 20.0f, {"Hall", "Stair"}},
+         " Switch { DEF Other PerspectiveCamera { } } " +
+             std::string(kCamera) + " Cube { }",
+         false,
+         20.0f,
+         {"Hall", "Stair"}},
         {"switch without camera first",
-         "Switch { Cube { } } Switch { DEF Roof PerspectiveCamera { } } " + std::string(kCamera) + " Cube { }",
-         false, 20.0f, {"Roof"}},
+         "Switch { Cube { } } Switch { DEF Roof PerspectiveCamera { } } " + std::string(kCamera) +
+             " Cube { }",
+         false,
+         20.0f,
+         {"Roof"}},
         // The search runs along the switch's path too: a camera before the switch in
         // the same group comes first.
         {"main camera before the switch",
          "DEF Main " + std::string(kCamera) + " Switch { DEF Roof PerspectiveCamera { } } Cube { }",
-         false, 20.0f, {"Main", "Roof"}},
+         false,
+         20.0f,
+         {"Main", "Roof"}},
         {"no switch", "DEF Main " + std::string(kCamera) + " Cube { }", false, 20.0f, {}},
     };
     int n = 0;
@@ -565,8 +579,7 @@ TEST_F(WorldGui, CameraDepthAndViewpoints)
 
 // ---- the timer tick on the real view -----------------------------------------------------
 
-TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
-{
+TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     const std::string first = WriteWorld("tick1.wrl", std::string(kCamera) + " Cube { }");
     const std::string second = WriteWorld("tick2.wrl", std::string(kCamera) + " Sphere { }");
     ASSERT_EQ(Load(first), 1);
@@ -586,8 +599,7 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
             // A nested loop raises and lowers its own: the dialog's raise stays.
             BusyScope nested(g_view->m_bBusy);
         }
-        for (int i = 0; i < 3; ++i)
-            g_view->OnTimer(VIEW_TIMER_ID);
+        for (int i = 0; i < 3; ++i) g_view->OnTimer(VIEW_TIMER_ID);
         EXPECT_TRUE(g_view->IsLoadPending());
         EXPECT_EQ(Viewer()->m_pScene, shown);
         EXPECT_EQ(fired.load(), 0);
@@ -611,8 +623,7 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors)
     EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut)
-{
+TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut) {
     ASSERT_EQ(Load(WriteWorld("pace.wrl", std::string(kCamera) + " DEF Box Cube { }")), 1);
     PumpFor(300);  // let the load's own redraw go out
     SoNode* box = SoNode::getByName("Box");
@@ -646,8 +657,7 @@ TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut)
     }
 }
 
-TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing)
-{
+TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing) {
     ASSERT_EQ(Load(WriteWorld("boxbefore.wrl", std::string(kCamera) + " Cube { }")), 1);
     SoNode* shown = Viewer()->m_pScene;
     const std::string corrupt = WriteWorld("boxcorrupt.wrl", "Cube { width }} {");
@@ -668,17 +678,16 @@ TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing)
     ASSERT_TRUE(nestedRan);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Vrml Format Error");
-    EXPECT_EQ(swapsInBox, swapsBefore);        // no picture while the timer's load runs
-    EXPECT_TRUE(g_view->IsLoadPending());      // the nested tick left the new load waiting
+    EXPECT_EQ(swapsInBox, swapsBefore);    // no picture while the timer's load runs
+    EXPECT_TRUE(g_view->IsLoadPending());  // the nested tick left the new load waiting
     EXPECT_EQ(Viewer()->m_pScene, shown);
-    g_view->OnTimer(VIEW_TIMER_ID);            // the next tick carries it out
+    g_view->OnTimer(VIEW_TIMER_ID);  // the next tick carries it out
     EXPECT_FALSE(g_view->IsLoadPending());
     EXPECT_NE(Viewer()->m_pScene, shown);
     EXPECT_EQ(g_view->m_strCurrentUrl, good);
 }
 
-TEST_F(WorldGui, PaintDuringALoadDrawsNothing)
-{
+TEST_F(WorldGui, PaintDuringALoadDrawsNothing) {
     ASSERT_EQ(Load(WriteWorld("paint.wrl", std::string(kCamera) + " Cube { }")), 1);
     const int swaps = Viewer()->m_nSwapCount;
     g_worldLoading = 1;
@@ -691,8 +700,7 @@ TEST_F(WorldGui, PaintDuringALoadDrawsNothing)
 
 // ---- pixels ----------------------------------------------------------------------------------
 
-TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
-{
+TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong) {
     ASSERT_EQ(Load(SourcePath("examples/cube.wrl")), 1);
     PumpFor(200);  // real paints go through the timer's redraw pacing
     int w = 0, h = 0;
@@ -726,11 +734,11 @@ TEST_F(WorldGui, CubeWorldPixelsWhereTheyBelong)
 
 // Every bundled world loads and its camera sees something. With
 // TOLMEN_WORLD_SCREENSHOT_DIR set, each picture is saved there as NAME.png.
-TEST_F(WorldGui, ExamplesLoadAndShowSomething)
-{
+TEST_F(WorldGui, ExamplesLoadAndShowSomething) {
     const char* dir = std::getenv("TOLMEN_WORLD_SCREENSHOT_DIR");
     wxtest::AddPngHandler();
-    for (const char* name : {"room.wrl", "nocamera.wrl", "info.wrl", "terrace.wrl.gz", "cube.wrl"}) {
+    for (const char* name :
+         {"room.wrl", "nocamera.wrl", "info.wrl", "terrace.wrl.gz", "cube.wrl"}) {
         SCOPED_TRACE(name);
         // Work on a copy: gunzipping writes next to the file.
         const std::string copy = g_dir + "/" + name;
@@ -743,11 +751,9 @@ TEST_F(WorldGui, ExamplesLoadAndShowSomething)
         // Not a single flat colour: something of the world is in view.
         int differing = 0;
         for (size_t i = 3; i < px.size(); i += 3)
-            if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2])
-                ++differing;
+            if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) ++differing;
         EXPECT_GT(differing, w * h / 20);
-        if (dir)
-            SavePng(px, w, h, std::string(dir) + "/" + name + ".png");
+        if (dir) SavePng(px, w, h, std::string(dir) + "/" + name + ".png");
         g_view->OnWalkMode();
     }
 }

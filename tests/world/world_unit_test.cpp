@@ -2,21 +2,21 @@
 // the bundled example worlds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
-#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -32,8 +32,7 @@ namespace {
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char tmpl[] = "/tmp/tolmen-world-XXXXXX";
         m_path = mkdtemp(tmpl);
     }
@@ -51,14 +50,12 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 // Number of entries in a folder (temporary leftovers show up here).
-int CountFiles(const std::string& dir)
-{
+int CountFiles(const std::string& dir) {
     int n = 0;
     std::string cmd = "ls -A '" + dir + "' | wc -l";
     FILE* p = popen(cmd.c_str(), "r");
     if (p) {
-        if (fscanf(p, "%d", &n) != 1)
-            n = -1;
+        if (fscanf(p, "%d", &n) != 1) n = -1;
         pclose(p);
     }
     return n;
@@ -67,14 +64,14 @@ int CountFiles(const std::string& dir)
 const std::string kWorld = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
 
 // The scene database is started by the tests that need it.
-::testing::Environment* const g_coinEnv = ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
+::testing::Environment* const g_coinEnv =
+    ::testing::AddGlobalTestEnvironment(new testsupport::CoinEnvironment);
 
 }  // namespace
 
 // ---- gunzip in place ---------------------------------------------------------------
 
-TEST(Gunzip, SuffixesAndResults)
-{
+TEST(Gunzip, SuffixesAndResults) {
     struct Case {
         const char* name;
         bool gzipData;
@@ -106,8 +103,7 @@ TEST(Gunzip, SuffixesAndResults)
     }
 }
 
-TEST(Gunzip, FailureLeavesEveryFileWhole)
-{
+TEST(Gunzip, FailureLeavesEveryFileWhole) {
     const std::string big(100000, 'x');
     const std::string gz = Gzip(kWorld + big);
     std::string badCrc = gz;
@@ -138,8 +134,7 @@ TEST(Gunzip, FailureLeavesEveryFileWhole)
     }
 }
 
-TEST(Gunzip, MissingFileAndUnwritableFolder)
-{
+TEST(Gunzip, MissingFileAndUnwritableFolder) {
     TempDir dir;
     std::string missing = dir.File("none.wrl.gz");
     EXPECT_EQ(GunzipFileInPlace(missing), GUNZIP_OPEN_FAILED);
@@ -171,39 +166,32 @@ struct RecordingSteps : ViewTickSteps {
     bool TickDragging() const override { return dragging; }
     void TickMoveForward() override { calls.push_back("forward"); }
     void TickNavigateDrag() override { calls.push_back("navigate"); }
-    void TickPumpDownloads() override
-    {
+    void TickPumpDownloads() override {
         calls.push_back("pumps");
         timerBusyInPumps = g_timerBusy;
     }
-    bool TickTakePendingLoad(std::string& path) override
-    {
-        if (!pending)
-            return false;
+    bool TickTakePendingLoad(std::string& path) override {
+        if (!pending) return false;
         pending = false;
         path = "w.wrl";
         return true;
     }
-    void TickLoadWorld(std::string& path) override
-    {
+    void TickLoadWorld(std::string& path) override {
         calls.push_back("load " + path);
         timerBusyInLoad = g_timerBusy;
     }
     void TickSensors(int id) override { calls.push_back("sensors " + std::to_string(id)); }
 };
 
-std::string Join(const std::vector<std::string>& v)
-{
+std::string Join(const std::vector<std::string>& v) {
     std::string s;
-    for (const std::string& x : v)
-        s += (s.empty() ? "" : ", ") + x;
+    for (const std::string& x : v) s += (s.empty() ? "" : ", ") + x;
     return s;
 }
 
 }  // namespace
 
-TEST(ViewTick, OrderOfOneTick)
-{
+TEST(ViewTick, OrderOfOneTick) {
     struct Case {
         const char* what;
         bool timerBusy, busy, throttle, dragging, pending, inDraw, cancelling;
@@ -218,7 +206,8 @@ TEST(ViewTick, OrderOfOneTick)
         {"earlier step still running", true, false, true, false, true, false, false, ""},
         {"inside a draw: no downloads", false, false, false, false, true, true, false,
          "load w.wrl, sensors 21234"},
-        {"cancelling: no downloads", false, false, false, false, false, false, true, "sensors 21234"},
+        {"cancelling: no downloads", false, false, false, false, false, false, true,
+         "sensors 21234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +222,7 @@ TEST(ViewTick, OrderOfOneTick)
         RunViewTick(steps, 21234);
         EXPECT_EQ(Join(steps.calls), c.expect);
         // The pending load waits in its slot while the tick does nothing.
-        if (c.busy || c.timerBusy)
-            EXPECT_TRUE(steps.pending);
+        if (c.busy || c.timerBusy) EXPECT_TRUE(steps.pending);
         EXPECT_EQ(g_timerBusy, c.timerBusy ? 1 : 0);
         if (!steps.calls.empty() && Join(steps.calls).find("pumps") != std::string::npos)
             EXPECT_EQ(steps.timerBusyInPumps, 1);
@@ -244,8 +232,7 @@ TEST(ViewTick, OrderOfOneTick)
     g_timerBusy = g_inDraw = g_cancellingRequests = 0;
 }
 
-TEST(ViewTick, ResumesOnTheFirstTickAfterBusy)
-{
+TEST(ViewTick, ResumesOnTheFirstTickAfterBusy) {
     RecordingSteps steps;
     steps.busy = true;
     steps.pending = true;
@@ -269,31 +256,32 @@ struct HookLog {
     bool removeSelf = false;
 };
 
-void Hook(SbString* name, void* user, SoTexture2*)
-{
+void Hook(SbString* name, void* user, SoTexture2*) {
     HookLog* log = static_cast<HookLog*>(user);
     log->names.push_back(name->getString());
-    if (log->rewrite)
-        *name = log->rewriteTo.c_str();
-    if (log->removeSelf)
-        SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
+    if (log->rewrite) *name = log->rewriteTo.c_str();
+    if (log->removeSelf) SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
 }
 
 // A tiny uncompressed SGI RGB image (red), which the scene library reads itself.
-void WriteRgb(const std::string& path, int w, int h)
-{
+void WriteRgb(const std::string& path, int w, int h) {
     std::string data(512, '\0');
-    data[0] = 0x01; data[1] = 0xda;  // magic
-    data[2] = 0;                     // no RLE
-    data[3] = 1;                     // bytes per channel
-    data[4] = 0; data[5] = 3;        // dimension
-    data[6] = char(w >> 8); data[7] = char(w & 0xff);
-    data[8] = char(h >> 8); data[9] = char(h & 0xff);
-    data[10] = 0; data[11] = 3;      // channels
-    data[15] = 0; data[19] = char(0xff);  // min 0, max 255
+    data[0] = 0x01;
+    data[1] = 0xda;  // magic
+    data[2] = 0;     // no RLE
+    data[3] = 1;     // bytes per channel
+    data[4] = 0;
+    data[5] = 3;  // dimension
+    data[6] = char(w >> 8);
+    data[7] = char(w & 0xff);
+    data[8] = char(h >> 8);
+    data[9] = char(h & 0xff);
+    data[10] = 0;
+    data[11] = 3;  // channels
+    data[15] = 0;
+    data[19] = char(0xff);  // min 0, max 255
     for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < w * h; ++i)
-            data.push_back(c == 0 ? char(0xff) : char(0x00));
+        for (int i = 0; i < w * h; ++i) data.push_back(c == 0 ? char(0xff) : char(0x00));
     WriteFile(path, data);
 }
 
@@ -301,22 +289,23 @@ struct ErrorCount {
     int read = 0, debug = 0;
 };
 
-void CountRead(const SoError*, void* d) { ++static_cast<ErrorCount*>(d)->read; }
-void CountDebug(const SoError*, void* d) { ++static_cast<ErrorCount*>(d)->debug; }
+void CountRead(const SoError*, void* d) {
+    ++static_cast<ErrorCount*>(d)->read;
+}
+void CountDebug(const SoError*, void* d) {
+    ++static_cast<ErrorCount*>(d)->debug;
+}
 
-SoSeparator* ReadWorld(const std::string& text, const std::string& dir)
-{
+SoSeparator* ReadWorld(const std::string& text, const std::string& dir) {
     SoInput in;
     in.addDirectoryFirst(dir.c_str());
     in.setBuffer(text.data(), text.size());
     SoSeparator* root = SoDB::readAll(&in);
-    if (root)
-        root->ref();
+    if (root) root->ref();
     return root;
 }
 
-SoTexture2* FirstTexture(SoNode* root)
-{
+SoTexture2* FirstTexture(SoNode* root) {
     SoSearchAction sa;
     sa.setType(SoTexture2::getClassTypeId(), TRUE);
     sa.apply(root);
@@ -325,20 +314,17 @@ SoTexture2* FirstTexture(SoNode* root)
 
 class TextureHookTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         SoDB::init();
         SoHookTexture2::initClass();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteRgb(m_dir.File("a.rgb"), 2, 1);
         WriteRgb(m_dir.File("b.rgb"), 4, 2);
         SoReadError::setHandlerCallback(CountRead, &m_errors);
         SoDebugError::setHandlerCallback(CountDebug, &m_errors);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
         SoReadError::setHandlerCallback(nullptr, nullptr);
         SoDebugError::setHandlerCallback(nullptr, nullptr);
@@ -354,8 +340,7 @@ const char* kTextured =
 
 }  // namespace
 
-TEST_F(TextureHookTest, ReaderMakesHookedNodesThatWriteAsTexture2)
-{
+TEST_F(TextureHookTest, ReaderMakesHookedNodesThatWriteAsTexture2) {
     SoSeparator* root = ReadWorld(kTextured, m_dir.Path());
     ASSERT_NE(root, nullptr);
     SoTexture2* tex = FirstTexture(root);
@@ -382,8 +367,7 @@ TEST_F(TextureHookTest, ReaderMakesHookedNodesThatWriteAsTexture2)
     root->unref();
 }
 
-TEST_F(TextureHookTest, HookSeesRewritesOrBlanksTheName)
-{
+TEST_F(TextureHookTest, HookSeesRewritesOrBlanksTheName) {
     struct Case {
         const char* what;
         bool rewrite;
@@ -417,8 +401,7 @@ TEST_F(TextureHookTest, HookSeesRewritesOrBlanksTheName)
     }
 }
 
-TEST_F(TextureHookTest, HookThatRemovesItselfStaysRemoved)
-{
+TEST_F(TextureHookTest, HookThatRemovesItselfStaysRemoved) {
     m_log.removeSelf = true;
     m_log.rewrite = true;  // blank the first name only
     SoHookTexture2::setFetchURLCallBack(Hook, &m_log);
@@ -431,13 +414,13 @@ TEST_F(TextureHookTest, HookThatRemovesItselfStaysRemoved)
 
 // ---- the bundled worlds ----------------------------------------------------------------
 
-TEST(Examples, EveryWorldReads)
-{
+TEST(Examples, EveryWorldReads) {
     SoDB::init();
     const char* src = std::getenv("TOLMEN_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
     const std::string dir = std::string(src) + "/examples/";
-    for (const char* name : {"room.wrl", "nocamera.wrl", "info.wrl", "cube.wrl", "terrace.wrl.gz"}) {
+    for (const char* name :
+         {"room.wrl", "nocamera.wrl", "info.wrl", "cube.wrl", "terrace.wrl.gz"}) {
         SCOPED_TRACE(name);
         std::string path = dir + name;
         TempDir tmp;

@@ -33,7 +33,9 @@ namespace {
 // can lower it early (and only it).
 BusyScope* s_headlightBusy = nullptr;
 
-bool NavAids(const CDunelView& v) { return v.m_pFrame && v.m_pFrame->m_bShowNavAids; }
+bool NavAids(const CDunelView& v) {
+    return v.m_pFrame && v.m_pFrame->m_bShowNavAids;
+}
 
 wxWindow* DialogParent(CDunelView& v) {
     if (v.m_pFrame && v.m_pFrame->GetWindow()) return v.m_pFrame->GetWindow();
@@ -45,10 +47,18 @@ int DrawStyleCode(int id, int& which) {
         int id, which, code;
     };
     static const Style kStyles[] = {
-        {ID_STILL_BOUNDING_BOXES, 0, 6},   {ID_STILL_HIDDEN_LINE, 0, 1}, {ID_STILL_WIRE_FRAME, 0, 4},
-        {ID_STILL_FLAT, 0, 7},             {ID_STILL_SMOOTH, 0, 2},      {ID_STILL_ANTIALIASED, 0, 9},
-        {ID_STILL_TEXTURE_MAPPING, 0, 0},  {ID_MOTION_BOUNDING_BOXES, 1, 6}, {ID_MOTION_WIRE_FRAME, 1, 4},
-        {ID_MOTION_HIDDEN_LINE, 1, 1},     {ID_MOTION_FLAT, 1, 7},       {ID_MOTION_SMOOTH, 1, 2},
+        {ID_STILL_BOUNDING_BOXES, 0, 6},
+        {ID_STILL_HIDDEN_LINE, 0, 1},
+        {ID_STILL_WIRE_FRAME, 0, 4},
+        {ID_STILL_FLAT, 0, 7},
+        {ID_STILL_SMOOTH, 0, 2},
+        {ID_STILL_ANTIALIASED, 0, 9},
+        {ID_STILL_TEXTURE_MAPPING, 0, 0},
+        {ID_MOTION_BOUNDING_BOXES, 1, 6},
+        {ID_MOTION_WIRE_FRAME, 1, 4},
+        {ID_MOTION_HIDDEN_LINE, 1, 1},
+        {ID_MOTION_FLAT, 1, 7},
+        {ID_MOTION_SMOOTH, 1, 2},
         {ID_MOTION_TEXTURE_MAPPING, 1, 0},
     };
     for (const Style& s : kStyles)
@@ -106,134 +116,148 @@ bool CDunelView::OnCommand(int id) {
         return true;
     }
     switch (id) {
-    case ID_MOVE_FORWARD:
-        if (m_pViewer) m_pViewer->MoveForwardContinuous(speed, mode);
-        return true;
-    case ID_MOVE_BACK:
-        if (m_pViewer) m_pViewer->MoveBackwardContinuous(speed, mode);
-        return true;
-    case ID_MOVE_LEFT:
-    case ID_MOVE_RIGHT:
-    case ID_MOVE_UP:
-    case ID_MOVE_DOWN:
-        RefreshClientRect(*this);
-        if (!m_pViewer) return true;
-        if (id == ID_MOVE_LEFT) m_pViewer->StepLeft(speed, mode);
-        if (id == ID_MOVE_RIGHT) m_pViewer->StepRight(speed, mode);
-        if (id == ID_MOVE_UP) m_pViewer->StepUp(speed, mode);
-        if (id == ID_MOVE_DOWN) m_pViewer->StepDown(speed, mode);
-        return true;
-    case ID_TURN_LEFT:
-    case ID_TURN_RIGHT:
-        // Both turns act with or without the navigation aids; the needle follows when
-        // there is one.
-        if (m_pViewer) {
-            if (id == ID_TURN_LEFT)
-                m_pViewer->TurnLeftContinuous(speed, mode);
-            else
-                m_pViewer->TurnRightContinuous(speed, mode);
-        }
-        UpdateNeedle(*this);
-        return true;
-    case ID_TILT_LEFT: case ID_TILT_RIGHT: case ID_TILT_UP: case ID_TILT_DOWN:
-    case ID_LOOK_UP: case ID_LOOK_DOWN: case ID_LOOK_RESET:
-    case ID_ZOOM_IN: case ID_ZOOM_OUT: case ID_ZOOM_RESET:
-    case ID_ANTIALIASING: case ID_SCALE: case ID_EDIT_PREVIOUS_VIEW:
-    case ID_ADD_AVATAR_TEST: case ID_MOVE_AVATAR_TEST: case ID_REMOVE_AVATAR_TEST:
-    case ID_FILE_PRINT: case ID_FILE_PRINT_PREVIEW:
-        // Mapped, and deliberately without effect (printing has no device here).
-        return true;
-    case ID_RESET_SCENE:
-        OnResetScene();
-        return true;
-    case ID_MOVEMENT_SPEED:
-        OnMovementSpeed();
-        return true;
-    case ID_CAMERA_HEIGHT:
-        OnCameraHeight();
-        return true;
-    case ID_COLLISION:
-        OnCollision();
-        return true;
-    case ID_GRAVITY:
-        OnGravity();
-        return true;
-    case ID_THROTTLE:
-        m_bThrottle = !m_bThrottle;
-        return true;
-    case ID_SOUND_EFFECTS:
-        if (m_pViewer) m_pViewer->SetSoundEffectsOn(!m_pViewer->AreSoundEffectsOn());
-        return true;
-    case ID_HEADLIGHT:
-        OnHeadlight();
-        return true;
-    case ID_ADD_VIEW:
-        OnAddView();
-        return true;
-    case ID_SELECT_POSITIONS:
-        OnSelectPositions();
-        return true;
-    case ID_NEXT_VIEW:
-        if (m_pViewer) m_positionCursor.GoNext(m_pViewer);
-        return true;
-    case ID_PREVIOUS_VIEW:
-        if (m_pViewer) m_positionCursor.GoPrevious(m_pViewer);
-        return true;
-    case ID_POINT_AND_CLICK:
-        if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
-        return true;
-    case ID_HOME_PAGE:
-        if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
-        if (m_pFrame) NPN_GetURL(m_pFrame->m_pInstance, frame_commands::MakerHomePage().c_str(), "_current");
-        return true;
-    case ID_PROXY_SERVER:
-        OnProxyServer();
-        return true;
-    case ID_START_MULTIUSER:
-        OnStartMultiuser();
-        return true;
-    case ID_END_MULTIUSER:
-        OnEndMultiuser();
-        return true;
-    case ID_MULTIUSER_OPTIONS:
-        OnMultiuserOptions();
-        return true;
-    case ID_GO_BACK:
-        urlbar::HistoryBack(m_pFrame);
-        return true;
-    case ID_GO_FORWARD:
-        urlbar::HistoryForward(m_pFrame);
-        return true;
-    case ID_NAVIGATION_AIDS:
-        if (m_pFrame && !m_pFrame->m_bEmbedded) m_pFrame->OnToggleNavigationAids();
-        return true;
-    case ID_HUD:
-        OnHud();
-        return true;
-    case ID_AVATAR_INFO:
-    case ID_AUDIO_TEST:
-        // Their dialogs come with the multi-user panes; until then nothing opens.
-        return true;
-    case ID_VIEWING_OPTIONS:
-        OnViewingOptions();
-        return true;
-    case ID_APP_ABOUT:
-        theApp.OnAppAbout();
-        return true;
-    case ID_HELP:
-        OnHelp();
-        return true;
-    case ID_MODE_MODEL:
-        OnModelMode();
-        return true;
-    case ID_MODE_WALK:
-        OnWalkMode();
-        return true;
-    case ID_MODE_FLY:
-        OnFlyMode();
-        return true;
-    default:
-        return false;
+        case ID_MOVE_FORWARD:
+            if (m_pViewer) m_pViewer->MoveForwardContinuous(speed, mode);
+            return true;
+        case ID_MOVE_BACK:
+            if (m_pViewer) m_pViewer->MoveBackwardContinuous(speed, mode);
+            return true;
+        case ID_MOVE_LEFT:
+        case ID_MOVE_RIGHT:
+        case ID_MOVE_UP:
+        case ID_MOVE_DOWN:
+            RefreshClientRect(*this);
+            if (!m_pViewer) return true;
+            if (id == ID_MOVE_LEFT) m_pViewer->StepLeft(speed, mode);
+            if (id == ID_MOVE_RIGHT) m_pViewer->StepRight(speed, mode);
+            if (id == ID_MOVE_UP) m_pViewer->StepUp(speed, mode);
+            if (id == ID_MOVE_DOWN) m_pViewer->StepDown(speed, mode);
+            return true;
+        case ID_TURN_LEFT:
+        case ID_TURN_RIGHT:
+            // Both turns act with or without the navigation aids; the needle follows when
+            // there is one.
+            if (m_pViewer) {
+                if (id == ID_TURN_LEFT)
+                    m_pViewer->TurnLeftContinuous(speed, mode);
+                else
+                    m_pViewer->TurnRightContinuous(speed, mode);
+            }
+            UpdateNeedle(*this);
+            return true;
+        case ID_TILT_LEFT:
+        case ID_TILT_RIGHT:
+        case ID_TILT_UP:
+        case ID_TILT_DOWN:
+        case ID_LOOK_UP:
+        case ID_LOOK_DOWN:
+        case ID_LOOK_RESET:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
+        case ID_ZOOM_RESET:
+        case ID_ANTIALIASING:
+        case ID_SCALE:
+        case ID_EDIT_PREVIOUS_VIEW:
+        case ID_ADD_AVATAR_TEST:
+        case ID_MOVE_AVATAR_TEST:
+        case ID_REMOVE_AVATAR_TEST:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_PREVIEW:
+            // Mapped, and deliberately without effect (printing has no device here).
+            return true;
+        case ID_RESET_SCENE:
+            OnResetScene();
+            return true;
+        case ID_MOVEMENT_SPEED:
+            OnMovementSpeed();
+            return true;
+        case ID_CAMERA_HEIGHT:
+            OnCameraHeight();
+            return true;
+        case ID_COLLISION:
+            OnCollision();
+            return true;
+        case ID_GRAVITY:
+            OnGravity();
+            return true;
+        case ID_THROTTLE:
+            m_bThrottle = !m_bThrottle;
+            return true;
+        case ID_SOUND_EFFECTS:
+            if (m_pViewer) m_pViewer->SetSoundEffectsOn(!m_pViewer->AreSoundEffectsOn());
+            return true;
+        case ID_HEADLIGHT:
+            OnHeadlight();
+            return true;
+        case ID_ADD_VIEW:
+            OnAddView();
+            return true;
+        case ID_SELECT_POSITIONS:
+            OnSelectPositions();
+            return true;
+        case ID_NEXT_VIEW:
+            if (m_pViewer) m_positionCursor.GoNext(m_pViewer);
+            return true;
+        case ID_PREVIOUS_VIEW:
+            if (m_pViewer) m_positionCursor.GoPrevious(m_pViewer);
+            return true;
+        case ID_POINT_AND_CLICK:
+            if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+            return true;
+        case ID_HOME_PAGE:
+            if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+            if (m_pFrame)
+                NPN_GetURL(m_pFrame->m_pInstance, frame_commands::MakerHomePage().c_str(),
+                           "_current");
+            return true;
+        case ID_PROXY_SERVER:
+            OnProxyServer();
+            return true;
+        case ID_START_MULTIUSER:
+            OnStartMultiuser();
+            return true;
+        case ID_END_MULTIUSER:
+            OnEndMultiuser();
+            return true;
+        case ID_MULTIUSER_OPTIONS:
+            OnMultiuserOptions();
+            return true;
+        case ID_GO_BACK:
+            urlbar::HistoryBack(m_pFrame);
+            return true;
+        case ID_GO_FORWARD:
+            urlbar::HistoryForward(m_pFrame);
+            return true;
+        case ID_NAVIGATION_AIDS:
+            if (m_pFrame && !m_pFrame->m_bEmbedded) m_pFrame->OnToggleNavigationAids();
+            return true;
+        case ID_HUD:
+            OnHud();
+            return true;
+        case ID_AVATAR_INFO:
+        case ID_AUDIO_TEST:
+            // Their dialogs come with the multi-user panes; until then nothing opens.
+            return true;
+        case ID_VIEWING_OPTIONS:
+            OnViewingOptions();
+            return true;
+        case ID_APP_ABOUT:
+            theApp.OnAppAbout();
+            return true;
+        case ID_HELP:
+            OnHelp();
+            return true;
+        case ID_MODE_MODEL:
+            OnModelMode();
+            return true;
+        case ID_MODE_WALK:
+            OnWalkMode();
+            return true;
+        case ID_MODE_FLY:
+            OnFlyMode();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -242,54 +266,70 @@ bool CDunelView::OnUpdateCommand(int id, CCmdUI& ui) {
     int which = 0;
     if (DrawStyleCode(id, which) >= 0) return true;  // an update rule that changes nothing
     switch (id) {
-    case ID_MOVE_FORWARD: case ID_MOVE_BACK: case ID_MOVE_LEFT: case ID_MOVE_RIGHT:
-    case ID_MOVE_UP: case ID_MOVE_DOWN: case ID_TURN_LEFT: case ID_TURN_RIGHT:
-    case ID_LOOK_UP: case ID_LOOK_DOWN: case ID_LOOK_RESET:
-    case ID_ZOOM_IN: case ID_ZOOM_OUT: case ID_ZOOM_RESET:
-    case ID_ANTIALIASING: case ID_MOVEMENT_SPEED: case ID_ADD_VIEW:
-    case ID_EDIT_PREVIOUS_VIEW: case ID_CAMERA_HEIGHT:
-        return true;
-    case ID_TILT_LEFT: case ID_TILT_RIGHT: case ID_TILT_UP: case ID_TILT_DOWN:
-        ui.Enable(mode != MODE_WALK);
-        return true;
-    case ID_SCALE:
-        ui.Enable(false);
-        return true;
-    case ID_COLLISION:
-        ui.Enable(mode != MODE_MODEL);
-        ui.SetCheck(m_pViewer && m_pViewer->IsCollisionOn());
-        return true;
-    case ID_GRAVITY:
-        ui.Enable(mode == MODE_WALK);
-        ui.SetCheck(m_pViewer && m_pViewer->IsGravityOn());
-        return true;
-    case ID_THROTTLE:
-        ui.Enable(mode != MODE_MODEL);
-        ui.SetCheck(m_bThrottle != 0);
-        return true;
-    case ID_HEADLIGHT:
-        ui.SetCheck(m_pViewer && m_pViewer->m_bHeadlightOn);
-        return true;
-    case ID_SOUND_EFFECTS:
-        ui.SetCheck(m_pViewer && m_pViewer->AreSoundEffectsOn());
-        return true;
-    case ID_MODE_MODEL:
-        UpdateModeItem(*this, MODE_MODEL, ui);
-        return true;
-    case ID_MODE_WALK:
-        UpdateModeItem(*this, MODE_WALK, ui);
-        return true;
-    case ID_MODE_FLY:
-        UpdateModeItem(*this, MODE_FLY, ui);
-        return true;
-    case ID_INDICATOR_COLLISION:
-        ui.Enable(mode != MODE_MODEL && m_pViewer && m_pViewer->IsCollisionOn());
-        return true;
-    case ID_INDICATOR_GRAVITY:
-        ui.Enable(mode == MODE_WALK && m_pViewer && m_pViewer->IsGravityOn());
-        return true;
-    default:
-        return false;
+        case ID_MOVE_FORWARD:
+        case ID_MOVE_BACK:
+        case ID_MOVE_LEFT:
+        case ID_MOVE_RIGHT:
+        case ID_MOVE_UP:
+        case ID_MOVE_DOWN:
+        case ID_TURN_LEFT:
+        case ID_TURN_RIGHT:
+        case ID_LOOK_UP:
+        case ID_LOOK_DOWN:
+        case ID_LOOK_RESET:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
+        case ID_ZOOM_RESET:
+        case ID_ANTIALIASING:
+        case ID_MOVEMENT_SPEED:
+        case ID_ADD_VIEW:
+        case ID_EDIT_PREVIOUS_VIEW:
+        case ID_CAMERA_HEIGHT:
+            return true;
+        case ID_TILT_LEFT:
+        case ID_TILT_RIGHT:
+        case ID_TILT_UP:
+        case ID_TILT_DOWN:
+            ui.Enable(mode != MODE_WALK);
+            return true;
+        case ID_SCALE:
+            ui.Enable(false);
+            return true;
+        case ID_COLLISION:
+            ui.Enable(mode != MODE_MODEL);
+            ui.SetCheck(m_pViewer && m_pViewer->IsCollisionOn());
+            return true;
+        case ID_GRAVITY:
+            ui.Enable(mode == MODE_WALK);
+            ui.SetCheck(m_pViewer && m_pViewer->IsGravityOn());
+            return true;
+        case ID_THROTTLE:
+            ui.Enable(mode != MODE_MODEL);
+            ui.SetCheck(m_bThrottle != 0);
+            return true;
+        case ID_HEADLIGHT:
+            ui.SetCheck(m_pViewer && m_pViewer->m_bHeadlightOn);
+            return true;
+        case ID_SOUND_EFFECTS:
+            ui.SetCheck(m_pViewer && m_pViewer->AreSoundEffectsOn());
+            return true;
+        case ID_MODE_MODEL:
+            UpdateModeItem(*this, MODE_MODEL, ui);
+            return true;
+        case ID_MODE_WALK:
+            UpdateModeItem(*this, MODE_WALK, ui);
+            return true;
+        case ID_MODE_FLY:
+            UpdateModeItem(*this, MODE_FLY, ui);
+            return true;
+        case ID_INDICATOR_COLLISION:
+            ui.Enable(mode != MODE_MODEL && m_pViewer && m_pViewer->IsCollisionOn());
+            return true;
+        case ID_INDICATOR_GRAVITY:
+            ui.Enable(mode == MODE_WALK && m_pViewer && m_pViewer->IsGravityOn());
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -321,7 +361,8 @@ void CDunelView::InstallCommandHandlers() {
     });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
         if (m_pFrame && CMainFrame::IsLive(m_pFrame))
-            if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) m_pFrame->SetMessageText(idle);
+            if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
+                m_pFrame->SetMessageText(idle);
         event.Skip();
     });
 }
@@ -380,8 +421,9 @@ void CDunelView::OnHeadlight() {
     if (!m_pViewer) return;
     CHeadlightDlg dlg(DialogParent(*this));
     dlg.m_pView = this;
-    dlg.m_fIntensity =
-        (m_pViewer->m_bHeadlightOn && m_pViewer->m_pHeadlight) ? m_pViewer->m_pHeadlight->intensity.getValue() : 0.0f;
+    dlg.m_fIntensity = (m_pViewer->m_bHeadlightOn && m_pViewer->m_pHeadlight)
+                           ? m_pViewer->m_pHeadlight->intensity.getValue()
+                           : 0.0f;
     dlg.m_onIntensity = [this](float v) { SetHeadlightIntensity(v); };
     BusyScope busy(m_bBusy);
     BusyScope* const outer = s_headlightBusy;
@@ -433,7 +475,9 @@ void CDunelView::OnProxyServer() {
     theApp.OnSaveOptions();
 }
 
-void CDunelView::OnHelp() { help::ShowContents(help::kViewBook, DialogParent(*this)); }
+void CDunelView::OnHelp() {
+    help::ShowContents(help::kViewBook, DialogParent(*this));
+}
 
 void CDunelView::OnHud() {
     CMainFrame* f = m_pFrame;

@@ -10,26 +10,26 @@
 namespace {
 
 GetUrlFunction& GetUrlSink() {
-  static GetUrlFunction fn;
-  return fn;
+    static GetUrlFunction fn;
+    return fn;
 }
 
 std::string TrimLeadingBlanks(const std::string& s) {
-  size_t i = s.find_first_not_of(" \t");
-  return i == std::string::npos ? std::string() : s.substr(i);
+    size_t i = s.find_first_not_of(" \t");
+    return i == std::string::npos ? std::string() : s.substr(i);
 }
 
 // Walks newest first; the first other request for the same URL lends its state and file.
 template <typename Request>
 bool CopyFromDuplicate(std::vector<Request*>& queue, Request* req) {
-  for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-    Request* other = *it;
-    if (other == req || other->m_strUrl != req->m_strUrl) continue;
-    req->m_state = other->m_state;
-    req->m_strLocalFile = other->m_strLocalFile;
-    return true;
-  }
-  return false;
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        Request* other = *it;
+        if (other == req || other->m_strUrl != req->m_strUrl) continue;
+        req->m_state = other->m_state;
+        req->m_strLocalFile = other->m_strLocalFile;
+        return true;
+    }
+    return false;
 }
 
 // A waiting request's turn to be asked. When another request for the same URL has been
@@ -37,91 +37,98 @@ bool CopyFromDuplicate(std::vector<Request*>& queue, Request* req) {
 // the web browser once, so no second delivery comes that no request would claim.
 template <typename Request>
 void StartOrJoin(std::vector<Request*>& queue, Request* req) {
-  for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-    Request* other = *it;
-    if (other == req || other->m_strUrl != req->m_strUrl) continue;
-    if (other->m_state == REQUEST_STARTED || other->m_state == REQUEST_READY) {
-      req->m_state = other->m_state;
-      req->m_strLocalFile = other->m_strLocalFile;
-      return;
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        Request* other = *it;
+        if (other == req || other->m_strUrl != req->m_strUrl) continue;
+        if (other->m_state == REQUEST_STARTED || other->m_state == REQUEST_READY) {
+            req->m_state = other->m_state;
+            req->m_strLocalFile = other->m_strLocalFile;
+            return;
+        }
     }
-  }
-  req->StartDownload();
+    req->StartDownload();
 }
 
 template <typename Request>
 bool IsStale(const Request* req, const std::string& currentUrl) {
-  return req->m_strBaseUrl.find(currentUrl) == std::string::npos;
+    return req->m_strBaseUrl.find(currentUrl) == std::string::npos;
 }
 
 // Newest first: a request left over from an earlier world is dropped (its own delivery
 // goes nowhere, but counts as taken); a live request for url becomes ready with
 // localFile, unless keepReadyFile and it is ready already. True when url was taken.
 template <typename Request>
-bool MatchDelivery(std::vector<Request*>& queue, const std::string& url, const std::string& localFile,
-                   const std::string& currentUrl, bool keepReadyFile) {
-  bool consumed = false;
-  for (size_t i = queue.size(); i-- > 0;) {
-    Request* req = queue[i];
-    if (IsStale(req, currentUrl)) {
-      if (req->m_strUrl == url) consumed = true;
-      queue.erase(queue.begin() + long(i));
-      delete req;
-      continue;
+bool MatchDelivery(std::vector<Request*>& queue, const std::string& url,
+                   const std::string& localFile, const std::string& currentUrl,
+                   bool keepReadyFile) {
+    bool consumed = false;
+    for (size_t i = queue.size(); i-- > 0;) {
+        Request* req = queue[i];
+        if (IsStale(req, currentUrl)) {
+            if (req->m_strUrl == url) consumed = true;
+            queue.erase(queue.begin() + long(i));
+            delete req;
+            continue;
+        }
+        if (req->m_strUrl == url) {
+            consumed = true;
+            if (!(keepReadyFile && req->m_state == REQUEST_READY)) {
+                req->m_state = REQUEST_READY;
+                req->m_strLocalFile = localFile;
+            }
+        }
     }
-    if (req->m_strUrl == url) {
-      consumed = true;
-      if (!(keepReadyFile && req->m_state == REQUEST_READY)) {
-        req->m_state = REQUEST_READY;
-        req->m_strLocalFile = localFile;
-      }
-    }
-  }
-  return consumed;
+    return consumed;
 }
 
 template <typename Request>
 void DeleteAll(std::vector<Request*>& queue) {
-  while (!queue.empty()) {
-    Request* req = queue.back();
-    queue.pop_back();
-    delete req;
-  }
+    while (!queue.empty()) {
+        Request* req = queue.back();
+        queue.pop_back();
+        delete req;
+    }
 }
 
 }  // namespace
 
-void SetRequestGetUrlFunction(GetUrlFunction fn) { GetUrlSink() = std::move(fn); }
+void SetRequestGetUrlFunction(GetUrlFunction fn) {
+    GetUrlSink() = std::move(fn);
+}
 
-static std::string NodeUrl(SoWWWInline* node) { return node->getFullURLName().getString(); }
-static std::string NodeUrl(SoTexture2* node) { return node->filename.getValue().getString(); }
+static std::string NodeUrl(SoWWWInline* node) {
+    return node->getFullURLName().getString();
+}
+static std::string NodeUrl(SoTexture2* node) {
+    return node->filename.getValue().getString();
+}
 
 template <typename Node>
 CNodeRequest<Node>::CNodeRequest(Node* node, const std::string& baseUrl, NPP instance)
     : m_strBaseUrl(baseUrl), m_instance(instance), m_pNode(node) {
-  if (m_pNode) {
-    m_pNode->ref();
-    m_strUrl = NodeUrl(m_pNode);
-  }
+    if (m_pNode) {
+        m_pNode->ref();
+        m_strUrl = NodeUrl(m_pNode);
+    }
 }
 
 template <typename Node>
 CNodeRequest<Node>::~CNodeRequest() {
-  if (m_pNode) m_pNode->unref();
+    if (m_pNode) m_pNode->unref();
 }
 
 template <typename Node>
 void CNodeRequest<Node>::StartDownload() {
-  m_state = REQUEST_STARTED;
-  GetUrl();
+    m_state = REQUEST_STARTED;
+    GetUrl();
 }
 
 template <typename Node>
 int CNodeRequest<Node>::GetUrl() {
-  // The web browser's answer is not looked at: a URL it never delivers leaves the
-  // request started until the queue is cancelled.
-  if (m_pNode && GetUrlSink()) GetUrlSink()(m_instance, m_strUrl);
-  return 0;
+    // The web browser's answer is not looked at: a URL it never delivers leaves the
+    // request started until the queue is cancelled.
+    if (m_pNode && GetUrlSink()) GetUrlSink()(m_instance, m_strUrl);
+    return 0;
 }
 
 template class CNodeRequest<SoWWWInline>;
@@ -131,112 +138,116 @@ namespace tolmen {
 
 CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,
                                 const std::string& currentUrl, NPP instance) {
-  auto* req = new CUrlRequest(node, currentUrl, instance);
-  req->m_strUrl = fullUrl;
-  queue.push_back(req);
-  ResolvedUrl r = ResolveUrl(fullUrl, currentUrl);
-  switch (r.kind) {
-    case UrlKind::LocalFile:
-    case UrlKind::LocalName:
-      req->m_strLocalFile = r.text;
-      req->m_state = REQUEST_READY;
-      break;
-    case UrlKind::Absolute:
-    case UrlKind::Relative:
-      req->m_strUrl = r.text;
-      if (!CopyFromDuplicate(queue, req)) req->m_state = REQUEST_WAITING;
-      break;
-  }
-  return req;
+    auto* req = new CUrlRequest(node, currentUrl, instance);
+    req->m_strUrl = fullUrl;
+    queue.push_back(req);
+    ResolvedUrl r = ResolveUrl(fullUrl, currentUrl);
+    switch (r.kind) {
+        case UrlKind::LocalFile:
+        case UrlKind::LocalName:
+            req->m_strLocalFile = r.text;
+            req->m_state = REQUEST_READY;
+            break;
+        case UrlKind::Absolute:
+        case UrlKind::Relative:
+            req->m_strUrl = r.text;
+            if (!CopyFromDuplicate(queue, req)) req->m_state = REQUEST_WAITING;
+            break;
+    }
+    return req;
 }
 
 static bool HasTextureExtension(const std::string& name) {
-  static const char* const kExtensions[] = {".rgb", ".RGB", ".GIF", ".gif",
-                                            ".JPG", ".jpg", ".FIF", ".fif"};
-  for (const char* ext : kExtensions)
-    if (name.find(ext) != std::string::npos) return true;
-  return false;
+    static const char* const kExtensions[] = {".rgb", ".RGB", ".GIF", ".gif",
+                                              ".JPG", ".jpg", ".FIF", ".fif"};
+    for (const char* ext : kExtensions)
+        if (name.find(ext) != std::string::npos) return true;
+    return false;
 }
 
 CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
                                      const std::string& currentUrl, NPP instance,
                                      const std::function<void()>& removeHook) {
-  if (!node) return nullptr;
-  const std::string name = node->filename.getValue().getString();
-  if (name.empty()) return nullptr;
-  if (!HasTextureExtension(name)) {
-    // The library reads this one and every later texture itself, from their names.
-    if (removeHook) removeHook();
+    if (!node) return nullptr;
+    const std::string name = node->filename.getValue().getString();
+    if (name.empty()) return nullptr;
+    if (!HasTextureExtension(name)) {
+        // The library reads this one and every later texture itself, from their names.
+        if (removeHook) removeHook();
+        node->filename.setValue("");
+        return nullptr;
+    }
     node->filename.setValue("");
-    return nullptr;
-  }
-  node->filename.setValue("");
-  auto* req = new CTextureRequest(node, currentUrl, instance);
-  queue.push_back(req);
-  const std::string text = TrimLeadingBlanks(name);
-  ResolvedUrl r = ResolveUrl(text, TrimLeadingBlanks(currentUrl));
-  switch (r.kind) {
-    case UrlKind::LocalFile:
-      req->m_strUrl = text;
-      req->m_strLocalFile = r.text;
-      req->m_state = REQUEST_READY;
-      break;
-    case UrlKind::LocalName:
-      req->m_strUrl = req->m_strLocalFile = r.text;
-      req->m_state = REQUEST_READY;
-      break;
-    case UrlKind::Absolute:
-    case UrlKind::Relative:
-      req->m_strUrl = r.text;
-      if (!CopyFromDuplicate(queue, req)) req->StartDownload();
-      break;
-  }
-  return req;
+    auto* req = new CTextureRequest(node, currentUrl, instance);
+    queue.push_back(req);
+    const std::string text = TrimLeadingBlanks(name);
+    ResolvedUrl r = ResolveUrl(text, TrimLeadingBlanks(currentUrl));
+    switch (r.kind) {
+        case UrlKind::LocalFile:
+            req->m_strUrl = text;
+            req->m_strLocalFile = r.text;
+            req->m_state = REQUEST_READY;
+            break;
+        case UrlKind::LocalName:
+            req->m_strUrl = req->m_strLocalFile = r.text;
+            req->m_state = REQUEST_READY;
+            break;
+        case UrlKind::Absolute:
+        case UrlKind::Relative:
+            req->m_strUrl = r.text;
+            if (!CopyFromDuplicate(queue, req)) req->StartDownload();
+            break;
+    }
+    return req;
 }
 
 bool MatchInlineDelivery(InlineQueue& queue, const std::string& url, const std::string& localFile,
                          const std::string& currentUrl) {
-  return MatchDelivery(queue, url, localFile, currentUrl, false);
+    return MatchDelivery(queue, url, localFile, currentUrl, false);
 }
 
-bool MatchTextureDelivery(TextureQueue& queue, const std::string& url,
-                          const std::string& localFile, const std::string& currentUrl) {
-  // A texture that has its file already keeps it.
-  return MatchDelivery(queue, url, localFile, currentUrl, true);
+bool MatchTextureDelivery(TextureQueue& queue, const std::string& url, const std::string& localFile,
+                          const std::string& currentUrl) {
+    // A texture that has its file already keeps it.
+    return MatchDelivery(queue, url, localFile, currentUrl, true);
 }
 
 void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach) {
-  for (size_t i = queue.size(); i-- > 0;) {
-    CUrlRequest* req = queue[i];
-    if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
-    if (req->m_state == REQUEST_READY) {
-      queue.erase(queue.begin() + long(i));
-      if (attach) attach(*req);
-      req->m_state = REQUEST_STARTED;
-      delete req;
-      return;
+    for (size_t i = queue.size(); i-- > 0;) {
+        CUrlRequest* req = queue[i];
+        if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
+        if (req->m_state == REQUEST_READY) {
+            queue.erase(queue.begin() + long(i));
+            if (attach) attach(*req);
+            req->m_state = REQUEST_STARTED;
+            delete req;
+            return;
+        }
     }
-  }
 }
 
 void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,
                       const std::function<void(CTextureRequest&)>& decode) {
-  for (size_t i = queue.size(); i-- > 0;) {
-    CTextureRequest* req = queue[i];
-    if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
-    if (req->m_state == REQUEST_READY && !decodingTexture) {
-      queue.erase(queue.begin() + long(i));
-      decodingTexture = 1;
-      req->m_state = REQUEST_STARTED;
-      if (decode) decode(*req);
-      delete req;
-      decodingTexture = 0;
-      return;
+    for (size_t i = queue.size(); i-- > 0;) {
+        CTextureRequest* req = queue[i];
+        if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
+        if (req->m_state == REQUEST_READY && !decodingTexture) {
+            queue.erase(queue.begin() + long(i));
+            decodingTexture = 1;
+            req->m_state = REQUEST_STARTED;
+            if (decode) decode(*req);
+            delete req;
+            decodingTexture = 0;
+            return;
+        }
     }
-  }
 }
 
-void CancelInlineQueue(InlineQueue& queue) { DeleteAll(queue); }
-void CancelTextureQueue(TextureQueue& queue) { DeleteAll(queue); }
+void CancelInlineQueue(InlineQueue& queue) {
+    DeleteAll(queue);
+}
+void CancelTextureQueue(TextureQueue& queue) {
+    DeleteAll(queue);
+}
 
 }  // namespace tolmen

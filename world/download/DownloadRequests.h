@@ -25,33 +25,33 @@ void SetRequestGetUrlFunction(GetUrlFunction fn);
 // reference on its node for as long as it lives; the URL starts as the node's own.
 template <typename Node>
 class CNodeRequest {
- public:
-  CNodeRequest(Node* node, const std::string& baseUrl, NPP instance);
-  ~CNodeRequest();
-  CNodeRequest(const CNodeRequest&) = delete;
-  CNodeRequest& operator=(const CNodeRequest&) = delete;
+public:
+    CNodeRequest(Node* node, const std::string& baseUrl, NPP instance);
+    ~CNodeRequest();
+    CNodeRequest(const CNodeRequest&) = delete;
+    CNodeRequest& operator=(const CNodeRequest&) = delete;
 
-  void StartDownload();  // REQUEST_STARTED, then GetUrl
-  int GetUrl();          // asks the web browser when there is a node; 0
+    void StartDownload();  // REQUEST_STARTED, then GetUrl
+    int GetUrl();          // asks the web browser when there is a node; 0
 
-  std::string m_strBaseUrl;
-  NPP m_instance = nullptr;
-  Node* m_pNode = nullptr;
-  std::string m_strUrl;
-  std::string m_strLocalFile;
-  RequestState m_state = REQUEST_STARTED;
+    std::string m_strBaseUrl;
+    NPP m_instance = nullptr;
+    Node* m_pNode = nullptr;
+    std::string m_strUrl;
+    std::string m_strLocalFile;
+    RequestState m_state = REQUEST_STARTED;
 };
 
 // One inline download (the URL is the node's full URL name).
 class CUrlRequest : public CNodeRequest<SoWWWInline> {
- public:
-  using CNodeRequest::CNodeRequest;
+public:
+    using CNodeRequest::CNodeRequest;
 };
 
 // One texture download (the URL is the node's file name).
 class CTextureRequest : public CNodeRequest<SoTexture2> {
- public:
-  using CNodeRequest::CNodeRequest;
+public:
+    using CNodeRequest::CNodeRequest;
 };
 
 using InlineQueue = std::vector<CUrlRequest*>;
@@ -82,8 +82,8 @@ CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
 // consumed, false when it is to be opened as a world.
 bool MatchInlineDelivery(InlineQueue& queue, const std::string& url, const std::string& localFile,
                          const std::string& currentUrl);
-bool MatchTextureDelivery(TextureQueue& queue, const std::string& url,
-                          const std::string& localFile, const std::string& currentUrl);
+bool MatchTextureDelivery(TextureQueue& queue, const std::string& url, const std::string& localFile,
+                          const std::string& currentUrl);
 
 // One tick of a pump, newest request first: waiting requests are started; the first
 // ready one is taken out, handed over (attach / decode) and deleted, and the tick ends.

@@ -6,15 +6,15 @@
 namespace tolmen {
 
 enum class UrlKind {
-  LocalFile,  // a file: URL; text is the decoded local path
-  Absolute,   // an http URL, used unchanged
-  LocalName,  // the world's URL holds no "/": the text is a local file name as it is
-  Relative,   // resolved against the world's URL
+    LocalFile,  // a file: URL; text is the decoded local path
+    Absolute,   // an http URL, used unchanged
+    LocalName,  // the world's URL holds no "/": the text is a local file name as it is
+    Relative,   // resolved against the world's URL
 };
 
 struct ResolvedUrl {
-  UrlKind kind;
-  std::string text;
+    UrlKind kind;
+    std::string text;
 };
 
 // The first rule that applies wins:

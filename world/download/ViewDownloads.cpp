@@ -21,8 +21,7 @@ namespace {
 // Deliveries still owed for cancelled requests are remembered up to this many URLs.
 constexpr size_t kMaxAbandonedUrls = 256;
 
-void RemoveTextureHook()
-{
+void RemoveTextureHook() {
     SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
 }
 
@@ -30,12 +29,10 @@ void RemoveTextureHook()
 // The browser still delivers them; each such delivery is dropped once instead of being
 // opened as a world. Requests of one queue that share a URL asked for it once.
 template <typename Queue>
-void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned)
-{
+void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned) {
     std::vector<std::string> owed;
     for (const auto* req : queue) {
-        if (!req->m_pNode || req->m_state != REQUEST_STARTED || req->m_strUrl.empty())
-            continue;
+        if (!req->m_pNode || req->m_state != REQUEST_STARTED || req->m_strUrl.empty()) continue;
         if (std::find(owed.begin(), owed.end(), req->m_strUrl) == owed.end())
             owed.push_back(req->m_strUrl);
     }
@@ -45,34 +42,27 @@ void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned
 }
 
 // The frame's plug-in instance, which the web browser delivers to.
-NPP InstanceOf(const CDunelView& view)
-{
+NPP InstanceOf(const CDunelView& view) {
     CMainFrame* frame = view.m_pFrame;
     return frame && CMainFrame::Exists(frame) ? frame->m_pInstance : nullptr;
 }
 
 }  // namespace
 
-void CDunelView::OnFetchInline(SoWWWInline* node)
-{
-    if (!node)
-        return;
+void CDunelView::OnFetchInline(SoWWWInline* node) {
+    if (!node) return;
     tolmen::QueueInlineRequest(m_inlineRequests, node, node->getFullURLName().getString(),
                                m_strCurrentUrl, InstanceOf(*this));
 }
 
-void CDunelView::OnFetchTexture(SoTexture2* node)
-{
+void CDunelView::OnFetchTexture(SoTexture2* node) {
     tolmen::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
                                 RemoveTextureHook);
 }
 
-int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile)
-{
-    if (tolmen::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl))
-        return 1;
-    if (OnTextureDownloaded(url, localFile))
-        return 1;
+int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile) {
+    if (tolmen::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl)) return 1;
+    if (OnTextureDownloaded(url, localFile)) return 1;
     auto it = std::find(m_abandonedUrls.begin(), m_abandonedUrls.end(), url);
     if (it != m_abandonedUrls.end()) {
         // Asked for a world that is gone: neither attached nor opened.
@@ -82,26 +72,21 @@ int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& local
     return 0;
 }
 
-int CDunelView::OnTextureDownloaded(const std::string& url, const std::string& localFile)
-{
+int CDunelView::OnTextureDownloaded(const std::string& url, const std::string& localFile) {
     return tolmen::MatchTextureDelivery(m_textureRequests, url, localFile, m_strCurrentUrl) ? 1 : 0;
 }
 
-void CDunelView::PumpInlineRequests()
-{
+void CDunelView::PumpInlineRequests() {
     tolmen::PumpInlineQueue(m_inlineRequests, [this](CUrlRequest& req) { AttachInline(req); });
 }
 
-void CDunelView::PumpTextureRequests()
-{
+void CDunelView::PumpTextureRequests() {
     tolmen::PumpTextureQueue(m_textureRequests, m_bDecodingTexture,
                              [this](CTextureRequest& req) { DecodeTexture(req); });
 }
 
-void CDunelView::AttachInline(CUrlRequest& req)
-{
-    if (!req.m_pNode)
-        return;
+void CDunelView::AttachInline(CUrlRequest& req) {
+    if (!req.m_pNode) return;
     if (tolmen::IsSoundInline(req.m_strLocalFile)) {
         SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
         tolmen::ResetSoundInline(req.m_pNode);
@@ -111,34 +96,30 @@ void CDunelView::AttachInline(CUrlRequest& req)
     }
     // A file that does not read leaves the inline empty; it is not offered again.
     SoNode* root = m_pViewer ? m_pViewer->GetScene() : nullptr;
-    if (tolmen::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile))
-        Refresh(false);
+    if (tolmen::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile)) Refresh(false);
 }
 
-void CDunelView::DecodeTexture(CTextureRequest& req)
-{
+void CDunelView::DecodeTexture(CTextureRequest& req) {
     const tolmen::TextureDecodeResult r =
         tolmen::DecodeTextureFile(req.m_pNode, req.m_strLocalFile, RemoveTextureHook);
-    if (r == tolmen::TextureDecodeResult::Decoded || r == tolmen::TextureDecodeResult::ToSceneLibrary)
+    if (r == tolmen::TextureDecodeResult::Decoded ||
+        r == tolmen::TextureDecodeResult::ToSceneLibrary)
         Refresh(false);
 }
 
-void CDunelView::CancelInlineRequests()
-{
+void CDunelView::CancelInlineRequests() {
     SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
     RememberOutstanding(m_inlineRequests, m_abandonedUrls);
     tolmen::CancelInlineQueue(m_inlineRequests);
 }
 
-void CDunelView::CancelTextureRequests()
-{
+void CDunelView::CancelTextureRequests() {
     RemoveTextureHook();
     RememberOutstanding(m_textureRequests, m_abandonedUrls);
     tolmen::CancelTextureQueue(m_textureRequests);
 }
 
-wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file)
-{
+wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
     // The old bitmap goes whether or not the new one loads.
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;

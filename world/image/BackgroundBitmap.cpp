@@ -8,19 +8,19 @@
 namespace tolmen {
 
 wxBitmap* LoadBackgroundBitmap(const std::string& name, int* tileWidth, int* tileHeight) {
-  int w = 0, h = 0;
-  unsigned char* tiled = LoadBackgroundPixels(name, &w, &h);
-  if (!tiled) return nullptr;
-  // wxImage takes the malloc buffer over and frees it.
-  wxImage image(w * 3, h * 3, tiled, false);
-  auto* bitmap = new wxBitmap(image);
-  if (!bitmap->IsOk()) {
-    delete bitmap;
-    return nullptr;
-  }
-  if (tileWidth) *tileWidth = w;
-  if (tileHeight) *tileHeight = h;
-  return bitmap;
+    int w = 0, h = 0;
+    unsigned char* tiled = LoadBackgroundPixels(name, &w, &h);
+    if (!tiled) return nullptr;
+    // wxImage takes the malloc buffer over and frees it.
+    wxImage image(w * 3, h * 3, tiled, false);
+    auto* bitmap = new wxBitmap(image);
+    if (!bitmap->IsOk()) {
+        delete bitmap;
+        return nullptr;
+    }
+    if (tileWidth) *tileWidth = w;
+    if (tileHeight) *tileHeight = h;
+    return bitmap;
 }
 
 }  // namespace tolmen

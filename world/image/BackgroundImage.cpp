@@ -12,54 +12,55 @@
 namespace tolmen {
 
 BackgroundKind BackgroundKindOf(const std::string& name) {
-  std::string lower(name);
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  auto has = [&](const char* ext) { return lower.find(ext) != std::string::npos; };
-  if (has(".bmp")) return BackgroundKind::Bmp;
-  if (has(".rgb")) return BackgroundKind::None;
-  if (has(".gif")) return BackgroundKind::Gif;
-  if (has(".jpg")) return BackgroundKind::Jpeg;
-  return BackgroundKind::None;  // ".fif" has no decoder; other names no reader
+    std::string lower(name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto has = [&](const char* ext) { return lower.find(ext) != std::string::npos; };
+    if (has(".bmp")) return BackgroundKind::Bmp;
+    if (has(".rgb")) return BackgroundKind::None;
+    if (has(".gif")) return BackgroundKind::Gif;
+    if (has(".jpg")) return BackgroundKind::Jpeg;
+    return BackgroundKind::None;  // ".fif" has no decoder; other names no reader
 }
 
 unsigned char* TileThreeByThree(const unsigned char* rgb, int w, int h) {
-  if (!rgb || !ImageSizeAllowed(int64_t(w) * 3, int64_t(h) * 3)) return nullptr;
-  const size_t tileStride = size_t(w) * 3;
-  const size_t stride = tileStride * 3;
-  auto* out = static_cast<unsigned char*>(std::malloc(stride * size_t(h) * 3));
-  if (!out) return nullptr;
-  for (int ty = 0; ty < 3; ++ty)
-    for (int y = 0; y < h; ++y) {
-      unsigned char* row = out + (size_t(ty) * size_t(h) + size_t(y)) * stride;
-      const unsigned char* src = rgb + size_t(y) * tileStride;
-      for (int tx = 0; tx < 3; ++tx) std::memcpy(row + size_t(tx) * tileStride, src, tileStride);
-    }
-  return out;
+    if (!rgb || !ImageSizeAllowed(int64_t(w) * 3, int64_t(h) * 3)) return nullptr;
+    const size_t tileStride = size_t(w) * 3;
+    const size_t stride = tileStride * 3;
+    auto* out = static_cast<unsigned char*>(std::malloc(stride * size_t(h) * 3));
+    if (!out) return nullptr;
+    for (int ty = 0; ty < 3; ++ty)
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = out + (size_t(ty) * size_t(h) + size_t(y)) * stride;
+            const unsigned char* src = rgb + size_t(y) * tileStride;
+            for (int tx = 0; tx < 3; ++tx)
+                std::memcpy(row + size_t(tx) * tileStride, src, tileStride);
+        }
+    return out;
 }
 
 unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight) {
-  if (!tileWidth || !tileHeight) return nullptr;
-  BackgroundKind kind = BackgroundKindOf(name);
-  if (kind == BackgroundKind::None) return nullptr;
-  int w = 0, h = 0;
-  unsigned char* px = nullptr;
-  if (kind == BackgroundKind::Bmp) {
-    PackedDib dib;
-    if (!ReadDIBFile(name, dib)) return nullptr;
-    px = DibToRgb(dib, &w, &h, 0);
-  } else {
-    std::vector<unsigned char> bytes;
-    if (!ReadImageFile(name, bytes)) return nullptr;
-    px = kind == BackgroundKind::Gif ? GifMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0)
-                                     : JpegMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0);
-  }
-  if (!px) return nullptr;
-  unsigned char* tiled = TileThreeByThree(px, w, h);
-  std::free(px);
-  if (!tiled) return nullptr;
-  *tileWidth = w;
-  *tileHeight = h;
-  return tiled;
+    if (!tileWidth || !tileHeight) return nullptr;
+    BackgroundKind kind = BackgroundKindOf(name);
+    if (kind == BackgroundKind::None) return nullptr;
+    int w = 0, h = 0;
+    unsigned char* px = nullptr;
+    if (kind == BackgroundKind::Bmp) {
+        PackedDib dib;
+        if (!ReadDIBFile(name, dib)) return nullptr;
+        px = DibToRgb(dib, &w, &h, 0);
+    } else {
+        std::vector<unsigned char> bytes;
+        if (!ReadImageFile(name, bytes)) return nullptr;
+        px = kind == BackgroundKind::Gif ? GifMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0)
+                                         : JpegMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0);
+    }
+    if (!px) return nullptr;
+    unsigned char* tiled = TileThreeByThree(px, w, h);
+    std::free(px);
+    if (!tiled) return nullptr;
+    *tileWidth = w;
+    *tileHeight = h;
+    return tiled;
 }
 
 }  // namespace tolmen

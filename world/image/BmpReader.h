@@ -13,15 +13,15 @@ namespace tolmen {
 // as the format lays them out (bottom-up unless the height is negative, each row padded to
 // a multiple of 4 bytes). Pixel bytes the file did not hold are zero.
 struct PackedDib {
-  std::vector<uint8_t> block;
-  int width = 0;
-  int height = 0;      // as in the header: negative for top-down rows
-  int bitCount = 0;    // 1, 4, 8, 16, 24 or 32
-  int colours = 0;     // entries in the colour table, at most 256
-  size_t stride = 0;   // bytes per pixel row
-  size_t pixelOffset = 0;  // where the rows begin in block
+    std::vector<uint8_t> block;
+    int width = 0;
+    int height = 0;          // as in the header: negative for top-down rows
+    int bitCount = 0;        // 1, 4, 8, 16, 24 or 32
+    int colours = 0;         // entries in the colour table, at most 256
+    size_t stride = 0;       // bytes per pixel row
+    size_t pixelOffset = 0;  // where the rows begin in block
 
-  const uint8_t* Pixels() const { return block.data() + pixelOffset; }
+    const uint8_t* Pixels() const { return block.data() + pixelOffset; }
 };
 
 // Parses a BMP file held in memory, with or without its 14-byte file header. Only

@@ -26,8 +26,8 @@ constexpr int64_t kMaxImageFileBytes = int64_t(128) * 1024 * 1024;
 
 // True when an image of this size may be decoded.
 inline bool ImageSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-         width * height <= kMaxImagePixels;
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
 }
 
 }  // namespace tolmen

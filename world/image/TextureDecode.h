@@ -15,10 +15,10 @@ enum class TextureFileKind { Unknown, SgiRgb, Gif, Jpeg, Fif };
 TextureFileKind TextureKindOf(const std::string& localFile);
 
 enum class TextureDecodeResult {
-  NoKind,         // the name has no known extension: filename emptied, nothing read
-  ToSceneLibrary, // SGI RGB: the hook was removed and filename set, the library reads it
-  Decoded,        // GIF or JPEG decoded into the node's image field: redraw the view
-  Failed,         // GIF, JPEG or FIF that gave no image: the node is left as it was
+    NoKind,          // the name has no known extension: filename emptied, nothing read
+    ToSceneLibrary,  // SGI RGB: the hook was removed and filename set, the library reads it
+    Decoded,         // GIF or JPEG decoded into the node's image field: redraw the view
+    Failed,          // GIF, JPEG or FIF that gave no image: the node is left as it was
 };
 
 // The decoding core of the view's DecodeTexture. removeTextureHook must take the view's

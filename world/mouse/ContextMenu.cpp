@@ -4,8 +4,7 @@
 
 namespace tolmen {
 
-std::vector<ContextMenuLine> ContextMenuLines(const ContextMenuState& s)
-{
+std::vector<ContextMenuLine> ContextMenuLines(const ContextMenuState& s) {
     using L = ContextMenuLine;
     const bool navAidsChecked = s.showNavAids && !s.embedded;
     // Gravity applies to walking only.

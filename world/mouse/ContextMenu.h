@@ -9,11 +9,11 @@ class wxMenu;
 namespace tolmen {
 
 struct ContextMenuState {
-    bool canGoBack = false;     // the location bar's history
+    bool canGoBack = false;  // the location bar's history
     bool canGoForward = false;
-    bool showNavAids = false;   // the frame shows its navigation aids
-    bool embedded = false;      // an embedded instance
-    int mode = 1;               // NavigationMode
+    bool showNavAids = false;  // the frame shows its navigation aids
+    bool embedded = false;     // an embedded instance
+    int mode = 1;              // NavigationMode
     bool headlight = false;
     bool collision = false;
     bool gravity = false;

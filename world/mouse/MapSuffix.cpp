@@ -5,10 +5,8 @@
 
 namespace tolmen {
 
-std::string FormatMapNumber(double value)
-{
-    if (!std::isfinite(value))
-        return "0.0";
+std::string FormatMapNumber(double value) {
+    if (!std::isfinite(value)) return "0.0";
     char buf[64];
     // 10 significant digits, trailing zeros dropped, exponent only where the plain
     // form would need more than 10 digits' room (as %.10g decides).
@@ -29,8 +27,7 @@ std::string FormatMapNumber(double value)
     return text + exponent;
 }
 
-std::string MapSuffix(double x, double y, double z)
-{
+std::string MapSuffix(double x, double y, double z) {
     return "?" + FormatMapNumber(x) + "," + FormatMapNumber(y) + "," + FormatMapNumber(z);
 }
 

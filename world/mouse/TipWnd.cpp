@@ -8,10 +8,8 @@
 
 CTipWnd::CTipWnd() = default;
 
-bool CTipWnd::Create(int x, int y, int width, int height, wxWindow* parent)
-{
-    if (!parent)
-        return false;
+bool CTipWnd::Create(int x, int y, int width, int height, wxWindow* parent) {
+    if (!parent) return false;
     // wx has no window that lets the 3D picture show through, so the tip is an opaque
     // pale box only as large as its text (at most width x height).
     if (!wxWindow::Create(parent, 0, wxPoint(x, y), wxSize(width, height), wxBORDER_NONE))
@@ -26,31 +24,26 @@ bool CTipWnd::Create(int x, int y, int width, int height, wxWindow* parent)
     return true;
 }
 
-void CTipWnd::HandlePaint(wxPaintEvent&)
-{
+void CTipWnd::HandlePaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     PaintTip(dc);
 }
 
 void CTipWnd::HandleErase(wxEraseEvent&) {}
 
-CTipTextWnd::~CTipTextWnd()
-{
+CTipTextWnd::~CTipTextWnd() {
     Hide();
 }
 
-wxSize CTipTextWnd::FitSize() const
-{
+wxSize CTipTextWnd::FitSize() const {
     wxFont font = wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
     int w = 0, h = 0;
     GetTextExtent(wxString::FromUTF8(m_text.c_str()), &w, &h, nullptr, nullptr, &font);
     return wxSize(std::min(w + 6, m_maxSize.x), std::min(h + 4, m_maxSize.y));
 }
 
-void CTipTextWnd::SetText(const std::string& text)
-{
-    if (m_bHasText && text == m_text)
-        return;
+void CTipTextWnd::SetText(const std::string& text) {
+    if (m_bHasText && text == m_text) return;
     m_text = text;
     m_bHasText = true;
     if (GetHandle()) {
@@ -59,14 +52,12 @@ void CTipTextWnd::SetText(const std::string& text)
     }
 }
 
-void CTipTextWnd::PaintTip(wxDC& dc)
-{
+void CTipTextWnd::PaintTip(wxDC& dc) {
     const wxSize size = GetClientSize();
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxColour(255, 255, 225)));
     dc.DrawRectangle(0, 0, size.x, size.y);
-    if (!m_bHasText)
-        return;
+    if (!m_bHasText) return;
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(wxColour(255, 0, 0));
@@ -75,18 +66,14 @@ void CTipTextWnd::PaintTip(wxDC& dc)
 
 namespace frame_controls {
 
-void RaiseAnchorTip(CTipTextWnd* tip)
-{
-    if (!tip || !tip->IsShown())
-        return;
+void RaiseAnchorTip(CTipTextWnd* tip) {
+    if (!tip || !tip->IsShown()) return;
     tip->Raise();
     tip->Refresh(false);
 }
 
-void DeleteAnchorTip(CTipTextWnd* tip)
-{
-    if (!tip)
-        return;
+void DeleteAnchorTip(CTipTextWnd* tip) {
+    if (!tip) return;
     tip->Hide();
     tip->Destroy();
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -32,8 +32,7 @@
 namespace tolmen {
 namespace {
 
-int TrackWithWx(CDunelView* view, wxMenu* menu, int x, int y)
-{
+int TrackWithWx(CDunelView* view, wxMenu* menu, int x, int y) {
     const int chosen = view->GetPopupMenuSelectionFromUser(*menu, wxPoint(x, y));
     return chosen == wxID_NONE ? 0 : CommandId(chosen);
 }
@@ -42,7 +41,9 @@ ContextMenuTracker g_tracker = &TrackWithWx;
 
 }  // namespace
 
-void SetContextMenuTracker(ContextMenuTracker tracker) { g_tracker = tracker ? tracker : &TrackWithWx; }
+void SetContextMenuTracker(ContextMenuTracker tracker) {
+    g_tracker = tracker ? tracker : &TrackWithWx;
+}
 
 }  // namespace tolmen
 
@@ -52,18 +53,15 @@ namespace {
 // a click.
 constexpr int kClickSlop = 2;
 
-int16_t Clamp16(int v)
-{
+int16_t Clamp16(int v) {
     return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
 
-bool IsClick(const int16_t press[2], int x, int y)
-{
+bool IsClick(const int16_t press[2], int x, int y) {
     return std::abs(x - press[0]) <= kClickSlop && std::abs(y - press[1]) <= kClickSlop;
 }
 
-unsigned MouseFlags(const wxMouseEvent& e)
-{
+unsigned MouseFlags(const wxMouseEvent& e) {
     unsigned flags = 0;
     if (e.LeftIsDown()) flags |= MK_LBUTTON;
     if (e.RightIsDown()) flags |= MK_RBUTTON;
@@ -73,37 +71,32 @@ unsigned MouseFlags(const wxMouseEvent& e)
     return flags;
 }
 
-const wxCursor& ModeCursor(NavigationMode mode)
-{
+const wxCursor& ModeCursor(NavigationMode mode) {
     static const wxCursor model(wxCURSOR_SIZING);
     static const wxCursor arrow(wxCURSOR_ARROW);
     return mode == MODE_MODEL ? model : arrow;
 }
 
-const wxCursor& AnchorCursor()
-{
+const wxCursor& AnchorCursor() {
     static const wxCursor hand(wxCURSOR_HAND);
     return hand;
 }
 
-void ShowCursor(CDunelView& view, const wxCursor& cursor)
-{
+void ShowCursor(CDunelView& view, const wxCursor& cursor) {
     view.SetCursor(cursor);
-    if (wxWindow* canvas = view.GetCanvas())
-        canvas->SetCursor(cursor);
+    if (wxWindow* canvas = view.GetCanvas()) canvas->SetCursor(cursor);
 }
 
 // The window whose mouse input the view sees: the canvas over it, else the view.
-wxWindow* InputWindow(CDunelView& view)
-{
+wxWindow* InputWindow(CDunelView& view) {
     return view.GetCanvas() ? static_cast<wxWindow*>(view.GetCanvas()) : &view;
 }
 
-void TakeCapture(CDunelView& view, ViewMouseHookup& hook)
-{
+void TakeCapture(CDunelView& view, ViewMouseHookup& hook) {
     wxWindow* w = InputWindow(view);
     if (!hook.m_bCaptureLostBound) {
-        w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [&view](wxMouseCaptureLostEvent&) { view.OnCaptureLost(); });
+        w->Bind(wxEVT_MOUSE_CAPTURE_LOST,
+                [&view](wxMouseCaptureLostEvent&) { view.OnCaptureLost(); });
         hook.m_bCaptureLostBound = true;
     }
     // One capture per drag, however many buttons join it.
@@ -113,15 +106,12 @@ void TakeCapture(CDunelView& view, ViewMouseHookup& hook)
     }
 }
 
-void ReleaseCapture(CDunelView& view)
-{
+void ReleaseCapture(CDunelView& view) {
     wxWindow* w = InputWindow(view);
-    if (w->HasCapture())
-        w->ReleaseMouse();
+    if (w->HasCapture()) w->ReleaseMouse();
 }
 
-void HoverAnchor(CDunelView& view, int x, int y)
-{
+void HoverAnchor(CDunelView& view, int x, int y) {
     if (!view.PickAnchor(x, y).empty()) {
         ShowCursor(view, AnchorCursor());
         if (!view.m_pAnchorTip) {
@@ -144,32 +134,29 @@ void HoverAnchor(CDunelView& view, int x, int y)
         return;
     }
     if (view.m_bAnchorHover) {
-        if (view.m_pAnchorTip)
-            view.m_pAnchorTip->Hide();
+        if (view.m_pAnchorTip) view.m_pAnchorTip->Hide();
         ShowCursor(view, ModeCursor(view.m_nNavigationMode));
     }
     view.m_bAnchorHover = 0;
 }
 
-void PressModeButton(CDunelView& view)
-{
+void PressModeButton(CDunelView& view) {
     if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
         frame_controls::ShowModeButtons(view.m_pFrame, view.m_nNavigationMode);
 }
 
-float StopScale(const CDunelView& view)
-{
+float StopScale(const CDunelView& view) {
     return 1000.0f / view.m_stepScale;
 }
 
 }  // namespace
 
-ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view)
-{
+ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view) {
     // The canvas hands its mouse events on to the view (CGLView), so they arrive here
     // in the view's coordinates. Each is skipped on, so that other handlers bound on
     // the view (the frame's active-view watch) see it too, whatever the order.
-    auto bind = [view](wxEventTypeTag<wxMouseEvent> type, void (CDunelView::*handler)(unsigned, int, int)) {
+    auto bind = [view](wxEventTypeTag<wxMouseEvent> type,
+                       void (CDunelView::*handler)(unsigned, int, int)) {
         view->Bind(type, [view, handler](wxMouseEvent& e) {
             (view->*handler)(MouseFlags(e), e.GetX(), e.GetY());
             e.Skip();
@@ -190,14 +177,13 @@ ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view)
 
 // ---- motion ------------------------------------------------------------------------------
 
-void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale)
-{
-    if (!m_pViewer)
-        return;
+void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale) {
+    if (!m_pViewer) return;
     SoCamera* camera = m_pViewer->m_pCamera;
-    float depth = camera ? std::fabs(static_cast<float>(static_cast<int>(camera->farDistance.getValue()))) : 0.0f;
-    if (!(depth >= 0.1f))
-        depth = 0.1f;
+    float depth =
+        camera ? std::fabs(static_cast<float>(static_cast<int>(camera->farDistance.getValue())))
+               : 0.0f;
+    if (!(depth >= 0.1f)) depth = 0.1f;
     const float res = std::max(m_movementRes, 1.0f);
     const float turn = m_turnFactor / (20.0f / res);
     m_stepScale = std::sqrt(depth) * m_movementRes / 3.0f;
@@ -221,10 +207,22 @@ void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale)
             m_clientRect[2] = size.x;
             m_clientRect[3] = size.y;
         };
-        if (dy > 0.0f) { refreshRect(); m_pViewer->StepDown(dist(dy), mode); }
-        if (dy < 0.0f) { refreshRect(); m_pViewer->StepUp(dist(-dy), mode); }
-        if (dx > 0.0f) { refreshRect(); m_pViewer->StepRight(dist(-dx), mode); }
-        if (dx < 0.0f) { refreshRect(); m_pViewer->StepLeft(dist(dx), mode); }
+        if (dy > 0.0f) {
+            refreshRect();
+            m_pViewer->StepDown(dist(dy), mode);
+        }
+        if (dy < 0.0f) {
+            refreshRect();
+            m_pViewer->StepUp(dist(-dy), mode);
+        }
+        if (dx > 0.0f) {
+            refreshRect();
+            m_pViewer->StepRight(dist(-dx), mode);
+        }
+        if (dx < 0.0f) {
+            refreshRect();
+            m_pViewer->StepLeft(dist(dx), mode);
+        }
     } else if (kind == 2 && mode == MODE_FLY) {
         if (dy != 0.0f) m_pViewer->PitchBy(-dy / 1000.0f, mode);
         if (dx != 0.0f) m_pViewer->RollBy(-dx / 1000.0f, mode);
@@ -233,9 +231,9 @@ void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale)
 
 // ---- picking and anchors -----------------------------------------------------------------
 
-std::string CDunelView::PickAnchor(int x, int y)
-{
-    if (m_bDecodingTexture || m_bBusy || !m_pViewer || !m_pViewer->m_pSceneManager || !m_pViewer->m_pRoot)
+std::string CDunelView::PickAnchor(int x, int y) {
+    if (m_bDecodingTexture || m_bBusy || !m_pViewer || !m_pViewer->m_pSceneManager ||
+        !m_pViewer->m_pRoot)
         return std::string();
     const SbViewportRegion& vp = m_pViewer->m_pSceneManager->getViewportRegion();
     const int height = vp.getWindowSize()[1];
@@ -244,18 +242,15 @@ std::string CDunelView::PickAnchor(int x, int y)
     pick.setPoint(SbVec2s(Clamp16(x), Clamp16(height - 1 - y)));
     pick.apply(m_pViewer->m_pRoot);
     const SoPickedPoint* picked = pick.getPickedPoint();
-    if (!picked)
-        return std::string();
+    if (!picked) return std::string();
     // The anchor nearest the root on the picked path (derived types included).
     const SoFullPath* path = static_cast<const SoFullPath*>(picked->getPath());
     SoWWWAnchor* anchor = nullptr;
     for (int i = 0; path && i < path->getLength() && !anchor; ++i) {
         SoNode* node = path->getNode(i);
-        if (node->isOfType(SoWWWAnchor::getClassTypeId()))
-            anchor = static_cast<SoWWWAnchor*>(node);
+        if (node->isOfType(SoWWWAnchor::getClassTypeId())) anchor = static_cast<SoWWWAnchor*>(node);
     }
-    if (!anchor)
-        return std::string();
+    if (!anchor) return std::string();
     m_pAnchorNode = anchor;
     m_szAnchorUrl = anchor->getFullURLName().getString();
     const SbString& description = anchor->description.getValue();
@@ -269,14 +264,12 @@ std::string CDunelView::PickAnchor(int x, int y)
     return m_szAnchorUrl;
 }
 
-const std::string& CDunelView::ResolveAnchorUrl(const std::string& url)
-{
+const std::string& CDunelView::ResolveAnchorUrl(const std::string& url) {
     m_strResolvedAnchorUrl = tolmen::ResolveUrl(url, m_strCurrentUrl).text;
     return m_strResolvedAnchorUrl;
 }
 
-void CDunelView::FollowAnchor(const std::string& url)
-{
+void CDunelView::FollowAnchor(const std::string& url) {
     const std::string resolved = ResolveAnchorUrl(url);
     m_szAnchorUrl = resolved;
     if (m_pViewer) {
@@ -294,7 +287,8 @@ void CDunelView::FollowAnchor(const std::string& url)
     if (resolved.find(".wrl") != std::string::npos || resolved.find(".WRL") != std::string::npos) {
         // An anchor that carries a camera as its last child starts the next world there.
         auto* group = m_pAnchorNode && m_pAnchorNode->isOfType(SoGroup::getClassTypeId())
-                          ? static_cast<SoGroup*>(m_pAnchorNode) : nullptr;
+                          ? static_cast<SoGroup*>(m_pAnchorNode)
+                          : nullptr;
         if (group && group->getNumChildren() > 1) {
             SoNode* last = group->getChild(group->getNumChildren() - 1);
             if (last->isOfType(SoCamera::getClassTypeId())) {
@@ -313,8 +307,7 @@ void CDunelView::FollowAnchor(const std::string& url)
 
 // ---- buttons -----------------------------------------------------------------------------
 
-void CDunelView::OnLButtonDown(unsigned flags, int x, int y)
-{
+void CDunelView::OnLButtonDown(unsigned flags, int x, int y) {
     PressModeButton(*this);
     TakeCapture(*this, m_mouseHookup);
     // In model mode the press point serves the click test only.
@@ -330,18 +323,15 @@ void CDunelView::OnLButtonDown(unsigned flags, int x, int y)
     m_bDragging = 1;
 }
 
-void CDunelView::OnLButtonUp(unsigned flags, int x, int y)
-{
+void CDunelView::OnLButtonUp(unsigned flags, int x, int y) {
     ReleaseCapture(*this);
-    if (m_nNavigationMode == MODE_MODEL)
-        ForwardLButtonUp(flags, x, y);
+    if (m_nNavigationMode == MODE_MODEL) ForwardLButtonUp(flags, x, y);
     if (m_bDragging) {
         m_dragVector[0] = m_dragVector[1] = 0.0f;
         m_nDragKind = 1;
         Navigate(1, 0.0f, 0.0f, StopScale(*this));
     }
-    if (!m_pViewer)
-        return;
+    if (!m_pViewer) return;
     if (m_pViewer->IsFlying()) {
         // A click during a flight only ends the flight.
         m_pViewer->StopSpin();
@@ -371,8 +361,7 @@ void CDunelView::OnLButtonUp(unsigned flags, int x, int y)
     }
 }
 
-void CDunelView::OnRButtonDown(unsigned, int x, int y)
-{
+void CDunelView::OnRButtonDown(unsigned, int x, int y) {
     PressModeButton(*this);
     TakeCapture(*this, m_mouseHookup);
     m_pressPoint[0] = Clamp16(x);
@@ -382,12 +371,10 @@ void CDunelView::OnRButtonDown(unsigned, int x, int y)
     m_bDragging = 1;
 }
 
-void CDunelView::OnRButtonUp(unsigned flags, int x, int y)
-{
+void CDunelView::OnRButtonUp(unsigned flags, int x, int y) {
     // The menu grabs the pointer itself.
     ReleaseCapture(*this);
-    if (m_nNavigationMode == MODE_MODEL)
-        ForwardRButtonUp(flags, x, y);
+    if (m_nNavigationMode == MODE_MODEL) ForwardRButtonUp(flags, x, y);
     if (IsClick(m_pressPoint, x, y)) {
         m_bDragging = 0;
         OpenContextMenu(x, y);
@@ -401,8 +388,7 @@ void CDunelView::OnRButtonUp(unsigned flags, int x, int y)
     m_bDragging = 0;
 }
 
-void CDunelView::OnLButtonDblClk(unsigned, int, int)
-{
+void CDunelView::OnLButtonDblClk(unsigned, int, int) {
     m_dragVector[0] = m_dragVector[1] = 0.0f;
     if (m_bDragging) {
         m_nDragKind = 2;
@@ -416,8 +402,7 @@ void CDunelView::OnLButtonDblClk(unsigned, int, int)
     }
 }
 
-void CDunelView::OnRButtonDblClk(unsigned, int, int)
-{
+void CDunelView::OnRButtonDblClk(unsigned, int, int) {
     m_dragVector[0] = m_dragVector[1] = 0.0f;
     if (m_bDragging) {
         m_nDragKind = 1;
@@ -426,8 +411,7 @@ void CDunelView::OnRButtonDblClk(unsigned, int, int)
     ResetView();
 }
 
-void CDunelView::OnMouseMove(unsigned flags, int x, int y)
-{
+void CDunelView::OnMouseMove(unsigned flags, int x, int y) {
     if (m_nNavigationMode == MODE_MODEL) {
         ForwardMouseMove(flags, x, y);
     } else {
@@ -436,26 +420,21 @@ void CDunelView::OnMouseMove(unsigned flags, int x, int y)
         m_dragVector[0] = static_cast<float>(m_pressPoint[0] - m_currentPoint[0]);
         m_dragVector[1] = static_cast<float>(m_currentPoint[1] - m_pressPoint[1]);
     }
-    if (!m_bDragging)
-        HoverAnchor(*this, x, y);
+    if (!m_bDragging) HoverAnchor(*this, x, y);
 }
 
-int CDunelView::OnSetCursor()
-{
+int CDunelView::OnSetCursor() {
     ShowCursor(*this, m_bAnchorHover ? AnchorCursor() : ModeCursor(m_nNavigationMode));
     return 1;
 }
 
-void CDunelView::OnCaptureLost()
-{
+void CDunelView::OnCaptureLost() {
     // wx has released the capture already: end the drag as its button's release would.
-    if (!m_bDragging)
-        return;
+    if (!m_bDragging) return;
     m_dragVector[0] = m_dragVector[1] = 0.0f;
     if (m_nDragKind == 1) {
         Navigate(1, 0.0f, 0.0f, StopScale(*this));
-        if (m_pViewer)
-            m_pViewer->EndFlight(0);
+        if (m_pViewer) m_pViewer->EndFlight(0);
     } else {
         Navigate(2, 0.0f, 0.0f, StopScale(*this));
     }
@@ -465,8 +444,7 @@ void CDunelView::OnCaptureLost()
 
 // ---- context menu --------------------------------------------------
 
-wxMenu* CDunelView::BuildContextMenu()
-{
+wxMenu* CDunelView::BuildContextMenu() {
     tolmen::ContextMenuState state;
     CMainFrame* frame = m_pFrame && CMainFrame::Exists(m_pFrame) ? m_pFrame : nullptr;
     state.canGoBack = frame && urlbar::CanGoBack(frame);
@@ -480,17 +458,14 @@ wxMenu* CDunelView::BuildContextMenu()
     return tolmen::BuildContextMenuWx(tolmen::ContextMenuLines(state));
 }
 
-void CDunelView::OpenContextMenu(int x, int y)
-{
+void CDunelView::OpenContextMenu(int x, int y) {
     wxMenu* menu = BuildContextMenu();
     const int chosen = tolmen::g_tracker(this, menu, x, y);
     delete menu;
-    if (chosen)
-        OnContextCommand(chosen);
+    if (chosen) OnContextCommand(chosen);
 }
 
-void CDunelView::OnContextCommand(int id)
-{
+void CDunelView::OnContextCommand(int id) {
     // To the view's own command handlers and no one else's: they run the item's update
     // rule first and skip a disabled command.
     wxCommandEvent event(wxEVT_MENU, WxId(id));

@@ -35,10 +35,10 @@ public:
     SbVec3f m_position{0.0f, 0.0f, 0.0f};
     SbRotation m_orientation{0.0f, 0.0f, 0.0f, 0.0f};
     float m_orthoHeight = 0.0f;
-    float m_dwell = 1.0f;          // seconds; kDwellStopCycling, kDwellSkip
-    float m_nextDuration = 3.0f;   // flight to the next position, seconds
-    float m_prevDuration = 3.0f;   // flight to the previous position, seconds
-    int m_bEaseA = 0;              // the flight here is eased only when both are set
+    float m_dwell = 1.0f;         // seconds; kDwellStopCycling, kDwellSkip
+    float m_nextDuration = 3.0f;  // flight to the next position, seconds
+    float m_prevDuration = 3.0f;  // flight to the previous position, seconds
+    int m_bEaseA = 0;             // the flight here is eased only when both are set
     int m_bEaseB = 0;
 };
 

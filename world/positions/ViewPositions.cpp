@@ -17,8 +17,7 @@ namespace {
 // Selects the record in whichever list holds it and goes there; false when neither
 // list holds it any more.
 bool GoToRecord(CPositionCursor& cursor, CPositionList& worldList, CPositionList& userList,
-                const CCameraPosition* record, SoMfcViewer* viewer)
-{
+                const CCameraPosition* record, SoMfcViewer* viewer) {
     int i = worldList.IndexOf(record);
     if (i >= 0) {
         cursor.Select(0, i);
@@ -36,8 +35,7 @@ bool GoToRecord(CPositionCursor& cursor, CPositionList& worldList, CPositionList
 
 }  // namespace
 
-void CDunelView::GoToPosition(const std::string& name)
-{
+void CDunelView::GoToPosition(const std::string& name) {
     // The world's viewpoints first, then the user's: a name in both ends on the user's.
     for (int i = 0; i < m_worldPositions.GetCount(); ++i) {
         if (m_worldPositions.GetAt(i)->GetDescription() == name) {
@@ -55,8 +53,7 @@ void CDunelView::GoToPosition(const std::string& name)
     }
 }
 
-void CDunelView::CollectViewpoints()
-{
+void CDunelView::CollectViewpoints() {
     m_bViewpointsCollected = 1;
     CollectSwitchCameras(m_pViewer ? m_pViewer->m_pScene : nullptr, m_worldPositions);
     // A dialog left from before the lists were emptied would point at gone records.
@@ -65,16 +62,13 @@ void CDunelView::CollectViewpoints()
     m_positionCursor.Attach(&m_userPositions, &m_worldPositions);
 }
 
-void CDunelView::OnAddView()
-{
+void CDunelView::OnAddView() {
     CPositionDescDlg dlg;
     BusyScope busy(m_bBusy);
     const int answer = dlg.ShowModal();
     busy.Release();
-    if (answer != wxID_OK)
-        return;
-    if (!m_bViewpointsCollected)
-        CollectViewpoints();
+    if (answer != wxID_OK) return;
+    if (!m_bViewpointsCollected) CollectViewpoints();
     CCameraPosition* position = new CCameraPosition;
     position->SetDescription(dlg.m_strDescription);
     position->CaptureFromViewer(m_pViewer);
@@ -83,34 +77,33 @@ void CDunelView::OnAddView()
     position->m_prevDuration = dlg.m_fPrevDuration;
     position->m_bEaseA = dlg.m_bEaseA;
     position->m_bEaseB = dlg.m_bEaseB;
-    CPositionList* list = m_pPositionsDlg->m_pUserList ? m_pPositionsDlg->m_pUserList : &m_userPositions;
+    CPositionList* list =
+        m_pPositionsDlg->m_pUserList ? m_pPositionsDlg->m_pUserList : &m_userPositions;
     list->AddTail(position);
     m_pPositionsDlg->AddUserItem(position);
     list->m_bModified = 1;
 }
 
-void CDunelView::OnSelectPositions()
-{
+void CDunelView::OnSelectPositions() {
     BusyScope busy(m_bBusy);
-    if (!m_bViewpointsCollected)
-        CollectViewpoints();
+    if (!m_bViewpointsCollected) CollectViewpoints();
     CPositionsDlg* dlg = m_pPositionsDlg;
     const int answer = dlg->DoModal();
     busy.Release();
-    if (answer != platform::IDOK || !m_pViewer)
-        return;
+    if (answer != platform::IDOK || !m_pViewer) return;
 
     const float movement = m_pViewer->GetMovementSpeed();
-    if (dlg->m_bJump)
-        m_pViewer->SetMovementSpeed(0.0f);
+    if (dlg->m_bJump) m_pViewer->SetMovementSpeed(0.0f);
     // The item chosen carries its record; its name is the way back only when the
     // record has gone since.
-    if (!GoToRecord(m_positionCursor, m_worldPositions, m_userPositions, dlg->m_pSelectedRecord, m_pViewer))
+    if (!GoToRecord(m_positionCursor, m_worldPositions, m_userPositions, dlg->m_pSelectedRecord,
+                    m_pViewer))
         GoToPosition(dlg->m_strSelected);
     m_pViewer->SetMovementSpeed(movement);
 
     if (m_pFrame && m_pFrame->m_bShowNavAids) {
-        frame_controls::HeadingSetNeedle(m_pFrame, m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        frame_controls::HeadingSetNeedle(m_pFrame, m_pViewer->GetViewDirectionX(),
+                                         m_pViewer->GetViewDirectionZ());
         frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer->GetDownVectorY());
     }
 }
