@@ -114,7 +114,9 @@ TEST_F(FrameCommands, AddBookmark) {
         frame->RouteCommand(ID_ADD_BOOKMARK);
         EXPECT_EQ(url, c.location);
         EXPECT_EQ(frame->m_pBookmarks->GetCount(), int(c.saved.size())) << c.location;
-        if (!c.saved.empty()) EXPECT_EQ(Saved(), c.saved) << c.location;
+        if (!c.saved.empty()) {
+            EXPECT_EQ(Saved(), c.saved) << c.location;
+        }
     }
 }
 

@@ -180,8 +180,9 @@ TEST_F(Routing, ContextMenuReachesTheViewOnly) {
 TEST_F(Routing, NothingLeaksToTheHostsHandlers) {
     for (const int id : {ID_RENDER_WIRE_FRAME, ID_RESTORE_VIEWPOINT, ID_ADD_POSITION,
                          ID_MULTIUSER_PREFERENCES, ID_EDIT_COPY, 1, ID_FIND_LOCATION}) {
-        if (res::Route(id, res::Source::Frame, false) == res::Target::None)
+        if (res::Route(id, res::Source::Frame, false) == res::Target::None) {
             EXPECT_FALSE(frame->RouteCommand(id)) << id;
+        }
         SendMenu(top, id);
         wxCommandEvent button(wxEVT_BUTTON, WxId(id));
         button.SetEventObject(top);
@@ -249,8 +250,9 @@ TEST_F(Routing, HandlersMatchTheIdTable) {
         const bool byFrame = (c.mappedBy & res::kByFrame) != 0 && c.id != IDC_TALK;
         EXPECT_EQ(frame->OnFrameCommand(c.id), byFrame) << c.name;
         const bool byApp = (c.mappedBy & res::kByApp) != 0;
-        if (c.id != ID_FILE_PRINT_SETUP && c.id != ID_FILE_NEW)
+        if (c.id != ID_FILE_PRINT_SETUP && c.id != ID_FILE_NEW) {
             EXPECT_EQ(theApp.OnCommand(c.id), byApp) << c.name;
+        }
         c2::Pump(1);
     }
     help::CloseAll();

@@ -122,9 +122,12 @@ TEST_F(ViewCommands, UpdateRulesTable) {
         EXPECT_EQ(ui.m_bEnableChanged, m.enableChanged) << m.id << " " << m.mode;
         EXPECT_EQ(ui.m_bEnabled, m.enabled) << m.id << " " << m.mode;
         EXPECT_EQ(ui.m_bCheckChanged, m.checkChanged != 0) << m.id << " " << m.mode;
-        if (m.checkChanged) EXPECT_EQ(ui.m_nCheck, m.check) << m.id << " " << m.mode;
-        if (m.mode == MODE_MODEL && m.id == ID_MODE_MODEL && m.pending)
+        if (m.checkChanged) {
+            EXPECT_EQ(ui.m_nCheck, m.check) << m.id << " " << m.mode;
+        }
+        if (m.mode == MODE_MODEL && m.id == ID_MODE_MODEL && m.pending) {
             EXPECT_EQ(view->m_bModeTextPending, 0);
+        }
     }
     // Ids the view has no update rule for.
     for (int id : {ID_GO_BACK, ID_RESET_SCENE, ID_HELP, ID_RENDER_FLAT}) {
@@ -276,7 +279,9 @@ TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
         EXPECT_FLOAT_EQ(viewer->GetMovementSpeed(), c.speed) << c.id << " " << c.answer;
         EXPECT_FLOAT_EQ(viewer->GetWalkHeight(), c.height) << c.id << " " << c.answer;
         EXPECT_FLOAT_EQ(view->m_movementRes, c.res) << c.id << " " << c.answer;
-        if (c.id == ID_CAMERA_HEIGHT && c.answer == wxID_OK) EXPECT_TRUE(viewer->m_bCacheStale[0]);
+        if (c.id == ID_CAMERA_HEIGHT && c.answer == wxID_OK) {
+            EXPECT_TRUE(viewer->m_bCacheStale[0]);
+        }
     }
 }
 

@@ -222,12 +222,16 @@ TEST(ViewTick, OrderOfOneTick) {
         RunViewTick(steps, 21234);
         EXPECT_EQ(Join(steps.calls), c.expect);
         // The pending load waits in its slot while the tick does nothing.
-        if (c.busy || c.timerBusy) EXPECT_TRUE(steps.pending);
+        if (c.busy || c.timerBusy) {
+            EXPECT_TRUE(steps.pending);
+        }
         EXPECT_EQ(g_timerBusy, c.timerBusy ? 1 : 0);
-        if (!steps.calls.empty() && Join(steps.calls).find("pumps") != std::string::npos)
+        if (!steps.calls.empty() && Join(steps.calls).find("pumps") != std::string::npos) {
             EXPECT_EQ(steps.timerBusyInPumps, 1);
-        if (Join(steps.calls).find("load") != std::string::npos)
+        }
+        if (Join(steps.calls).find("load") != std::string::npos) {
             EXPECT_EQ(steps.timerBusyInLoad, 1);
+        }
     }
     g_timerBusy = g_inDraw = g_cancellingRequests = 0;
 }
