@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     if (head.status < 100 || head.status > 999) std::abort();
 
     const controls::ResponsePlan plan = controls::PlanResponse(head, int64_t(512) << 20);
-    if (plan.kind == controls::ResponsePlan::Kind::Body && plan.contentLength > (int64_t(512) << 20))
+    if (plan.kind == controls::ResponsePlan::Kind::Body &&
+        plan.contentLength > (int64_t(512) << 20))
         std::abort();
     if (plan.kind != controls::ResponsePlan::Kind::Redirect) return 0;
 
