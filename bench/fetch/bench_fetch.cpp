@@ -34,9 +34,10 @@ void ServeOne(int fd, const char* file) {
     int in = open(file, O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (in >= 0 && fstat(in, &st) == 0) {
-        std::string out = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                          "Content-Length: " +
-                          std::to_string(st.st_size) + "\r\n\r\n";
+        std::string out =
+            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Length: " +
+            std::to_string(st.st_size) + "\r\n\r\n";
         if (send(fd, out.data(), out.size(), MSG_NOSIGNAL) == ssize_t(out.size())) {
             off_t off = 0;
             while (off < st.st_size)
