@@ -1,5 +1,6 @@
 # tolmen_area(NAME): static library tolmen_NAME from every .cpp of the current folder
-# (recursively). Each folder adds its own link dependencies after the call.
+# (recursively). Each folder then links, PRIVATE, the areas below it and the libraries
+# it uses itself (scripts/check-layers holds the order of the areas).
 function(tolmen_area name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT srcs)
@@ -7,7 +8,6 @@ function(tolmen_area name)
   endif()
   add_library(tolmen_${name} STATIC ${srcs})
   target_include_directories(tolmen_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(tolmen_${name} PUBLIC Coin::Coin OpenGL::GL OpenGL::GLU ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS})
   set_property(GLOBAL APPEND PROPERTY TOLMEN_AREAS tolmen_${name})
 endfunction()
 

@@ -10,7 +10,6 @@
 
 // Weak, so the piece that owns a global may define it in its own file.
 __attribute__((weak)) int g_fullDuplex = 0;
-__attribute__((weak)) float g_savedWalkHeight = 1.6f;
 __attribute__((weak)) int g_avatarVisibleState = 1;
 __attribute__((weak)) int g_avatarAudioState = 0;
 __attribute__((weak)) int g_avatarTextState = 1;

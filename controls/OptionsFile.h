@@ -64,7 +64,6 @@ bool ReadFloat(const std::string& text, float& out);
 
 // Process-wide options shared by several pieces.
 extern int g_fullDuplex;          // other users' voice may play while Talk records
-extern float g_savedWalkHeight;   // walk height the loader gives each new world
 extern int g_avatarVisibleState;  // switches a newly arrived user takes
 extern int g_avatarAudioState;
 extern int g_avatarTextState;

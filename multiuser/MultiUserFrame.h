@@ -1,7 +1,8 @@
 // What a multi-user session needs of the frame that owns it: the chat bar's In box
 // and hidden progress bars, the status lamps, the server address, the outgoing
-// record. The main frame implements it; a session without a frame (tests, tools)
-// passes nullptr or a small implementation. Every call comes on the UI thread.
+// record. The frame that runs a session implements it (the main frame runs none yet);
+// a session without a frame (tests, tools) passes nullptr or a small implementation.
+// Every call comes on the UI thread.
 #pragma once
 #include <string>
 

@@ -14,7 +14,6 @@
 
 using platform::SocketError;
 
-bool g_serverErrorFlag = false;
 uint32_t g_movementInterval = kMuDefaultMovementInterval;
 
 namespace {

@@ -13,14 +13,12 @@
 
 #include "multiuser/MuProtocol.h"
 #include "platform/Socket.h"
+#include "world/ViewFlags.h"  // g_serverErrorFlag, raised and cleared by the session
 
 class CAvatarMessage;
 class CMultiUserSession;
 class MultiUserFrame;
 
-// Raised when the first answer was an error text; the 3D view does not draw while
-// it is up. Cleared by the session's destructor. UI thread only.
-extern bool g_serverErrorFlag;
 // The server's movement interval from message 7 (initially 5000).
 extern uint32_t g_movementInterval;
 

@@ -2,27 +2,24 @@
 // application), the frame's own handlers and update rules, the menu bar of a frame
 // started through TolmenStart, the accelerators, and the status bar's message line
 // and indicator panes.
-#include "shell/FrameCommands.h"
-
 #include "controls/BookmarkDialogs.h"
 #include "controls/Bookmarks.h"
-#include "controls/placeholders/Placeholders.h"
+#include "controls/DialogBar.h"
+#include "controls/standins/StandIns.h"
+#include "platform/Browser.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
+#include "resources/MakerHost.h"
 #include "resources/MenuBuild.h"
 #include "resources/Routing.h"
 #include "resources/Strings.h"
-#include "shell/Browser.h"
-#include "shell/DialogBar.h"
 #include "shell/Help.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
-#include "shell/UrlBarCalls.h"
 #include "world/DunelView.h"
 #include "world/commands/CmdUI.h"
 #include "world/commands/CmdUIBridge.h"
 #include "world/commands/ModalRunner.h"
-#include "world/stubs/FrameControls.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -34,26 +31,10 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include <cstdlib>
-
-namespace frame_commands {
-
-std::string MakerHost() {
-    const char* h = std::getenv("TOLMEN_MAKER_HOST");
-    return (h && *h) ? h : "www.tolmen.example";
-}
-
-std::string MakerHomePage() {
-    return "http://" + MakerHost() + "/";
-}
-
-std::string HomeWorldUrl() {
-    return "http://" + MakerHost() + "/zeb/worlds/zebhome.wrl";
-}
-
-}  // namespace frame_commands
-
 namespace {
+
+// The message line's text after Stop.
+constexpr const char* kDownloadsAborted = " All Network Downloads aborted by user";
 
 // The Open URL Location dialog: one URL of at most 255 characters.
 class COpenUrlDlg : public wxDialog {
@@ -320,6 +301,14 @@ void CMainFrame::AttachBarHelp() {
 
 // ---- the frame's own handlers ---------------------------------------------------------
 
+std::string CMainFrame::UrlBarText() const {
+    return m_pUrlBar ? m_pUrlBar->GetText() : std::string();
+}
+
+void CMainFrame::LoadUrl(const std::string& url) {
+    if (m_pUrlBar) m_pUrlBar->LoadUrl(url);
+}
+
 void CMainFrame::ReapplyWindowRect() {
     if (!m_pWindow) return;
     m_pWindow->SetSize(m_pWindow->GetRect());
@@ -327,7 +316,7 @@ void CMainFrame::ReapplyWindowRect() {
     RecalcBarLayout();
 }
 
-void CMainFrame::OnToggleNavigationAids() {
+void CMainFrame::ToggleNavigationAids() {
     if (m_bEmbedded) return;
     m_bShowNavAids = (m_pNavBar && m_pNavBar->IsShown()) ? 0 : 1;
     m_bShowHud = m_bShowNavAids;
@@ -362,30 +351,30 @@ bool CMainFrame::OnFrameCommand(int id) {
             return true;
         case ID_OPEN_LOCATION: {
             COpenUrlDlg dlg(parent);
-            dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+            dlg.m_strUrl = Limit255(UrlBarText());
             int result;
             {
                 FrameBusy busy(this);
                 result = commands::RunModal(dlg);
             }
-            if (result == wxID_OK && IsLive(this)) urlbar::LoadUrl(this, Limit255(dlg.m_strUrl));
+            if (result == wxID_OK && IsLive(this)) LoadUrl(Limit255(dlg.m_strUrl));
             return true;
         }
         case ID_RELOAD_LOCATION:
-            urlbar::Reload(this);
+            if (m_pUrlBar) m_pUrlBar->Reload();
             return true;
         case ID_GO_FORWARD:
-            urlbar::HistoryForward(this);
+            HistoryForward();
             return true;
         case ID_GO_BACK:
-            urlbar::HistoryBack(this);
+            HistoryBack();
             return true;
         case ID_GO_HOME:
-            urlbar::LoadUrl(this, frame_commands::HomeWorldUrl());
+            LoadUrl(res::HomeWorldUrl());
             return true;
         case ID_STOP_DOWNLOAD:
-            urlbar::StopAll(this);
-            SetMessageText(frame_commands::kDownloadsAborted);
+            if (m_pUrlBar) m_pUrlBar->StopAll();
+            SetMessageText(kDownloadsAborted);
             return true;
         case ID_BOOKMARK_LIST: {
             if (!m_pBookmarks) return true;
@@ -404,14 +393,14 @@ bool CMainFrame::OnFrameCommand(int id) {
                 dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
             if (!chosen || chosen->GetUrl().empty()) return true;
             const std::string url = chosen->GetUrl();
-            urlbar::SelectExact(this, url);
-            urlbar::LoadUrl(this, url);
+            if (m_pUrlBar) m_pUrlBar->SelectExact(url);
+            LoadUrl(url);
             return true;
         }
         case ID_ADD_BOOKMARK: {
             if (!m_pBookmarks) return true;
             CBookmarkDlg dlg(parent);
-            dlg.m_strUrl = Limit255(urlbar::ComboText(this));
+            dlg.m_strUrl = Limit255(UrlBarText());
             int result;
             {
                 FrameBusy busy(this);
@@ -425,7 +414,7 @@ bool CMainFrame::OnFrameCommand(int id) {
             return true;
         }
         case ID_NAVIGATION_AIDS:
-            OnToggleNavigationAids();
+            ToggleNavigationAids();
             return true;
         case ID_LOCATION_BAR:
             if (!m_pUrlBar) return true;
@@ -450,14 +439,14 @@ bool CMainFrame::OnFrameCommand(int id) {
                 if (mode == MODE_WALK) view->OnWalkMode();
                 if (mode == MODE_FLY) view->OnFlyMode();
             }
-            if (IsLive(this)) frame_controls::ShowModeButtons(this, mode);
+            if (IsLive(this)) ShowModeButtons(mode);
             return true;
         }
         case ID_RESET_SCENE:
             if (!view) return true;
             view->OnResetScene();
             view->Refresh(false);
-            frame_controls::ShowModeButtons(this, view->m_nNavigationMode);
+            ShowModeButtons(view->m_nNavigationMode);
             return true;
         case ID_ADD_VIEW:
             if (view) view->OnAddView();
@@ -466,7 +455,7 @@ bool CMainFrame::OnFrameCommand(int id) {
             if (view) view->OnSelectPositions();
             return true;
         case ID_HOME_PAGE:
-            NPN_GetURL(m_pInstance, frame_commands::MakerHomePage().c_str(), "_current");
+            NPN_GetURL(m_pInstance, res::MakerHomePage().c_str(), "_current");
             return true;
         case ID_START_MULTIUSER:
             if (view) view->OnStartMultiuser();
@@ -508,10 +497,10 @@ bool CMainFrame::OnFrameUpdate(int id, CCmdUI& ui) {
             ui.Enable(false);
             return true;
         case ID_GO_FORWARD:
-            ui.Enable(urlbar::CanGoForward(this));
+            ui.Enable(CanGoForward());
             return true;
         case ID_GO_BACK:
-            ui.Enable(urlbar::CanGoBack(this));
+            ui.Enable(CanGoBack());
             return true;
         case ID_NAVIGATION_AIDS:
             ui.SetCheck(m_bShowNavAids != 0);

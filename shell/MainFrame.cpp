@@ -3,11 +3,11 @@
 #include "shell/MainFrame.h"
 
 #include "controls/Bookmarks.h"
-#include "controls/placeholders/Placeholders.h"
+#include "controls/DialogBar.h"
+#include "controls/standins/StandIns.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "shell/BarLayout.h"
-#include "shell/DialogBar.h"
 #include "shell/PluginApp.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -15,13 +15,14 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <memory>
-#include <set>
 #include <vector>
 
 wxBitmap* g_padBitmap = nullptr;
@@ -29,11 +30,6 @@ int g_padStripPrepared = 0;
 int g_padBitmapRefs = 0;
 
 namespace {
-
-std::set<const CMainFrame*>& Registry() {
-    static std::set<const CMainFrame*> frames;
-    return frames;
-}
 
 // Instance records of frames the host made with TolmenStart. They live as long as the
 // library, so a stream the host still delivers to one after its frame is gone finds
@@ -71,7 +67,6 @@ void Place(wxWindow* w, const BarRect& r) {
 }  // namespace
 
 CMainFrame::CMainFrame() {
-    Registry().insert(this);
     OwnInstances().push_back(std::make_unique<NPP_t>());
     m_pOwnInstance = OwnInstances().back().get();
     m_pOwnInstance->pdata = this;
@@ -98,11 +93,11 @@ CMainFrame::~CMainFrame() {
     if (theApp.m_pCurrentFrame == this) theApp.m_pCurrentFrame = nullptr;
     if (theApp.m_pMainWnd == this) theApp.m_pMainWnd = nullptr;
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
-    Registry().erase(this);
+    LeaveRegistry();
 }
 
 bool CMainFrame::Exists(const CMainFrame* frame) {
-    return frame && Registry().count(frame) != 0;
+    return CViewFrame::Exists(frame);
 }
 
 bool CMainFrame::IsLive(const CMainFrame* frame) {
@@ -366,9 +361,65 @@ int CMainFrame::OpenWorld(const char* file, const char* url) {
     return result;
 }
 
-void CMainFrame::SetModeText(const char*) {}
+// ---- the bars as the view and its document see them ------------------------------------
 
-void CMainFrame::SetPaneIndicator(int, int, int) {}
+void CMainFrame::ToggleHud() {
+    m_bShowHud = !m_bShowHud;
+    if (auto* top = dynamic_cast<wxFrame*>(m_pWindow))
+        if (wxMenuBar* bar = top->GetMenuBar())
+            if (wxMenuItem* item = bar->FindItem(WxId(ID_HUD)); item && item->IsCheckable())
+                item->Check(m_bShowHud != 0);
+    // The pads exist only with the navigation aids; an empty pad bar is never shown.
+    if (m_pPadBar) m_pPadBar->Show(m_bShowHud && m_bShowNavAids);
+    RecalcBarLayout();
+}
+
+void CMainFrame::SelectUrl(const std::string& url) {
+    if (m_pUrlBar) m_pUrlBar->SelectUrl(url);
+}
+void CMainFrame::HistoryAdd(const std::string& localFile, const std::string& url) {
+    if (m_pUrlBar) m_pUrlBar->HistoryAdd(localFile, url);
+}
+void CMainFrame::HistoryClear() {
+    if (m_pUrlBar) m_pUrlBar->HistoryClear();
+}
+bool CMainFrame::CanGoBack() const {
+    return m_pUrlBar && m_pUrlBar->CanGoBack();
+}
+bool CMainFrame::CanGoForward() const {
+    return m_pUrlBar && m_pUrlBar->CanGoForward();
+}
+void CMainFrame::HistoryBack() {
+    if (m_pUrlBar) m_pUrlBar->HistoryBack();
+}
+void CMainFrame::HistoryForward() {
+    if (m_pUrlBar) m_pUrlBar->HistoryForward();
+}
+
+void CMainFrame::SetNeedle(float x, float z) {
+    if (m_pHorizonPad) m_pHorizonPad->SetNeedle(x, z);
+}
+void CMainFrame::SetDirection(float x, float z) {
+    if (m_pHorizonPad) m_pHorizonPad->SetDirection(x, z);
+}
+void CMainFrame::UpdatePitch(float downY) {
+    if (m_pHorizonPad) m_pHorizonPad->UpdatePitch(downY);
+}
+void CMainFrame::ResetLookupPad() {
+    if (m_pLookupPad) m_pLookupPad->ResetKnob();
+}
+
+void CMainFrame::ShowModeButtons(int mode) {
+    const std::pair<CNavBitmapButton*, int> buttons[] = {
+        {m_pModelButton, MODE_MODEL}, {m_pWalkButton, MODE_WALK}, {m_pFlyButton, MODE_FLY}};
+    for (const auto& b : buttons)
+        if (b.first) b.first->SetState(b.second == mode);
+}
+
+void CMainFrame::RaisePadBar() {
+    if (m_pHorizonPad) m_pHorizonPad->RaiseOverView();
+    if (m_pNavPad) m_pNavPad->RaiseOverView();
+}
 
 // ---- the adopted window's events ----------------------------------------------------------
 

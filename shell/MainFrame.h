@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/npapi.h"
+#include "world/ViewFrame.h"
 
 #include <wx/event.h>
 
@@ -44,7 +45,7 @@ struct CCmdUI;
 // m_nLiveTag while the frame may be used by the entry points.
 constexpr int kFrameLiveTag = 4057;
 
-class CMainFrame : public wxEvtHandler {
+class CMainFrame : public wxEvtHandler, public CViewFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -60,13 +61,40 @@ public:
     void RecalcBarLayout(int = 0, int = 0);
     // Loads a local world file as the world at `url`; the loader's result (1 or 0).
     // On failure the view's current URL is left as it was.
-    int OpenWorld(const char* file, const char* url);
-    // Hooks the view calls on mode and indicator changes; they do nothing.
-    void SetModeText(const char* text);
-    void SetPaneIndicator(int paneId, int state, int flag);
+    int OpenWorld(const char* file, const char* url) override;
 
     // Session (multi-user) control.
     void EndMultiUser();
+
+    // ---- what the view, its document and the bars ask of the frame (CViewFrame) ------
+    bool NavigationAidsShown() const override { return m_bShowNavAids != 0; }
+    bool HudShown() const override { return m_bShowHud != 0; }
+    bool UrlBarShown() const override { return m_bShowUrlBar != 0; }
+    bool IsEmbedded() const override { return m_bEmbedded != 0; }
+    void ToggleNavigationAids() override;
+    void ToggleHud() override;
+    NPP GetInstance() const override { return m_pInstance; }
+    CDunelView* GetView() const override { return m_pView; }
+    void SetView(CDunelView* view) override { m_pView = view; }
+    CDunelDoc* GetDocument() const override { return m_pDoc; }
+    void SetDocument(CDunelDoc* doc) override { m_pDoc = doc; }
+    // The mode and indicator panes keep the texts they were made with.
+    void SetModeText(const char*) override {}
+    void SetPaneIndicator(int, int, int) override {}
+    void SetMessageText(const std::string& text) override;
+    void SelectUrl(const std::string& url) override;
+    void HistoryAdd(const std::string& localFile, const std::string& url) override;
+    void HistoryClear() override;
+    bool CanGoBack() const override;
+    bool CanGoForward() const override;
+    void HistoryBack() override;
+    void HistoryForward() override;
+    void SetNeedle(float x, float z) override;
+    void SetDirection(float x, float z) override;
+    void UpdatePitch(float downY) override;
+    void ResetLookupPad() override;
+    void ShowModeButtons(int mode) override;
+    void RaisePadBar() override;
 
     // ---- commands (shell/FrameCommands.cpp) ----------------------------------------
     // One command of the id space from the frame's menu bar, its accelerators or a bar
@@ -79,7 +107,6 @@ public:
     // This frame's own handlers and update rules; false when it maps none for id.
     bool OnFrameCommand(int id);
     bool OnFrameUpdate(int id, CCmdUI& ui);
-    void OnToggleNavigationAids();
     // The view becomes the active view at its first mouse press.
     void WatchViewActivation(CDunelView* view);
     CDunelView* GetActiveView() const { return m_pActiveView; }
@@ -92,11 +119,9 @@ public:
     // Tooltips and message-line prompts for the controls of the location bar, the
     // navigation bar and the pad bar, from the string table.
     void AttachBarHelp();
-    // The status bar's message pane (pane 0).
-    void SetMessageText(const std::string& text);
 
     // The adopted window (null before adoption and once it is gone).
-    wxWindow* GetWindow() const { return m_pWindow; }
+    wxWindow* GetWindow() const override { return m_pWindow; }
     // True while the entry points may use this frame (constructed, not torn down).
     static bool IsLive(const CMainFrame* frame);
     // True while `frame` points at a frame object that has not been deleted.
@@ -174,9 +199,13 @@ private:
     void OnMenuHighlight(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnIdleEvent(wxIdleEvent& event);
+    bool AcceptsCalls() const override { return m_nLiveTag == kFrameLiveTag; }
     void BindCommandEvents();
     // Re-applies the window's own position and size (a size message), then lays out.
     void ReapplyWindowRect();
+    // The location bar's text and a load through it.
+    std::string UrlBarText() const;
+    void LoadUrl(const std::string& url);
     void UpdateStatusPanes();
 
     // The ordered teardown of everything the frame made (destructor steps before the

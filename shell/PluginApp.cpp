@@ -1,13 +1,13 @@
 // The application object, its start-up and the entry for hosts that are no browser.
 #include "shell/PluginApp.h"
 
+#include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
-#include "controls/placeholders/Placeholders.h"
+#include "controls/standins/StandIns.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
-#include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"

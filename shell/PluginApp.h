@@ -4,6 +4,8 @@
 // host owns the wxApp and the event loop.
 #pragma once
 
+#include "world/ViewApp.h"
+
 #include <wx/event.h>
 
 #include <mutex>
@@ -39,7 +41,7 @@ struct CDocTemplate {
     bool multiple;
 };
 
-class CPluginApp : public wxEvtHandler {
+class CPluginApp : public wxEvtHandler, public CViewApp {
 public:
     CPluginApp();
     ~CPluginApp() override;
@@ -58,7 +60,7 @@ public:
 
     // The options file (defined in shell/Options.cpp).
     void LoadOptions();
-    void SaveOptions();
+    void SaveOptions() override;
 
     // Points m_pszProfileName at g_iniName and returns the options file's full path.
     // Every reader and writer of the options file goes through this.
@@ -93,6 +95,29 @@ public:
     std::string m_pszProfileName;      // the options file name in use
     CMainFrame* m_pMainWnd = nullptr;  // the application's main window (latest frame)
     std::vector<CDocTemplate> m_templates;
+
+    // ---- what the view and its document ask of the application (CViewApp) -----------
+    // (shell/AppViewCalls.cpp)
+    CViewFrame* CurrentFrame() const override;
+    void SetCurrentDocument(CDunelDoc* doc) override { m_pCurrentDoc = doc; }
+    void ForgetDocument(CDunelDoc* doc) override {
+        if (m_pCurrentDoc == doc) m_pCurrentDoc = nullptr;
+    }
+    void ShowAbout() override { OnAppAbout(); }
+    void ShowViewHelp(wxWindow* parent) override;
+    void GetProxyOption(std::string& proxy, std::string& port) const override;
+    void SetProxyOption(const std::string& proxy, const std::string& port) override;
+    bool AskMovementSpeed(wxWindow* parent, float& speed) override;
+    bool AskCameraHeight(wxWindow* parent, float& height) override;
+    bool AskProxy(wxWindow* parent, std::string& proxy, std::string& port) override;
+    void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
+                            std::function<void(float)> onIntensity) override;
+    CCameraPosition* AskNewPosition(SoMfcViewer* viewer) override;
+    CPositionsDlg* NewPositionsDialog(CPositionList* userList, CPositionList* worldList) override;
+    void DeletePositionsDialog(CPositionsDlg* dialog) override;
+    void AddUserPosition(CPositionsDlg* dialog, CPositionList& fallback,
+                         CCameraPosition* position) override;
+    bool RunPositionsDialog(CPositionsDlg* dialog, PositionsChoice& choice) override;
 
 private:
     void OnMenuCommand(wxCommandEvent& event);

@@ -37,11 +37,8 @@
 
 #include "viewer/GLView.h"
 
-CMainFrame* (*SoMfcViewer::s_pfnCurrentFrame)() = nullptr;
-
 SoMfcViewer::SoMfcViewer() {
-    // 1. Frame, follow camera, camera, scene, sound effects, viewing.
-    m_pFrame = s_pfnCurrentFrame ? s_pfnCurrentFrame() : nullptr;
+    // 1. Follow camera, camera, scene, sound effects, viewing.
     m_defaultCameraType = SoPerspectiveCamera::getClassTypeId();
 
     // 2. Motion objects.

@@ -12,7 +12,6 @@
 #include "media/MciPlayer.h"
 #include "viewer/SoMfcRenderArea.h"
 
-class CMainFrame;
 class CGLView;
 class SoCamera;
 class SoSeparator;
@@ -129,15 +128,10 @@ public:
     static void FlightTimerCallback(void* data, SoSensor* sensor);
     static void SpinTimerCallback(void* data, SoSensor* sensor);
 
-    // Filled in by the shell so that the viewer takes the frame that is current when it is
-    // made (the application's current frame); null in tests.
-    static CMainFrame* (*s_pfnCurrentFrame)();
-
     // Settings and graph (Data model order).
     bool m_bFollowCamera = false;
     SbVec3f m_followPosition{0, 0, 0};
     SbRotation m_followOrientation;
-    CMainFrame* m_pFrame = nullptr;
     // The view that hosts this viewer (set by CGLView); the viewer reaches the 3D view's
     // SetMotionDrawStyle, turn scale and pending start camera through it.
     CGLView* m_pHostView = nullptr;

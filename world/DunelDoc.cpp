@@ -9,15 +9,14 @@
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include "platform/Browser.h"
 #include "platform/Paths.h"
-#include "shell/Browser.h"
-#include "shell/MainFrame.h"
-#include "shell/PluginApp.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
+#include "world/ViewApp.h"
+#include "world/ViewFrame.h"
 #include "world/download/DownloadRequests.h"
 #include "world/image/TextureDecode.h"
-#include "world/stubs/FrameControls.h"
 
 namespace {
 bool s_bInventorStarted = false;
@@ -68,15 +67,17 @@ int SoMFCDoc::OnSaveDocument(const std::string& path) {
 }
 
 CDunelDoc::CDunelDoc() {
-    theApp.m_pCurrentDoc = this;
-    m_pFrame = theApp.m_pCurrentFrame;
-    if (m_pFrame) m_pFrame->m_pDoc = this;
+    if (CViewApp* app = CViewApp::Get()) {
+        app->SetCurrentDocument(this);
+        m_pFrame = app->CurrentFrame();
+    }
+    if (m_pFrame) m_pFrame->SetDocument(this);
 }
 
 CDunelDoc::~CDunelDoc() {
-    if (theApp.m_pCurrentDoc == this) theApp.m_pCurrentDoc = nullptr;
-    if (m_pFrame && CMainFrame::Exists(m_pFrame) && m_pFrame->m_pDoc == this)
-        m_pFrame->m_pDoc = nullptr;
+    if (CViewApp* app = CViewApp::Get()) app->ForgetDocument(this);
+    if (CViewFrame::Exists(m_pFrame) && m_pFrame->GetDocument() == this)
+        m_pFrame->SetDocument(nullptr);
 }
 
 std::string CDunelDoc::LogoPath() {
@@ -98,7 +99,7 @@ int CDunelDoc::OnNewDocument() {
     logoScene->ref();
     logoScene->unref();
 
-    CDunelView* view = m_pFrame ? m_pFrame->m_pView : nullptr;
+    CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
     if (view) {
         view->m_bViewpointsCollected = 0;
         view->ClearPositions();
@@ -117,9 +118,9 @@ int CDunelDoc::OnSaveDocument(const std::string& path) {
 }
 
 void CDunelDoc::OnCloseDocument() {
-    CDunelView* view = m_pFrame ? m_pFrame->m_pView : nullptr;
+    CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
     if (!view) return;
     view->ClearPositions();
-    if (m_pFrame->m_bShowUrlBar) frame_controls::UrlBarHistoryClear(m_pFrame);
+    if (m_pFrame->UrlBarShown()) m_pFrame->HistoryClear();
     if (!view->m_bBusy) view->m_userPositions.ReadCamerasIni();
 }

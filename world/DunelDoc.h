@@ -6,7 +6,7 @@
 #include <string>
 
 class SoSeparator;
-class CMainFrame;
+class CViewFrame;
 
 class SoMFCDoc {
 public:
@@ -57,5 +57,5 @@ public:
     // Read when the logo file cannot be opened: an Info node named Viewer, "walk".
     static const char* const kBuiltInLogoScene;
 
-    CMainFrame* m_pFrame = nullptr;
+    CViewFrame* m_pFrame = nullptr;
 };

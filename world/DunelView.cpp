@@ -6,26 +6,27 @@
 #include <wx/bitmap.h>
 
 #include "resources/Ids.h"
-#include "shell/MainFrame.h"
-#include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
 #include "world/TextureHook.h"
+#include "world/ViewApp.h"
+#include "world/ViewFrame.h"
 #include "world/download/DownloadRequests.h"
-#include "world/stubs/FrameControls.h"
+#include "world/mouse/TipWnd.h"
 
 CDunelView::CDunelView(CDunelDoc* pDoc)
     : CGLView("SoMfcViewer"), m_userPositions(this), m_worldPositions(this), m_pDoc(pDoc) {
     SoMFCDoc::InitInventorOnce();
     m_pViewer = GetViewer();
-    m_pFrame = theApp.m_pCurrentFrame;
+    CViewApp* app = CViewApp::Get();
+    m_pFrame = app ? app->CurrentFrame() : nullptr;
     if (m_pFrame) {
-        m_pFrame->m_pView = this;
-        if (!m_pDoc) m_pDoc = m_pFrame->m_pDoc;
+        m_pFrame->SetView(this);
+        if (!m_pDoc) m_pDoc = m_pFrame->GetDocument();
     }
     m_nNavigationMode = MODE_WALK;
     m_bPendingStart = 0;
-    if (m_pFrame && m_pFrame->m_bShowNavAids) frame_controls::ShowModeButtons(m_pFrame, MODE_WALK);
+    if (m_pFrame && m_pFrame->NavigationAidsShown()) m_pFrame->ShowModeButtons(MODE_WALK);
     SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
     SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     UpdateGravityIndicator();
@@ -40,10 +41,8 @@ CDunelView::~CDunelView() {
     CancelInlineRequests();
     CancelTextureRequests();
     m_bAnchorHover = 0;
-    delete m_pPositionsDlg;
-    m_pPositionsDlg = nullptr;
-    if (m_pFrame && CMainFrame::Exists(m_pFrame) && m_pFrame->m_pView == this)
-        m_pFrame->m_pView = nullptr;
+    DeletePositionsDialog();
+    if (CViewFrame::Exists(m_pFrame) && m_pFrame->GetView() == this) m_pFrame->SetView(nullptr);
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;
     g_cancellingRequests = 0;
@@ -71,9 +70,9 @@ void CDunelView::OnDraw(wxDC* dc) {
         CGLView::OnDraw(dc);
         g_inDraw = 0;
     }
-    if (m_pAnchorTip) frame_controls::RaiseAnchorTip(m_pAnchorTip);
-    if (m_pFrame && m_pFrame->m_bShowNavAids && m_pFrame->m_bShowHud)
-        frame_controls::RaisePadBar(m_pFrame);
+    if (m_pAnchorTip) m_pAnchorTip->RaiseOverView();
+    if (m_pFrame && m_pFrame->NavigationAidsShown() && m_pFrame->HudShown())
+        m_pFrame->RaisePadBar();
 }
 
 void CDunelView::OnTimer(int nIdEvent) {
@@ -204,8 +203,7 @@ static void SetMode(CDunelView& view, NavigationMode mode) {
     view.m_nNavigationMode = mode;
     view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
-    if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
-        frame_controls::ShowModeButtons(view.m_pFrame, mode);
+    if (view.m_pFrame && view.m_pFrame->NavigationAidsShown()) view.m_pFrame->ShowModeButtons(mode);
     if (view.m_pFrame) view.m_pFrame->SetModeText(ModeText(mode));
 }
 
@@ -221,9 +219,9 @@ void CDunelView::OnFlyMode() {
 
 void CDunelView::ResetView() {
     if (!m_pViewer) return;
-    if (m_pFrame && m_pFrame->m_bShowNavAids) {
-        frame_controls::HeadingSetNeedle(m_pFrame, 0.0f, -1.0f);
-        frame_controls::HeadingUpdatePitch(m_pFrame, -1.0f);
+    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
+        m_pFrame->SetNeedle(0.0f, -1.0f);
+        m_pFrame->UpdatePitch(-1.0f);
     }
     if (m_pViewer->m_bCreatedCamera) {
         m_pViewer->RestoreHomeView();
@@ -236,8 +234,7 @@ void CDunelView::ResetView() {
 
 void CDunelView::OnResetScene() {
     ResetView();
-    if (m_pFrame && m_pFrame->m_bShowNavAids)
-        frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+    if (m_pFrame && m_pFrame->NavigationAidsShown()) m_pFrame->ShowModeButtons(m_nNavigationMode);
 }
 
 void CDunelView::UpdateCollisionIndicator() {

@@ -14,14 +14,14 @@
 #include "viewer/GLView.h"
 #include "world/ViewFlags.h"
 #include "world/ViewTick.h"
-#include "world/stubs/Positions.h"
+#include "world/positions/Positions.h"
 
 class SoNode;
 class SoGroup;
 class SoWWWInline;
 class SoTexture2;
 class SoMfcViewer;
-class CMainFrame;
+class CViewFrame;
 class CDunelDoc;
 class CTipTextWnd;
 class CPositionsDlg;
@@ -40,6 +40,9 @@ struct ViewMouseHookup {
     int m_nCaptures = 0;  // captures taken (for tests)
 };
 struct CCmdUI;
+
+// The walk height the loader gives each new world (the options file keeps it).
+extern float g_savedWalkHeight;
 
 // Raised while the headlight dialog is up; the first intensity change lowers it.
 extern int g_headlightDialogUp;
@@ -237,7 +240,7 @@ public:
     int m_nBackgroundHeight = 0;
     int m_bMultiUserStarted = 0;
     std::string m_strOwnAvatarWorldUrl;
-    CMainFrame* m_pFrame = nullptr;
+    CViewFrame* m_pFrame = nullptr;
     int16_t m_bAnchorHover = 0;
     NavigationMode m_nNavigationMode = MODE_WALK;
     int16_t m_bModeTextPending = 0;
@@ -292,5 +295,7 @@ private:
 
     // Load steps.
     void CollectViewpoints();
+    // The positions dialog goes (the application that made it deletes it).
+    void DeletePositionsDialog();
     int ShowLoadError(const char* text, const char* caption);
 };

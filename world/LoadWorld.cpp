@@ -20,14 +20,14 @@
 #include <wx/bitmap.h>
 
 #include "platform/MessageBox.h"
-#include "shell/MainFrame.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/Gunzip.h"
 #include "world/TextureHook.h"
-#include "world/stubs/FrameControls.h"
+#include "world/ViewFrame.h"
+#include "world/mouse/TipWnd.h"
 
-extern float g_savedWalkHeight;
+float g_savedWalkHeight = 1.6f;
 
 namespace {
 
@@ -139,24 +139,22 @@ int CDunelView::LoadWorld(std::string& path) {
     // 10. The old world goes.
     RemoveAvatarsFromScene();
     if (m_pAnchorTip) {
-        frame_controls::DeleteAnchorTip(m_pAnchorTip);
+        m_pAnchorTip->HideAndDestroy();
         m_pAnchorTip = nullptr;
     }
     m_bAnchorHover = 0;
     ClearPositions();
     m_bViewpointsCollected = 0;
-    delete m_pPositionsDlg;
-    m_pPositionsDlg = nullptr;
+    DeletePositionsDialog();
     if (m_pViewer) m_pViewer->InvalidateCollisionCache();
 
-    const bool navAids = m_pFrame && m_pFrame->m_bShowNavAids;
+    const bool navAids = m_pFrame && m_pFrame->NavigationAidsShown();
     // 11. Heading dial, location bar and history.
     if (navAids) {
-        frame_controls::HeadingSetNeedle(m_pFrame, -1.0f, 0.0f);
-        frame_controls::HeadingUpdatePitch(m_pFrame,
-                                           m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
-        frame_controls::UrlBarSelectUrl(m_pFrame, m_strCurrentUrl);
-        frame_controls::UrlBarHistoryAdd(m_pFrame, path, m_strCurrentUrl);
+        m_pFrame->SetNeedle(-1.0f, 0.0f);
+        m_pFrame->UpdatePitch(m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
+        m_pFrame->SelectUrl(m_strCurrentUrl);
+        m_pFrame->HistoryAdd(path, m_strCurrentUrl);
     }
 
     // 12. The user's saved positions for this world.
@@ -191,9 +189,8 @@ int CDunelView::LoadWorld(std::string& path) {
 
     // 21. Heading and pitch of the new camera.
     if (navAids && m_pViewer) {
-        frame_controls::HeadingSetDirection(m_pFrame, m_pViewer->GetViewDirectionX(),
-                                            m_pViewer->GetViewDirectionZ());
-        frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer->GetDownVectorY());
+        m_pFrame->SetDirection(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
     }
 
     // 22. Step scale from the depth.
@@ -206,7 +203,7 @@ int CDunelView::LoadWorld(std::string& path) {
     UpdateGravityIndicator();
     UpdateCollisionIndicator();
     m_strOwnAvatarWorldUrl = m_strCurrentUrl;
-    if (m_pFrame && m_pFrame->m_pLookupPad) frame_controls::LookupPadReset(m_pFrame);
+    if (m_pFrame) m_pFrame->ResetLookupPad();
 
     root->unref();  // the viewer's graph holds it now
     // 27. Flags come down with the scopes; the next paint draws the new world.

@@ -7,6 +7,7 @@ int g_timerBusy = 0;
 int g_inDraw = 0;
 int g_cancellingRequests = 0;
 int g_decompressing = 0;
+bool g_serverErrorFlag = false;
 
 namespace {
 // Raises g_timerBusy for a scope; the loader and the pumps can open message boxes

@@ -6,6 +6,7 @@
 
 #include "controls/DialogUnits.h"
 #include "controls/SmallDialogs.h"
+#include "world/positions/Positions.h"
 
 CPositionDescDlg::CPositionDescDlg() : wxDialog(nullptr, wxID_ANY, "VRML Position Description") {
     dlu::SetClientSize(this, 174, 61);
@@ -33,4 +34,16 @@ bool CPositionDescDlg::TransferDataFromWindow() {
     }
     m_strDescription = std::string(text.utf8_str());
     return true;
+}
+
+CCameraPosition* CPositionDescDlg::NewPosition(SoMfcViewer* viewer) const {
+    auto* p = new CCameraPosition;
+    p->SetDescription(m_strDescription);
+    p->CaptureFromViewer(viewer);
+    p->m_dwell = m_fDwell;
+    p->m_nextDuration = m_fNextDuration;
+    p->m_prevDuration = m_fPrevDuration;
+    p->m_bEaseA = m_bEaseA;
+    p->m_bEaseB = m_bEaseB;
+    return p;
 }

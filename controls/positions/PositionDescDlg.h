@@ -7,6 +7,8 @@
 #include <wx/dialog.h>
 
 class wxTextCtrl;
+class CCameraPosition;
+class SoMfcViewer;
 
 enum { IDD_POSITION_DESCRIPTION = 317, IDC_POSITION_DESCRIPTION = 1031 };
 
@@ -18,6 +20,10 @@ public:
     bool TransferDataToWindow() override;
     // Refuses a description longer than 80 characters.
     bool TransferDataFromWindow() override;
+
+    // A new position (the caller owns it) at the viewer's camera, with the dialog's
+    // description, dwell, durations and ease flags.
+    CCameraPosition* NewPosition(SoMfcViewer* viewer) const;
 
     static constexpr int kMaxDescription = 80;
 

@@ -181,18 +181,6 @@ CCameraPosition* CPositionsDlg::RecordOf(const CPositionTreeItem* item) const {
     return nullptr;
 }
 
-CCameraPosition* CPositionsDlg::NewPositionFromDialog(const CPositionDescDlg& dlg) const {
-    CCameraPosition* p = new CCameraPosition;
-    p->SetDescription(dlg.m_strDescription);
-    p->CaptureFromViewer(m_pViewer);
-    p->m_dwell = dlg.m_fDwell;
-    p->m_nextDuration = dlg.m_fNextDuration;
-    p->m_prevDuration = dlg.m_fPrevDuration;
-    p->m_bEaseA = dlg.m_bEaseA;
-    p->m_bEaseB = dlg.m_bEaseB;
-    return p;
-}
-
 // ---- closing ----------------------------------------------------------------------------
 
 void CPositionsDlg::OnGoTo() {
@@ -263,7 +251,7 @@ void CPositionsDlg::OnInsert() {
     }
     CPositionDescDlg dlg;
     if (dlg.ShowModal() != wxID_OK) return;
-    CCameraPosition* record = NewPositionFromDialog(dlg);
+    CCameraPosition* record = dlg.NewPosition(m_pViewer);
     const int i = m_pUserList->IndexOf(at);
     m_pUserList->InsertAt(i, record);
     const int child = ChildIndex(m_pUserNode, item);
@@ -276,7 +264,7 @@ void CPositionsDlg::OnInsert() {
 void CPositionsDlg::OnAdd() {
     CPositionDescDlg dlg;
     if (dlg.ShowModal() != wxID_OK) return;
-    CCameraPosition* record = NewPositionFromDialog(dlg);
+    CCameraPosition* record = dlg.NewPosition(m_pViewer);
     const int i = m_pUserList->GetCount();
     m_pUserList->AddTail(record);
     if (m_pCursor) m_pCursor->Select(1, i);

@@ -13,7 +13,7 @@
 class wxDialog;
 class wxWindow;
 class CCameraPosition;
-class CMainFrame;
+class CViewFrame;
 class CPositionCursor;
 class CPositionDescDlg;
 class CPositionList;
@@ -76,7 +76,7 @@ public:
     CPositionTreeItem* SelectedItem() const;
     CCameraPosition* RecordOf(const CPositionTreeItem* item) const;
 
-    CMainFrame* m_pFrame = nullptr;
+    CViewFrame* m_pFrame = nullptr;
     CTreeWnd* m_pTree = nullptr;  // the tree window while the dialog is shown
     CPositionList* m_pUserList;
     CPositionList* m_pWorldList;
@@ -101,6 +101,5 @@ private:
     bool PositionsExist() const;
     void EndDialog(int result);
     void Repaint();
-    CCameraPosition* NewPositionFromDialog(const CPositionDescDlg& dlg) const;
     int m_nResult = 0;
 };

@@ -4,9 +4,9 @@
 
 #include "controls/BookmarkDialogs.h"
 #include "controls/Bookmarks.h"
-#include "controls/placeholders/Placeholders.h"
+#include "controls/DialogBar.h"
+#include "controls/standins/StandIns.h"
 #include "resources/Ids.h"
-#include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"

@@ -4,11 +4,11 @@
 // the same road; nothing of the id space ever reaches the host's own handlers.
 #include "Support.h"
 
+#include "controls/DialogBar.h"
 #include "platform/MessageBox.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
 #include "resources/Routing.h"
-#include "shell/DialogBar.h"
 #include "shell/Help.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"

@@ -1,8 +1,8 @@
 #include "Support.h"
 
+#include "platform/Browser.h"
 #include "platform/MessageBox.h"
 #include "platform/npapi.h"
-#include "shell/Browser.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/FrameTestEnv.h"

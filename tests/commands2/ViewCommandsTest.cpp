@@ -3,9 +3,9 @@
 // SetHeading.
 #include "Support.h"
 
+#include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
 #include "resources/Ids.h"
-#include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"

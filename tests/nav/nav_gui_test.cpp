@@ -19,10 +19,10 @@
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
+#include "platform/Browser.h"
 #include "platform/MessageBox.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
-#include "shell/Browser.h"
 #include "shell/MainFrame.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"

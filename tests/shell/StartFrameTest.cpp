@@ -1,10 +1,10 @@
 // A frame started with TolmenStart on a top-level window: every bar, the live layout,
 // the get-URL calls without and with a host table, and the ordered teardown.
-#include "controls/placeholders/Placeholders.h"
+#include "controls/DialogBar.h"
+#include "controls/standins/StandIns.h"
+#include "platform/Browser.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
-#include "shell/Browser.h"
-#include "shell/DialogBar.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/FrameTestEnv.h"

@@ -5,16 +5,25 @@
 
 #include <string>
 
+#include "shell/PluginApp.h"
 #include "support/WxTestEnv.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
+#include "world/ViewApp.h"
 
 namespace wxtest {
+
+// The application object the views of a test talk to, as in the plug-in (it runs
+// their dialogs). Naming it here brings it into every program that makes a view.
+inline bool ApplicationRunning() {
+    return CViewApp::Get() == &theApp;
+}
 
 // A size x size frame at the screen's corner with a view of doc filling it, given
 // settleMs to map and draw; nullptr when the view could not be created.
 inline CDunelView* OpenView(wxFrame*& frame, CDunelDoc* doc, const char* title, int size,
                             int settleMs) {
+    if (!ApplicationRunning()) return nullptr;
     frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxDefaultSize);
     frame->SetClientSize(size, size);
     frame->Show();

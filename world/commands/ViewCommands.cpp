@@ -4,26 +4,19 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 
-#include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "controls/SmallDialogs.h"
+#include "platform/Browser.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
+#include "resources/MakerHost.h"
 #include "resources/Strings.h"
-#include "shell/Browser.h"
-#include "shell/DialogBar.h"
-#include "shell/FrameCommands.h"
-#include "shell/Help.h"
-#include "shell/MainFrame.h"
-#include "shell/PluginApp.h"
-#include "shell/UrlBarCalls.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
+#include "world/ViewApp.h"
+#include "world/ViewFrame.h"
 #include "world/commands/CmdUI.h"
 #include "world/commands/CmdUIBridge.h"
-#include "world/commands/ModalRunner.h"
-#include "world/stubs/FrameControls.h"
 
 int g_headlightDialogUp = 0;
 
@@ -34,7 +27,7 @@ namespace {
 BusyScope* s_headlightBusy = nullptr;
 
 bool NavAids(const CDunelView& v) {
-    return v.m_pFrame && v.m_pFrame->m_bShowNavAids;
+    return v.m_pFrame && v.m_pFrame->NavigationAidsShown();
 }
 
 wxWindow* DialogParent(CDunelView& v) {
@@ -72,8 +65,7 @@ int DrawStyleCode(int id, int& which) {
 // The heading needle follows the camera after a turn.
 void UpdateNeedle(CDunelView& v) {
     if (NavAids(v) && v.m_pViewer)
-        frame_controls::HeadingSetNeedle(v.m_pFrame, v.m_pViewer->GetViewDirectionX(),
-                                         v.m_pViewer->GetViewDirectionZ());
+        v.m_pFrame->SetNeedle(v.m_pViewer->GetViewDirectionX(), v.m_pViewer->GetViewDirectionZ());
 }
 
 void RefreshClientRect(CDunelView& v) {
@@ -202,13 +194,12 @@ bool CDunelView::OnCommand(int id) {
             if (m_pViewer) m_positionCursor.GoPrevious(m_pViewer);
             return true;
         case ID_POINT_AND_CLICK:
-            if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+            if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
             return true;
         case ID_HOME_PAGE:
-            if (NavAids(*this)) frame_controls::ShowModeButtons(m_pFrame, m_nNavigationMode);
+            if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
             if (m_pFrame)
-                NPN_GetURL(m_pFrame->m_pInstance, frame_commands::MakerHomePage().c_str(),
-                           "_current");
+                NPN_GetURL(m_pFrame->GetInstance(), res::MakerHomePage().c_str(), "_current");
             return true;
         case ID_PROXY_SERVER:
             OnProxyServer();
@@ -223,13 +214,13 @@ bool CDunelView::OnCommand(int id) {
             OnMultiuserOptions();
             return true;
         case ID_GO_BACK:
-            urlbar::HistoryBack(m_pFrame);
+            if (m_pFrame) m_pFrame->HistoryBack();
             return true;
         case ID_GO_FORWARD:
-            urlbar::HistoryForward(m_pFrame);
+            if (m_pFrame) m_pFrame->HistoryForward();
             return true;
         case ID_NAVIGATION_AIDS:
-            if (m_pFrame && !m_pFrame->m_bEmbedded) m_pFrame->OnToggleNavigationAids();
+            if (m_pFrame && !m_pFrame->IsEmbedded()) m_pFrame->ToggleNavigationAids();
             return true;
         case ID_HUD:
             OnHud();
@@ -242,7 +233,7 @@ bool CDunelView::OnCommand(int id) {
             OnViewingOptions();
             return true;
         case ID_APP_ABOUT:
-            theApp.OnAppAbout();
+            if (CViewApp* app = CViewApp::Get()) app->ShowAbout();
             return true;
         case ID_HELP:
             OnHelp();
@@ -356,11 +347,11 @@ void CDunelView::InstallCommandHandlers() {
     });
     // The context menu's prompts on the frame's message line.
     Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
-        if (m_pFrame && CMainFrame::IsLive(m_pFrame) && commands::InIdSpace(event.GetMenuId()))
+        if (CViewFrame::IsLive(m_pFrame) && commands::InIdSpace(event.GetMenuId()))
             m_pFrame->SetMessageText(res::Prompt(CommandId(event.GetMenuId())));
     });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
-        if (m_pFrame && CMainFrame::IsLive(m_pFrame))
+        if (CViewFrame::IsLive(m_pFrame))
             if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
                 m_pFrame->SetMessageText(idle);
         event.Skip();
@@ -389,47 +380,47 @@ void CDunelView::SetHeadlightIntensity(float intensity) {
 }
 
 void CDunelView::OnMovementSpeed() {
-    if (!m_pViewer) return;
-    CMoveSpeedDlg dlg(m_pViewer->GetMovementSpeed(), DialogParent(*this));
-    int result;
+    CViewApp* app = CViewApp::Get();
+    if (!m_pViewer || !app) return;
+    float speed = m_pViewer->GetMovementSpeed();
+    bool ok;
     {
         BusyScope busy(m_bBusy);
-        result = commands::RunModal(dlg);
+        ok = app->AskMovementSpeed(DialogParent(*this), speed);
     }
     // Only OK applies the value; Cancel leaves the speed as it was.
-    if (result != wxID_OK) return;
-    m_pViewer->SetMovementSpeed(dlg.m_fSpeed);
-    m_movementRes = dlg.m_fSpeed;
+    if (!ok) return;
+    m_pViewer->SetMovementSpeed(speed);
+    m_movementRes = speed;
 }
 
 void CDunelView::OnCameraHeight() {
-    if (!m_pViewer) return;
-    CCameraHeightDlg dlg(m_pViewer->GetWalkHeight(), DialogParent(*this));
-    dlg.m_fHeight = m_pViewer->GetWalkHeight();
-    int result;
+    CViewApp* app = CViewApp::Get();
+    if (!m_pViewer || !app) return;
+    float height = m_pViewer->GetWalkHeight();
+    bool ok;
     {
         BusyScope busy(m_bBusy);
-        result = commands::RunModal(dlg);
+        ok = app->AskCameraHeight(DialogParent(*this), height);
     }
-    if (result != wxID_OK) return;
+    if (!ok) return;
     // Set directly: gravity brings the eye to the new height at the next step.
-    m_pViewer->m_fWalkHeight = dlg.m_fHeight;
+    m_pViewer->m_fWalkHeight = height;
     m_pViewer->InvalidateCollisionCache();
 }
 
 void CDunelView::OnHeadlight() {
-    if (!m_pViewer) return;
-    CHeadlightDlg dlg(DialogParent(*this));
-    dlg.m_pView = this;
-    dlg.m_fIntensity = (m_pViewer->m_bHeadlightOn && m_pViewer->m_pHeadlight)
-                           ? m_pViewer->m_pHeadlight->intensity.getValue()
-                           : 0.0f;
-    dlg.m_onIntensity = [this](float v) { SetHeadlightIntensity(v); };
+    CViewApp* app = CViewApp::Get();
+    if (!m_pViewer || !app) return;
+    const float intensity = (m_pViewer->m_bHeadlightOn && m_pViewer->m_pHeadlight)
+                                ? m_pViewer->m_pHeadlight->intensity.getValue()
+                                : 0.0f;
     BusyScope busy(m_bBusy);
     BusyScope* const outer = s_headlightBusy;
     s_headlightBusy = &busy;
     g_headlightDialogUp = 1;
-    commands::RunModal(dlg);
+    app->RunHeadlightDialog(DialogParent(*this), this, intensity,
+                            [this](float v) { SetHeadlightIntensity(v); });
     // The flag belongs to this dialog: it goes down with it, changed or not.
     g_headlightDialogUp = 0;
     s_headlightBusy = outer;
@@ -455,39 +446,24 @@ void CDunelView::OnGravity() {
 }
 
 void CDunelView::OnProxyServer() {
-    CProxyDlg dlg(DialogParent(*this));
-    {
-        std::lock_guard<std::mutex> lock(theApp.m_optionsLock);
-        dlg.m_strProxy = theApp.m_strProxy;
-        dlg.m_strPort = theApp.m_strPort;
-    }
-    int result;
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
+    std::string proxy, port;
+    app->GetProxyOption(proxy, port);
+    bool ok;
     {
         BusyScope busy(m_bBusy);
-        result = commands::RunModal(dlg);
+        ok = app->AskProxy(DialogParent(*this), proxy, port);
     }
-    if (result != wxID_OK) return;
-    {
-        std::lock_guard<std::mutex> lock(theApp.m_optionsLock);
-        theApp.m_strProxy = dlg.m_strProxy;
-        theApp.m_strPort = dlg.m_strPort;
-    }
-    theApp.OnSaveOptions();
+    if (!ok) return;
+    app->SetProxyOption(proxy, port);
+    app->SaveOptions();
 }
 
 void CDunelView::OnHelp() {
-    help::ShowContents(help::kViewBook, DialogParent(*this));
+    if (CViewApp* app = CViewApp::Get()) app->ShowViewHelp(DialogParent(*this));
 }
 
 void CDunelView::OnHud() {
-    CMainFrame* f = m_pFrame;
-    if (!f || !CMainFrame::Exists(f)) return;
-    f->m_bShowHud = !f->m_bShowHud;
-    if (auto* top = dynamic_cast<wxFrame*>(f->GetWindow()))
-        if (wxMenuBar* bar = top->GetMenuBar())
-            if (wxMenuItem* item = bar->FindItem(WxId(ID_HUD)); item && item->IsCheckable())
-                item->Check(f->m_bShowHud != 0);
-    // The pads exist only with the navigation aids; an empty pad bar is never shown.
-    if (f->m_pPadBar) f->m_pPadBar->Show(f->m_bShowHud && f->m_bShowNavAids);
-    f->RecalcBarLayout();
+    if (CViewFrame::Exists(m_pFrame)) m_pFrame->ToggleHud();
 }

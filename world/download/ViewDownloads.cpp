@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "shell/MainFrame.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
+#include "world/ViewFrame.h"
 #include "world/download/DownloadRequests.h"
 #include "world/download/InlineAttach.h"
 #include "world/image/BackgroundBitmap.h"
@@ -43,8 +43,7 @@ void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned
 
 // The frame's plug-in instance, which the web browser delivers to.
 NPP InstanceOf(const CDunelView& view) {
-    CMainFrame* frame = view.m_pFrame;
-    return frame && CMainFrame::Exists(frame) ? frame->m_pInstance : nullptr;
+    return CViewFrame::Exists(view.m_pFrame) ? view.m_pFrame->GetInstance() : nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <wx/settings.h>
 
 #include "world/DunelView.h"
-#include "world/stubs/FrameControls.h"
 
 CTipWnd::CTipWnd() = default;
 
@@ -64,18 +63,13 @@ void CTipTextWnd::PaintTip(wxDC& dc) {
     dc.DrawText(wxString::FromUTF8(m_text.c_str()), 3, 2);
 }
 
-namespace frame_controls {
-
-void RaiseAnchorTip(CTipTextWnd* tip) {
-    if (!tip || !tip->IsShown()) return;
-    tip->Raise();
-    tip->Refresh(false);
+void CTipTextWnd::RaiseOverView() {
+    if (!IsShown()) return;
+    Raise();
+    Refresh(false);
 }
 
-void DeleteAnchorTip(CTipTextWnd* tip) {
-    if (!tip) return;
-    tip->Hide();
-    tip->Destroy();
+void CTipTextWnd::HideAndDestroy() {
+    Hide();
+    Destroy();
 }
-
-}  // namespace frame_controls

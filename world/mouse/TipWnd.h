@@ -34,6 +34,10 @@ public:
     bool HasText() const { return m_bHasText; }
     // Size that fits the text, no larger than the window made at creation.
     wxSize FitSize() const;
+    // Brought above the picture the view just drew (when shown), repainted.
+    void RaiseOverView();
+    // Hidden and destroyed (the loader's end of the tip with the old world).
+    void HideAndDestroy();
 
 protected:
     void PaintTip(wxDC& dc) override;

@@ -17,17 +17,15 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include "platform/Browser.h"
 #include "resources/Ids.h"
-#include "shell/Browser.h"
-#include "shell/MainFrame.h"
-#include "shell/UrlBarCalls.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
+#include "world/ViewFrame.h"
 #include "world/download/UrlResolve.h"
 #include "world/mouse/ContextMenu.h"
 #include "world/mouse/MapSuffix.h"
 #include "world/mouse/TipWnd.h"
-#include "world/stubs/FrameControls.h"
 
 namespace tolmen {
 namespace {
@@ -141,8 +139,8 @@ void HoverAnchor(CDunelView& view, int x, int y) {
 }
 
 void PressModeButton(CDunelView& view) {
-    if (view.m_pFrame && view.m_pFrame->m_bShowNavAids)
-        frame_controls::ShowModeButtons(view.m_pFrame, view.m_nNavigationMode);
+    if (view.m_pFrame && view.m_pFrame->NavigationAidsShown())
+        view.m_pFrame->ShowModeButtons(view.m_nNavigationMode);
 }
 
 float StopScale(const CDunelView& view) {
@@ -283,7 +281,7 @@ void CDunelView::FollowAnchor(const std::string& url) {
         return;
     }
     m_bPendingStart = 0;
-    NPP instance = m_pFrame && CMainFrame::Exists(m_pFrame) ? m_pFrame->m_pInstance : nullptr;
+    NPP instance = CViewFrame::Exists(m_pFrame) ? m_pFrame->GetInstance() : nullptr;
     if (resolved.find(".wrl") != std::string::npos || resolved.find(".WRL") != std::string::npos) {
         // An anchor that carries a camera as its last child starts the next world there.
         auto* group = m_pAnchorNode && m_pAnchorNode->isOfType(SoGroup::getClassTypeId())
@@ -446,11 +444,11 @@ void CDunelView::OnCaptureLost() {
 
 wxMenu* CDunelView::BuildContextMenu() {
     tolmen::ContextMenuState state;
-    CMainFrame* frame = m_pFrame && CMainFrame::Exists(m_pFrame) ? m_pFrame : nullptr;
-    state.canGoBack = frame && urlbar::CanGoBack(frame);
-    state.canGoForward = frame && urlbar::CanGoForward(frame);
-    state.showNavAids = frame && frame->m_bShowNavAids;
-    state.embedded = frame && frame->m_bEmbedded;
+    CViewFrame* frame = CViewFrame::Exists(m_pFrame) ? m_pFrame : nullptr;
+    state.canGoBack = frame && frame->CanGoBack();
+    state.canGoForward = frame && frame->CanGoForward();
+    state.showNavAids = frame && frame->NavigationAidsShown();
+    state.embedded = frame && frame->IsEmbedded();
     state.mode = m_nNavigationMode;
     state.headlight = m_pViewer && m_pViewer->m_bHeadlightOn;
     state.collision = m_pViewer && m_pViewer->IsCollisionOn();

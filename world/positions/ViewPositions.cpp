@@ -1,16 +1,11 @@
 // The view's position commands: go-to-by-name (anchors with "#"), Add View, Select
 // Positions, and the gathering of the world's viewpoints with the positions dialog
 // and the cursor it brings.
-#include <wx/defs.h>
-
-#include "controls/positions/PositionDescDlg.h"
-#include "controls/positions/PositionsDlg.h"
-#include "platform/MessageBox.h"
-#include "shell/MainFrame.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
+#include "world/ViewApp.h"
+#include "world/ViewFrame.h"
 #include "world/positions/Positions.h"
-#include "world/stubs/FrameControls.h"
 
 namespace {
 
@@ -57,53 +52,53 @@ void CDunelView::CollectViewpoints() {
     m_bViewpointsCollected = 1;
     CollectSwitchCameras(m_pViewer ? m_pViewer->m_pScene : nullptr, m_worldPositions);
     // A dialog left from before the lists were emptied would point at gone records.
-    delete m_pPositionsDlg;
-    m_pPositionsDlg = new CPositionsDlg(&m_userPositions, &m_worldPositions, nullptr);
+    DeletePositionsDialog();
+    if (CViewApp* app = CViewApp::Get())
+        m_pPositionsDlg = app->NewPositionsDialog(&m_userPositions, &m_worldPositions);
     m_positionCursor.Attach(&m_userPositions, &m_worldPositions);
 }
 
+void CDunelView::DeletePositionsDialog() {
+    if (!m_pPositionsDlg) return;
+    if (CViewApp* app = CViewApp::Get()) app->DeletePositionsDialog(m_pPositionsDlg);
+    m_pPositionsDlg = nullptr;
+}
+
 void CDunelView::OnAddView() {
-    CPositionDescDlg dlg;
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
     BusyScope busy(m_bBusy);
-    const int answer = dlg.ShowModal();
+    CCameraPosition* position = app->AskNewPosition(m_pViewer);
     busy.Release();
-    if (answer != wxID_OK) return;
+    if (!position) return;
     if (!m_bViewpointsCollected) CollectViewpoints();
-    CCameraPosition* position = new CCameraPosition;
-    position->SetDescription(dlg.m_strDescription);
-    position->CaptureFromViewer(m_pViewer);
-    position->m_dwell = dlg.m_fDwell;
-    position->m_nextDuration = dlg.m_fNextDuration;
-    position->m_prevDuration = dlg.m_fPrevDuration;
-    position->m_bEaseA = dlg.m_bEaseA;
-    position->m_bEaseB = dlg.m_bEaseB;
-    CPositionList* list =
-        m_pPositionsDlg->m_pUserList ? m_pPositionsDlg->m_pUserList : &m_userPositions;
-    list->AddTail(position);
-    m_pPositionsDlg->AddUserItem(position);
-    list->m_bModified = 1;
+    if (!m_pPositionsDlg) {
+        delete position;
+        return;
+    }
+    app->AddUserPosition(m_pPositionsDlg, m_userPositions, position);
 }
 
 void CDunelView::OnSelectPositions() {
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
     BusyScope busy(m_bBusy);
     if (!m_bViewpointsCollected) CollectViewpoints();
-    CPositionsDlg* dlg = m_pPositionsDlg;
-    const int answer = dlg->DoModal();
+    CViewApp::PositionsChoice choice;
+    const bool chosen = m_pPositionsDlg && app->RunPositionsDialog(m_pPositionsDlg, choice);
     busy.Release();
-    if (answer != platform::IDOK || !m_pViewer) return;
+    if (!chosen || !m_pViewer) return;
 
     const float movement = m_pViewer->GetMovementSpeed();
-    if (dlg->m_bJump) m_pViewer->SetMovementSpeed(0.0f);
+    if (choice.jump) m_pViewer->SetMovementSpeed(0.0f);
     // The item chosen carries its record; its name is the way back only when the
     // record has gone since.
-    if (!GoToRecord(m_positionCursor, m_worldPositions, m_userPositions, dlg->m_pSelectedRecord,
-                    m_pViewer))
-        GoToPosition(dlg->m_strSelected);
+    if (!GoToRecord(m_positionCursor, m_worldPositions, m_userPositions, choice.record, m_pViewer))
+        GoToPosition(choice.name);
     m_pViewer->SetMovementSpeed(movement);
 
-    if (m_pFrame && m_pFrame->m_bShowNavAids) {
-        frame_controls::HeadingSetNeedle(m_pFrame, m_pViewer->GetViewDirectionX(),
-                                         m_pViewer->GetViewDirectionZ());
-        frame_controls::HeadingUpdatePitch(m_pFrame, m_pViewer->GetDownVectorY());
+    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
+        m_pFrame->SetNeedle(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
     }
 }

@@ -5,7 +5,7 @@
 
 #include <wx/panel.h>
 
-class CMainFrame;
+class CViewFrame;
 
 class CDialogBar : public wxPanel {
 public:
@@ -14,7 +14,7 @@ public:
     bool Create(wxWindow* parent, int templateId, const wxSize& size);
     int TemplateId() const { return m_nTemplateId; }
 
-    CMainFrame* m_pFrame = nullptr;
+    CViewFrame* m_pFrame = nullptr;
 
 private:
     int m_nTemplateId = 0;

@@ -1,8 +1,8 @@
-// Settings the frame's and the view's browsing commands use.
+// The maker's web host and the pages of it that the commands open.
 #pragma once
 #include <string>
 
-namespace frame_commands {
+namespace res {
 
 // The maker's host. A setting: TOLMEN_MAKER_HOST overrides the built-in name.
 std::string MakerHost();
@@ -11,7 +11,4 @@ std::string MakerHomePage();
 // The home world the Home command loads: the maker's host, "/zeb/worlds/zebhome.wrl".
 std::string HomeWorldUrl();
 
-// The message line's text after Stop.
-constexpr const char* kDownloadsAborted = " All Network Downloads aborted by user";
-
-}  // namespace frame_commands
+}  // namespace res

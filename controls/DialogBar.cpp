@@ -1,4 +1,4 @@
-#include "shell/DialogBar.h"
+#include "controls/DialogBar.h"
 
 #include <wx/settings.h>
 

@@ -1,7 +1,7 @@
-// Calls back into the host ("the browser") through the function table it handed to
-// TOLMEN_NP_PluginInit. Only NPN_GetURL is used. Without a stored table, or with an
-// empty entry, a call fails with NPERR_GENERIC_ERROR (or returns null/0) and does
-// nothing else. UI thread only.
+// The browser's functions: calls back into the host ("the browser") through the
+// function table it handed to TOLMEN_NP_PluginInit. Only NPN_GetURL is used. Without a
+// stored table, or with an empty entry, a call fails with NPERR_GENERIC_ERROR (or
+// returns null/0) and does nothing else. UI thread only.
 #pragma once
 
 #include "platform/npapi.h"
@@ -16,7 +16,3 @@ int32_t NPN_Write(NPP instance, NPStream* stream, int32_t len, void* buffer);
 NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason);
 void NPN_Status(NPP instance, const char* message);
 const char* NPN_UserAgent(NPP instance);
-
-// Deletes the instance's frame when it has one (the destructor gives the window back
-// and destroys it); the instance's pdata is null afterwards.
-void DestroyInstanceFrame(NPP instance);

@@ -1,0 +1,129 @@
+// Stand-ins for the bars, pads and buttons that are still to be built: windows of the
+// final class name, id, window name and size, with the calls the frame makes on them
+// and the least behaviour that keeps those calls right. The work that builds a control
+// replaces its class here with the real one (in a file of its own) and deletes the
+// stand-in; when the last one goes, so does this folder.
+#pragma once
+
+#include "controls/DialogBar.h"
+
+#include <wx/window.h>
+
+#include <string>
+
+class CViewFrame;
+class wxBitmap;
+
+// An empty child window that outlines itself, so layouts can be seen.
+class CPlaceholderWindow : public wxWindow {
+public:
+    CPlaceholderWindow() = default;
+    bool Create(wxWindow* parent, const char* name, const wxRect& rect, int id);
+    CViewFrame* m_pFrame = nullptr;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+};
+
+// ---- the pads of the pad bar ---------------------------------------------------------
+
+// The move pad.
+class CPad : public CPlaceholderWindow {
+public:
+    // Drawn again over the picture the view just drew.
+    void RaiseOverView() {}
+};
+
+// The heading dial.
+class CArtificialHorizonPad : public CPlaceholderWindow {
+public:
+    // The needle to the camera's view direction (x, z).
+    void SetNeedle(float, float) {}
+    // The dial's direction after a new camera.
+    void SetDirection(float, float) {}
+    // The pitch from the camera's down vector (its y).
+    void UpdatePitch(float) {}
+    void RaiseOverView() {}
+};
+
+class CLookupPad : public CPlaceholderWindow {
+public:
+    // The knob back to its rest, repainted.
+    void ResetKnob() {}
+};
+
+class CElevPad : public CPlaceholderWindow {};
+
+// The pad strip (bitmap 484, 188 x 72): a plain button-face strip for now.
+wxBitmap* LoadPadStripBitmap();
+
+// ---- the buttons of the navigation bar -----------------------------------------------
+
+// The next and previous view buttons: (kind, up bitmap, down bitmap, spare bitmap).
+class CNextViewButton : public CPlaceholderWindow {
+public:
+    CNextViewButton(int kind, int up, int down, int spare)
+        : m_nKind(kind), m_nUp(up), m_nDown(down), m_nSpare(spare) {}
+    int m_nKind, m_nUp, m_nDown, m_nSpare;
+};
+class CPrevViewButton : public CPlaceholderWindow {
+public:
+    CPrevViewButton(int kind, int up, int down, int spare)
+        : m_nKind(kind), m_nUp(up), m_nDown(down), m_nSpare(spare) {}
+    int m_nKind, m_nUp, m_nDown, m_nSpare;
+};
+
+// A bitmap button of the navigation bar: (kind, up bitmap, down bitmap).
+class CNavBitmapButton : public CPlaceholderWindow {
+public:
+    CNavBitmapButton(int kind, int up, int down) : m_nKind(kind), m_nUp(up), m_nDown(down) {}
+    // Stands for subclassing the bar's control `id`: makes the window, sized to the
+    // button's bitmap. False when the window fails.
+    bool SubclassDlgItem(int id, wxWindow* bar, const wxSize& bitmapSize, const char* name);
+    // Shown pressed (a mode button of the current mode) or released.
+    void SetState(bool) {}
+    int m_nKind, m_nUp, m_nDown;
+};
+
+// ---- the bars ------------------------------------------------------------------------
+
+// The location bar. Until its combo box and history exist, its calls do the least that
+// keeps the commands real: the text is the view's current URL, a load asks the browser
+// (the host) for the URL as a stream for the frame's instance and opens a local file
+// directly when there is no browser to ask; the history is empty.
+class CUrlDialogBar : public CDialogBar {
+public:
+    static constexpr int kHeight = 30;
+
+    // The combo box's text.
+    std::string GetText() const;
+    // Starts loading url as the frame's world. The text is copied at once.
+    void LoadUrl(const std::string& url);
+    // Loads the current URL again.
+    void Reload();
+    // Stops every download of the frame's view.
+    void StopAll();
+
+    // The history.
+    void SelectUrl(const std::string&) {}
+    void HistoryAdd(const std::string& /*localFile*/, const std::string& /*url*/) {}
+    void HistoryClear() {}
+    bool CanGoBack() const { return false; }
+    bool CanGoForward() const { return false; }
+    void HistoryBack() {}
+    void HistoryForward() {}
+    // Selects url in the combo box when it is an exact entry; false when it is not.
+    bool SelectExact(const std::string&) { return false; }
+};
+
+class CChatDialogBar : public CDialogBar {
+public:
+    // Dialog template 437 is 534 x 82 dialog units.
+    static wxSize TemplateSize(wxWindow* parent);
+};
+
+class CTravelersBar : public CDialogBar {
+public:
+    // Dialog template 438 is 120 x 233 dialog units.
+    static wxSize TemplateSize(wxWindow* parent);
+};

@@ -1,0 +1,87 @@
+// What the 3D view, its document and the frame's bars need of the frame around them:
+// the frame's flags, its plug-in instance and window, the status bar's panes, the
+// location bar, the heading dial, the pads and the mode buttons. The main frame
+// (shell/) implements it; world/ and controls/ see the frame only through it. Every call
+// comes on the UI thread.
+#pragma once
+#include <string>
+
+#include "platform/npapi.h"
+
+class wxWindow;
+class CDunelView;
+class CDunelDoc;
+
+class CViewFrame {
+public:
+    CViewFrame();
+    virtual ~CViewFrame();
+    CViewFrame(const CViewFrame&) = delete;
+    CViewFrame& operator=(const CViewFrame&) = delete;
+
+    // True while `frame` points at a frame that has not been deleted (a view or a bar
+    // may outlive its frame; only this registry says whether it is still there).
+    static bool Exists(const CViewFrame* frame);
+    // True while the frame exists and has not been torn down.
+    static bool IsLive(const CViewFrame* frame);
+
+    // ---- the frame's flags ---------------------------------------------------------
+    virtual bool NavigationAidsShown() const = 0;  // navigation bar, pads and mode buttons
+    virtual bool HudShown() const = 0;             // the pad bar over the view
+    virtual bool UrlBarShown() const = 0;
+    virtual bool IsEmbedded() const = 0;  // a view in a page: no navigation aids to toggle
+    // The navigation aids on or off (nothing for an embedded frame).
+    virtual void ToggleNavigationAids() = 0;
+    // The pad bar on or off, with the menu item's check mark.
+    virtual void ToggleHud() = 0;
+
+    // ---- the plug-in instance and the window ---------------------------------------
+    // The instance the web browser delivers the frame's streams to (null in none).
+    virtual NPP GetInstance() const = 0;
+    // The adopted window: the parent of the view's dialogs (null once it is gone).
+    virtual wxWindow* GetWindow() const = 0;
+
+    // ---- the frame's view and document ---------------------------------------------
+    virtual CDunelView* GetView() const = 0;
+    virtual void SetView(CDunelView* view) = 0;
+    virtual CDunelDoc* GetDocument() const = 0;
+    virtual void SetDocument(CDunelDoc* doc) = 0;
+    // Loads a local world file as the world at `url`; the loader's result (1 or 0).
+    virtual int OpenWorld(const char* file, const char* url) = 0;
+
+    // ---- the status bar ------------------------------------------------------------
+    virtual void SetModeText(const char* text) = 0;
+    virtual void SetPaneIndicator(int paneId, int state, int flag) = 0;
+    // The message pane (pane 0).
+    virtual void SetMessageText(const std::string& text) = 0;
+
+    // ---- the location bar ----------------------------------------------------------
+    virtual void SelectUrl(const std::string& url) = 0;
+    virtual void HistoryAdd(const std::string& localFile, const std::string& url) = 0;
+    virtual void HistoryClear() = 0;
+    virtual bool CanGoBack() const = 0;
+    virtual bool CanGoForward() const = 0;
+    virtual void HistoryBack() = 0;
+    virtual void HistoryForward() = 0;
+
+    // ---- the heading dial, the pads and the mode buttons ---------------------------
+    // The dial's needle to the camera's view direction (x, z).
+    virtual void SetNeedle(float x, float z) = 0;
+    // The dial's own direction to (x, z) after a new camera.
+    virtual void SetDirection(float x, float z) = 0;
+    // The dial's pitch from the camera's down vector (its y).
+    virtual void UpdatePitch(float downY) = 0;
+    // The look-up pad's knob back to its rest.
+    virtual void ResetLookupPad() = 0;
+    // The mode's button pressed, the two others released (NavigationMode).
+    virtual void ShowModeButtons(int mode) = 0;
+    // The pad bar over the picture just drawn.
+    virtual void RaisePadBar() = 0;
+
+protected:
+    // False once the frame is being torn down (IsLive).
+    virtual bool AcceptsCalls() const = 0;
+    // Out of the registry before the frame's own members go (the destructor does it
+    // too, for a frame that never called it).
+    void LeaveRegistry();
+};

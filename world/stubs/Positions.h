@@ -1,1 +1,0 @@
-#include "world/positions/Positions.h"
