@@ -1,4 +1,5 @@
-// Non-blocking POSIX TCP sockets; readiness through wxEventLoopBase::AddSourceForFD.
+// Non-blocking POSIX TCP sockets; readiness from an epoll set of our own whose descriptor
+// the toolkit's loop watches (wxEventLoopBase::AddSourceForFD).
 #include "platform/Socket.h"
 
 #include <arpa/inet.h>
@@ -6,11 +7,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -260,49 +263,112 @@ void TcpSocket::Shutdown(int how) {
 }
 
 // ---------------------------------------------------------------------------
-// Each registration watches its own dup of the descriptor. A registration that is
-// given up is cut off from its owner at once but destroyed only later, from the UI
-// queue: the loop may still hold an event for it in the batch being dispatched,
-// and wx's epoll dispatcher would call into a freed handler. The dup keeps the old
-// and the new registration apart in the poller.
+// Readiness of every watched socket comes from one epoll set of our own; the
+// toolkit's loop watches only that set's descriptor. Each registration watches its
+// own dup of the socket (so that two watches of one socket stay apart) under a
+// token that is never reused. A registration that is given up leaves the set and
+// its dup is closed at once: a given-up watch must not stay in any poller, where a
+// closed peer keeps it ready and the loop wakes for it without end, starving the
+// idle work and the redraws. An event for it that is already in the batch being
+// dispatched finds no live token and is dropped; the registration whose own
+// callback gives it up stays alive (only as an object) until that callback returns.
 
-struct SocketWatch::Registration : wxEventLoopSourceHandler {
+struct SocketWatch::Registration {
     SocketWatch* owner = nullptr;
     int dupFd = -1;
-    wxEventLoopSource* source = nullptr;
+    uint64_t token = 0;
 
-    ~Registration() override {
-        delete source;  // unregisters dupFd
+    ~Registration() {
         if (dupFd >= 0) close(dupFd);
     }
+    // One direction's callback. An error or hang-up may be reported as either
+    // direction: it goes to the direction that is watched, whose next call sees it.
     void Fire(bool wantRead) {
         SocketWatch* w = owner;
         if (!w) return;
-        // An error or hang-up may be reported as either direction: hand it to the
-        // direction that is watched, whose next call will see the error.
         bool read = wantRead ? w->m_read : !w->m_write;
         Callback cb = read ? w->m_onReadable : w->m_onWritable;
-        if (cb) cb();  // may destroy w
+        if (cb) cb();  // may give this registration up, or destroy w
     }
-    void OnReadWaiting() override { Fire(true); }
-    void OnWriteWaiting() override { Fire(false); }
-    void OnExceptionWaiting() override { Fire(true); }
 };
 
 namespace {
-void Retire(SocketWatch::Registration* reg) {
-    if (!reg) return;
-    reg->owner = nullptr;
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    if (!app) {
-        delete reg;
-        return;
+
+class Poller : public wxEventLoopSourceHandler {
+public:
+    // Kept for the life of the process: the toolkit's loop may hold its source.
+    static Poller& Get() {
+        static Poller* p = new Poller;
+        return *p;
     }
-    // Destroyed whether the queued call runs or is discarded unrun.
-    std::shared_ptr<SocketWatch::Registration> holder(reg);
-    app->CallAfter([holder]() {});
+
+    bool Add(const std::shared_ptr<SocketWatch::Registration>& reg, int flags) {
+        if (m_epfd < 0) return false;
+        if (!m_source) {
+            m_source = wxEventLoopBase::AddSourceForFD(
+                m_epfd, this, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+            if (!m_source) return false;
+        }
+        epoll_event ev{};
+        if (flags & wxEVENT_SOURCE_INPUT) ev.events |= EPOLLIN;
+        if (flags & wxEVENT_SOURCE_OUTPUT) ev.events |= EPOLLOUT;
+        reg->token = m_nextToken++;
+        ev.data.u64 = reg->token;
+        if (epoll_ctl(m_epfd, EPOLL_CTL_ADD, reg->dupFd, &ev) != 0) return false;
+        m_live[reg->token] = reg;
+        return true;
+    }
+
+    // Out of the set and its dup closed now; the object goes with the last holder.
+    void Remove(SocketWatch::Registration* reg) {
+        auto it = m_live.find(reg->token);
+        if (it == m_live.end()) return;
+        std::shared_ptr<SocketWatch::Registration> keep = it->second;
+        m_live.erase(it);
+        reg->owner = nullptr;
+        epoll_ctl(m_epfd, EPOLL_CTL_DEL, reg->dupFd, nullptr);
+        close(reg->dupFd);
+        reg->dupFd = -1;
+    }
+
+    size_t LiveCount() const { return m_live.size(); }
+
+    void OnReadWaiting() override { Dispatch(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override { Dispatch(); }
+
+private:
+    Poller() : m_epfd(epoll_create1(EPOLL_CLOEXEC)) {}
+
+    void Dispatch() {
+        epoll_event events[64];
+        int n = epoll_wait(m_epfd, events, 64, 0);
+        for (int i = 0; i < n; ++i) {
+            const uint64_t token = events[i].data.u64;  // packed: copied, not bound
+            auto it = m_live.find(token);
+            if (it == m_live.end()) continue;  // given up earlier in this batch
+            std::shared_ptr<SocketWatch::Registration> reg = it->second;
+            const uint32_t e = events[i].events;
+            if (e & (EPOLLIN | EPOLLHUP | EPOLLERR)) reg->Fire(true);
+            if ((e & EPOLLOUT) && reg->owner) reg->Fire(false);
+        }
+    }
+
+    int m_epfd;
+    wxEventLoopSource* m_source = nullptr;
+    std::unordered_map<uint64_t, std::shared_ptr<SocketWatch::Registration>> m_live;
+    uint64_t m_nextToken = 1;
+};
+
+void Retire(SocketWatch::Registration* reg) {
+    if (reg) Poller::Get().Remove(reg);
 }
+
 }  // namespace
+
+size_t SocketWatch::LiveRegistrations() {
+    return Poller::Get().LiveCount();
+}
 
 SocketWatch::SocketWatch(int fd, Callback onReadable, Callback onWritable)
     : m_fd(fd), m_onReadable(std::move(onReadable)), m_onWritable(std::move(onWritable)) {}
@@ -339,17 +405,12 @@ void SocketWatch::Apply() {
     m_reg = nullptr;
     m_activeFlags = 0;
     if (flags == 0 || !wxAppConsole::GetInstance()) return;
-    auto* reg = new Registration;
+    auto reg = std::make_shared<Registration>();
     reg->dupFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (reg->dupFd >= 0)
-        reg->source =
-            wxEventLoopBase::AddSourceForFD(reg->dupFd, reg, flags | wxEVENT_SOURCE_EXCEPTION);
-    if (!reg->source) {
-        delete reg;
-        return;
-    }
+    if (reg->dupFd < 0) return;
     reg->owner = this;
-    m_reg = reg;
+    if (!Poller::Get().Add(reg, flags)) return;
+    m_reg = reg.get();
     m_activeFlags = flags;
 }
 

@@ -94,8 +94,9 @@ private:
 };
 
 // Calls back on the UI thread when a descriptor can be read or written. Only the
-// directions asked for are watched; while suspended nothing is watched at all.
-// Every callback may change the watch, suspend it, or destroy the object.
+// directions asked for are watched; while suspended nothing is watched at all, and a
+// direction given up is out of the poller at once. Every callback may change the
+// watch, suspend it, or destroy the object.
 class SocketWatch {
 public:
     using Callback = std::function<void()>;
@@ -111,6 +112,8 @@ public:
     void Suspend();
     void Resume();
     bool IsSuspended() const { return m_suspend > 0; }
+    // Registrations in the poller now, of every watch (for tests).
+    static size_t LiveRegistrations();
 
     struct Registration;
 
