@@ -1,5 +1,6 @@
 // The flight bench's baseline: Coin alone renders the same world into a plain GLX
-// window as fast as it can, moving the camera along the same line every frame.
+// window as fast as it can, moving the camera along the same line every frame and
+// fitting the clipping planes to the scene before each frame, as the view does.
 // Usage: flight_baseline WORLD.wrl SECONDS DISTANCE. Prints pictures per second.
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/common/FitClipping.h"
 #include "bench/common/GlxWindow.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     if (!window.Open(w, h)) return 1;
     SbViewportRegion vp(static_cast<short>(w), static_cast<short>(h));
     SoGLRenderAction render(vp);
+    SoGetBoundingBoxAction bbox(vp);
     glClearColor(0, 0, 0, 1);
     const SbVec3f start = camera->position.getValue();
     using clock = std::chrono::steady_clock;
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double>(clock::now() - t0).count();
         if (t >= seconds) break;
         camera->position = start + SbVec3f(0, 0, -distance * static_cast<float>(t / seconds));
+        bench::FitClippingPlanes(bbox, camera, root);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         render.apply(root);
         window.Swap();

@@ -1,6 +1,7 @@
 // The baseline of the main-road bench: read a world with Coin, render one frame into a
 // plain GLX window of the size the host's view gets, read the pixels back, exit.
-// Nothing else: no toolkit, no frame, no viewer.
+// Nothing else: no toolkit, no frame, no viewer; only the clipping planes are fitted to
+// the scene, as any viewer fits them, so that the frame shows what the host's does.
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -9,6 +10,7 @@
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include "bench/common/FitClipping.h"
 #include "bench/common/GlxWindow.h"
 
 #include <cstdio>
@@ -31,10 +33,13 @@ int main(int argc, char** argv) {
     SoSearchAction search;
     search.setType(SoCamera::getClassTypeId());
     search.apply(world);
-    SoPerspectiveCamera* camera = nullptr;
-    if (!search.getPath()) {
-        camera = new SoPerspectiveCamera;
-        root->addChild(camera);
+    SoPerspectiveCamera* made = nullptr;
+    SoCamera* camera = nullptr;
+    if (search.getPath()) {
+        camera = static_cast<SoCamera*>(search.getPath()->getTail());
+    } else {
+        camera = made = new SoPerspectiveCamera;
+        root->addChild(made);
     }
     root->addChild(new SoDirectionalLight);
     root->addChild(world);
@@ -45,7 +50,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     SbViewportRegion vp(static_cast<short>(w), static_cast<short>(h));
-    if (camera) camera->viewAll(root, vp);
+    if (made) made->viewAll(root, vp);
+    SoGetBoundingBoxAction bbox(vp);
+    bench::FitClippingPlanes(bbox, camera, root);
     SoGLRenderAction render(vp);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
