@@ -7,17 +7,10 @@
 
 #include "controls/Bookmarks.h"
 #include "controls/DialogUnits.h"
+#include "platform/WxText.h"
 
-namespace {
-
-wxString FromUtf8(const std::string& s) {
-    return wxString::FromUTF8(s.c_str());
-}
-std::string ToUtf8(const wxString& s) {
-    return std::string(s.utf8_str());
-}
-
-}  // namespace
+using platform::FromUtf8;
+using platform::ToUtf8;
 
 // ---- URL Bookmark ------------------------------------------------------------------
 

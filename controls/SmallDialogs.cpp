@@ -13,15 +13,12 @@
 
 #include "controls/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "platform/WxText.h"
+
+using platform::FromUtf8;
+using platform::ToUtf8;
 
 namespace {
-
-wxString FromUtf8(const std::string& s) {
-    return wxString::FromUTF8(s.c_str());
-}
-std::string ToUtf8(const wxString& s) {
-    return std::string(s.utf8_str());
-}
 
 // Strict float reading for OK: the whole text (blanks around allowed) is a number.
 bool ParseWhole(const std::string& text, float& out) {
@@ -87,11 +84,11 @@ CStepValueDlg::CStepValueDlg(wxWindow* parent, const wxString& caption, float& f
 
 bool CStepValueDlg::TransferDataToWindow() {
     m_fOpened = m_field;
-    Show(3);
+    ShowValue(3);
     return true;
 }
 
-void CStepValueDlg::Show(int digits) {
+void CStepValueDlg::ShowValue(int digits) {
     m_pEdit->ChangeValue(FromUtf8(FormatStepValue(m_field, digits)));
     m_field = ParseStepValue(ToUtf8(m_pEdit->GetValue()));
 }
@@ -99,13 +96,13 @@ void CStepValueDlg::Show(int digits) {
 void CStepValueDlg::OnIncrease(wxCommandEvent&) {
     if (!(m_field < m_max)) return;
     m_field = m_field + 0.5f > m_max ? m_max : m_field + 0.5f;
-    Show(m_stepDigits);
+    ShowValue(m_stepDigits);
 }
 
 void CStepValueDlg::OnDecrease(wxCommandEvent&) {
     if (!(m_field > m_min)) return;
     m_field = m_field - 0.5f < m_min ? m_min : m_field - 0.5f;
-    Show(m_stepDigits);
+    ShowValue(m_stepDigits);
 }
 
 void CStepValueDlg::OnChangeValue(wxCommandEvent&) {

@@ -38,7 +38,7 @@ public:
 protected:
     CStepValueDlg(wxWindow* parent, const wxString& caption, float& field, float min, float max,
                   int stepDigits);
-    void Show(int digits);  // displays the field and reads it back
+    void ShowValue(int digits);  // displays the field and reads it back
 
     float& m_field;
     float m_fOpened = 0.0f;  // the value when the dialog opened: Cancel restores it

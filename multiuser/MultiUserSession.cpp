@@ -10,8 +10,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
-#include <wx/app.h>
-
 using platform::SocketError;
 
 uint32_t g_movementInterval = kMuDefaultMovementInterval;
@@ -112,15 +110,6 @@ const char* MuSendErrorSentence(SocketError e) {
     for (const Sentence& s : kSendSentences)
         if (s.code == e) return s.text;
     return nullptr;
-}
-
-// Work for the UI thread from a connect thread. The console application of the
-// tests is no wxApp, so the instance is taken as what it is.
-static void PostToUiThread(std::function<void()> fn) {
-    if (wxAppConsole* app = wxAppConsole::GetInstance())
-        app->CallAfter(std::move(fn));
-    else
-        platform::PostToUi(std::move(fn));
 }
 
 // Posted work from the connect threads finds the session through this; the
@@ -232,7 +221,7 @@ void CMultiUserSession::AppendLine(const std::string& text) {
 
 void CMultiUserSession::PostStatusLine(const std::string& text) {
     std::shared_ptr<Link> link = m_link;
-    PostToUiThread([link, text] {
+    platform::PostToUi([link, text] {
         if (link->session) link->session->AppendLine(text);
     });
 }
@@ -304,7 +293,7 @@ void CMultiUserSession::ConnectOutputThread(CMultiUserSession* s, std::string ho
     if (err != SocketError::None) {
         s->m_nConnectError = int(err);
         std::shared_ptr<Link> link = s->m_link;
-        PostToUiThread([link] {
+        platform::PostToUi([link] {
             if (link->session) link->session->ReportSocketError();
         });
         s->PostStatusLine(kOutputConnectFailed);

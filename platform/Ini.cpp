@@ -1,6 +1,8 @@
 // INI store on plain files (own code): classic profile semantics, atomic save.
 #include "platform/Ini.h"
 
+#include "platform/Text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,15 +17,6 @@
 
 namespace platform {
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();

@@ -4,6 +4,7 @@
 
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
+#include "controls/PadStrip.h"
 #include "controls/standins/StandIns.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
@@ -24,10 +25,6 @@
 
 #include <memory>
 #include <vector>
-
-wxBitmap* g_padBitmap = nullptr;
-int g_padStripPrepared = 0;
-int g_padBitmapRefs = 0;
 
 namespace {
 
@@ -50,14 +47,6 @@ void DestroyWin(T*& p) {
         w->Destroy();
     else
         delete w;
-}
-
-void ReleasePadBitmap() {
-    if (g_padBitmapRefs > 0 && --g_padBitmapRefs == 0) {
-        delete g_padBitmap;
-        g_padBitmap = nullptr;
-        g_padStripPrepared = 0;
-    }
 }
 
 void Place(wxWindow* w, const BarRect& r) {
@@ -140,14 +129,8 @@ int CMainFrame::OnCreate() {
     wxWindow* win = m_pWindow;
     if (!win) return -1;
 
-    // 1. The pad strip, shared by every frame that holds a reference.
-    if (!m_bHoldsPadBitmap) {
-        if (g_padBitmapRefs++ == 0) {
-            g_padBitmap = LoadPadStripBitmap();
-            g_padStripPrepared = 0;
-        }
-        m_bHoldsPadBitmap = true;
-    }
+    // 1. The pad strip, shared by every frame that holds it.
+    if (!m_padStrip) m_padStrip = controls::PadStrip::Hold();
 
     // 2. The view buttons; their windows come with the navigation aids.
     m_pNextViewButton = new CNextViewButton(1, 407, 408, 0);
@@ -555,8 +538,5 @@ void CMainFrame::DestroyChildren() {
         if (theApp.m_pCurrentDoc == doc) theApp.m_pCurrentDoc = nullptr;
         delete doc;
     }
-    if (m_bHoldsPadBitmap) {
-        m_bHoldsPadBitmap = false;
-        ReleasePadBitmap();
-    }
+    m_padStrip.reset();
 }

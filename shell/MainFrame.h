@@ -11,12 +11,16 @@
 #include <wx/event.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class wxWindow;
 class wxStatusBar;
 class wxBitmap;
+namespace controls {
+struct PadStrip;
+}
 class CDialogBar;
 class CUrlDialogBar;
 class CPad;
@@ -216,17 +220,8 @@ private:
 
     wxWindow* m_pWindow = nullptr;
     bool m_bHandlerPushed = false;
-    bool m_bHoldsPadBitmap = false;
+    std::shared_ptr<controls::PadStrip> m_padStrip;  // held from OnCreate to the teardown
     bool m_bChildrenDestroyed = false;
     int m_lastLayoutW = -1, m_lastLayoutH = -1;
     int m_paneState[2] = {-1, -1};  // gravity, collision pane: -1 not seen yet
 };
-
-// The pad strip all frames share (bitmap 484). Each frame that built its bars holds a
-// reference; the strip is freed when the last one goes, so a live frame's pads never
-// lose it.
-extern wxBitmap* g_padBitmap;
-// The strip's grey has been recoloured (the pads do it once per fresh strip).
-extern int g_padStripPrepared;
-// How many frames hold the strip.
-extern int g_padBitmapRefs;

@@ -73,8 +73,8 @@ void CPluginApp::LoadOptions() {
         view->m_nNavigationMode = MODE_WALK;
     }
     if (viewer) {
-        viewer->m_fStillTextureQuality = 0.1f;
-        viewer->m_fMotionTextureQuality = 0.0f;
+        viewer->SetStillTextureQuality(0.1f);
+        viewer->SetMotionTextureQuality(0.0f);
     }
 }
 
@@ -96,8 +96,8 @@ void CPluginApp::SaveOptions() {
     if (SoMfcViewer* viewer = CurrentViewer()) {
         v.gravity = viewer->IsGravityOn() ? 1 : 0;
         v.collision = viewer->IsCollisionOn() ? 1 : 0;
-        v.stillDrawStyle = viewer->m_nStillDrawStyle;
-        v.motionDrawStyle = viewer->m_nMotionDrawStyle;
+        v.stillDrawStyle = viewer->GetStillDrawStyle();
+        v.motionDrawStyle = viewer->GetMotionDrawStyle();
         v.movementSpeed = viewer->GetMovementSpeed();
         v.walkHeight = viewer->GetWalkHeight();
     }

@@ -39,9 +39,6 @@ struct StartUp {
     }
 } g_startUp;
 
-const char kDocString[] =
-    "\nTolmen\nTolmen\nVRML Files (*.wrl)\n.WRL\nDunel.Document\nDunel Document";
-
 // Raises the main frame's view's busy flag around a modal dialog.
 struct ModalBusy {
     CDunelView* view;
@@ -74,11 +71,6 @@ int CPluginApp::InitInstance() {
     // The registry's App Paths entry stands here as the install directory: the folder
     // of the library or $TOLMEN_HOME; empty when neither can be found.
     g_installDir = platform::InstallDir();
-    m_templates.clear();
-    m_templates.push_back(
-        {IDR_DUNELTYPE, kDocString, "CDunelDoc", "CFrameWnd", "CDunelView", false});
-    m_templates.push_back(
-        {IDR_DUNELTYPE, kDocString, "CDocument", "CFrameWnd", "CAvatarTreeView", true});
     return 1;
 }
 

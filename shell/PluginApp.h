@@ -10,7 +10,6 @@
 
 #include <mutex>
 #include <string>
-#include <vector>
 
 class CMainFrame;
 class CDunelDoc;
@@ -29,24 +28,12 @@ struct OptionStrings {
     std::string downloadDir;
 };
 
-// A document template as registered at start-up: which document and view kinds the
-// framework side pairs for a resource. Only kept for reference; frames make their
-// document and view directly.
-struct CDocTemplate {
-    int resourceId;
-    std::string docString;  // resource 129's text
-    std::string docClass;
-    std::string frameClass;
-    std::string viewClass;
-    bool multiple;
-};
-
 class CPluginApp : public wxEvtHandler, public CViewApp {
 public:
     CPluginApp();
     ~CPluginApp() override;
 
-    // Start-up: install directory, options file name, document templates. Returns 1.
+    // Start-up: install directory and options file name. Returns 1.
     int InitInstance();
     int ExitInstance();
 
@@ -94,7 +81,6 @@ public:
 
     std::string m_pszProfileName;      // the options file name in use
     CMainFrame* m_pMainWnd = nullptr;  // the application's main window (latest frame)
-    std::vector<CDocTemplate> m_templates;
 
     // ---- what the view and its document ask of the application (CViewApp) -----------
     // (shell/AppViewCalls.cpp)

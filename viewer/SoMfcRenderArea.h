@@ -36,6 +36,8 @@ public:
     // The scene manager's redraw request: a repaint of the window, background kept.
     static void RenderCallback(void* userData, SoSceneManager* manager);
 
+    SoSceneManager* GetSceneManager() const { return m_pSceneManager; }
+
     SoSceneManager* m_pSceneManager = nullptr;  // owned
     bool m_bFirstEvent = true;
     int m_nRedrawRequests = 0;  // repaints asked for (for tests)

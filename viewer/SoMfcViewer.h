@@ -86,6 +86,22 @@ public:
     void SetHeadlightOn(bool on);
     // which: 0 still, 1 in motion.
     void SetDrawStyle(int which, int code);
+    int GetStillDrawStyle() const { return m_nStillDrawStyle; }
+    int GetMotionDrawStyle() const { return m_nMotionDrawStyle; }
+    // The texture quality (0..1) a still or a moving picture takes at its next style.
+    void SetStillTextureQuality(float quality) { m_fStillTextureQuality = quality; }
+    void SetMotionTextureQuality(float quality) { m_fMotionTextureQuality = quality; }
+    // The walk height alone: gravity brings the eye there at its next step (SetWalkHeight
+    // moves the camera at once).
+    void SetWalkHeightValue(float height) { m_fWalkHeight = height; }
+
+    // The graph: the viewer's own root, the camera (found in the world or made), the
+    // headlight; whether the camera was made here.
+    SoSeparator* GetRoot() const { return m_pRoot; }
+    SoCamera* GetCamera() const { return m_pCamera; }
+    bool HasCreatedCamera() const { return m_bCreatedCamera; }
+    SoDirectionalLight* GetHeadlight() const { return m_pHeadlight; }
+    bool IsHeadlightOn() const { return m_bHeadlightOn; }
 
     SbVec3f& GetViewDirection(SbVec3f& v) const;
     float GetViewDirectionX() const;

@@ -37,7 +37,7 @@ CDunelView::~CDunelView() {
     if (m_pViewer) m_pViewer->EndFlight(0);
     m_bBusy.RaiseForGood();
     m_soundPlayer.Stop();
-    g_cancellingRequests = 1;
+    BusyScope cancelling(g_cancellingRequests);
     CancelInlineRequests();
     CancelTextureRequests();
     m_bAnchorHover = 0;
@@ -45,7 +45,7 @@ CDunelView::~CDunelView() {
     if (CViewFrame::Exists(m_pFrame) && m_pFrame->GetView() == this) m_pFrame->SetView(nullptr);
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;
-    g_cancellingRequests = 0;
+    cancelling.Release();
     // A hook left pointing at this view would outlive it.
     if (SoHookTexture2::getFetchURLCallBack() == &CDunelView::FetchTextureCallback)
         SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
@@ -66,9 +66,8 @@ void CDunelView::OnDestroy() {
 
 void CDunelView::OnDraw(wxDC* dc) {
     if (!g_timerBusy && !g_inDraw && !g_worldLoading && !g_serverErrorFlag) {
-        g_inDraw = 1;
+        BusyScope drawing(g_inDraw);
         CGLView::OnDraw(dc);
-        g_inDraw = 0;
     }
     if (m_pAnchorTip) m_pAnchorTip->RaiseOverView();
     if (m_pFrame && m_pFrame->NavigationAidsShown() && m_pFrame->HudShown())
@@ -82,9 +81,9 @@ void CDunelView::OnTimer(int nIdEvent) {
 void CDunelView::SetMotionDrawStyle(int bInMotion) {
     if (!m_pViewer) return;
     if (bInMotion)
-        m_pViewer->SetDrawStyle(1, m_pViewer->m_nMotionDrawStyle);
+        m_pViewer->SetDrawStyle(1, m_pViewer->GetMotionDrawStyle());
     else
-        m_pViewer->SetDrawStyle(0, m_pViewer->m_nStillDrawStyle);
+        m_pViewer->SetDrawStyle(0, m_pViewer->GetStillDrawStyle());
 }
 
 bool CDunelView::TakePendingStart(SbVec3f& position, SbRotation& orientation) {
@@ -223,7 +222,7 @@ void CDunelView::ResetView() {
         m_pFrame->SetNeedle(0.0f, -1.0f);
         m_pFrame->UpdatePitch(-1.0f);
     }
-    if (m_pViewer->m_bCreatedCamera) {
+    if (m_pViewer->HasCreatedCamera()) {
         m_pViewer->RestoreHomeView();
         m_pViewer->FrameScene();
     } else {

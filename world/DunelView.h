@@ -45,48 +45,10 @@ struct CCmdUI;
 extern float g_savedWalkHeight;
 
 // Raised while the headlight dialog is up; the first intensity change lowers it.
-extern int g_headlightDialogUp;
+extern BusyFlag g_headlightDialogUp;
 
 // Navigation modes (16-bit in files and options).
 enum NavigationMode : int16_t { MODE_MODEL = 0, MODE_WALK = 1, MODE_FLY = 2 };
-
-// The view's busy flag. Every modal dialog of the system, and the timer around its
-// download step, raise it; while it is up the view timer does nothing. It counts, so
-// a nested loop lowers only its own raise; once the window is being destroyed it
-// stays raised for good.
-class BusyFlag {
-public:
-    void Raise() { ++m_count; }
-    // Lowers one raise; never below zero.
-    void Lower() {
-        if (m_count > 0) --m_count;
-    }
-    void RaiseForGood() { m_bForGood = true; }
-    explicit operator bool() const { return m_count > 0 || m_bForGood; }
-    int Count() const { return m_count; }
-
-private:
-    int m_count = 0;
-    bool m_bForGood = false;
-};
-
-// Raises a busy flag for its lifetime (Release lowers it early, once).
-class BusyScope {
-public:
-    explicit BusyScope(BusyFlag& flag) : m_flag(&flag) { m_flag->Raise(); }
-    ~BusyScope() { Release(); }
-    void Release() {
-        if (m_flag) {
-            m_flag->Lower();
-            m_flag = nullptr;
-        }
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    BusyFlag* m_flag;
-};
 
 class CDunelView : public CGLView, private ViewTickSteps {
 public:
@@ -227,6 +189,8 @@ public:
     CPositionList m_userPositions;
     CPositionList m_worldPositions;
     CPositionCursor m_positionCursor;
+    // The view's busy flag: every modal dialog of the system, and the timer around its
+    // download step, raise it; while it is up the view timer does nothing.
     BusyFlag m_bBusy;
     int m_bViewpointsCollected = 0;
     std::string m_strCurrentUrl;

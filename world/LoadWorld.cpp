@@ -20,6 +20,7 @@
 #include <wx/bitmap.h>
 
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/Gunzip.h"
@@ -29,29 +30,16 @@
 
 float g_savedWalkHeight = 1.6f;
 
+using platform::Contains;
+using platform::ToLower;
+
 namespace {
-
-std::string ToLower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-bool Contains(const std::string& s, const char* what) {
-    return s.find(what) != std::string::npos;
-}
-
-// Raises a global flag for a scope (re-entry guards of the UI thread).
-struct FlagScope {
-    int& flag;
-    explicit FlagScope(int& f) : flag(f) { flag = 1; }
-    ~FlagScope() { flag = 0; }
-};
 
 // The world's depth: |far - near| of the camera, as a whole number.
 bool CameraDepth(SoMfcViewer* viewer, float& depth) {
-    if (!viewer || !viewer->m_pCamera) return false;
-    const float d = std::fabs(viewer->m_pCamera->farDistance.getValue() -
-                              viewer->m_pCamera->nearDistance.getValue());
+    if (!viewer || !viewer->GetCamera()) return false;
+    const float d = std::fabs(viewer->GetCamera()->farDistance.getValue() -
+                              viewer->GetCamera()->nearDistance.getValue());
     depth = std::isfinite(d) ? std::trunc(d) : 0.0f;
     return true;
 }
@@ -90,7 +78,7 @@ int CDunelView::LoadWorld(std::string& path) {
             m_bLoadPending = 1;
             return 1;
         }
-        FlagScope decompressing(g_decompressing);
+        BusyScope decompressing(g_decompressing);
         // A file that does not gunzip stays as it is; the open or read then reports.
         GunzipFileInPlace(path);
     }
@@ -105,7 +93,7 @@ int CDunelView::LoadWorld(std::string& path) {
 
     // 5. The old world's downloads go (this also removes both hooks).
     {
-        FlagScope cancelling(g_cancellingRequests);
+        BusyScope cancelling(g_cancellingRequests);
         CancelInlineRequests();
         CancelTextureRequests();
     }
@@ -123,7 +111,7 @@ int CDunelView::LoadWorld(std::string& path) {
     if (!root) {
         // Requests the failed read made point at nodes that are gone.
         {
-            FlagScope cancelling(g_cancellingRequests);
+            BusyScope cancelling(g_cancellingRequests);
             CancelInlineRequests();
             CancelTextureRequests();
         }
@@ -134,7 +122,7 @@ int CDunelView::LoadWorld(std::string& path) {
     root->ref();
 
     // 9. No drawing until the world is installed.
-    FlagScope loading(g_worldLoading);
+    BusyScope loading(g_worldLoading);
 
     // 10. The old world goes.
     RemoveAvatarsFromScene();
@@ -162,8 +150,8 @@ int CDunelView::LoadWorld(std::string& path) {
 
     if (m_pViewer) {
         // 13. Black background, headlight on (the Info settings may change both).
-        if (m_pViewer->m_pSceneManager)
-            m_pViewer->m_pSceneManager->setBackgroundColor(SbColor(0.0f, 0.0f, 0.0f));
+        if (m_pViewer->GetSceneManager())
+            m_pViewer->GetSceneManager()->setBackgroundColor(SbColor(0.0f, 0.0f, 0.0f));
         m_pViewer->SetHeadlightOn(true);
         // 14. The world into the viewer; its camera is found or made.
         m_pViewer->AttachScene(root);
@@ -182,7 +170,7 @@ int CDunelView::LoadWorld(std::string& path) {
     m_nDragKind = 1;
     SetMotionDrawStyle(0);
     ResetView();
-    if (m_pViewer && m_pViewer->m_bCreatedCamera) m_pViewer->FrameScene();
+    if (m_pViewer && m_pViewer->HasCreatedCamera()) m_pViewer->FrameScene();
 
     // 20. The new world's depth.
     CameraDepth(m_pViewer, m_turnFactor);
@@ -215,7 +203,7 @@ int CDunelView::LoadWorld(std::string& path) {
 }
 
 void CDunelView::ApplyInfoOptions(SoNode* root) {
-    if (m_pViewer) m_pViewer->m_fStillTextureQuality = 0.5f;
+    if (m_pViewer) m_pViewer->SetStillTextureQuality(0.5f);
     if (!root || !root->isOfType(SoGroup::getClassTypeId())) return;
     SoGroup* group = static_cast<SoGroup*>(root);
     for (int i = 0; i < group->getNumChildren(); ++i) {
@@ -240,8 +228,8 @@ void CDunelView::ApplyInfoOptions(SoNode* root) {
         } else if (Contains(name, "backgroundcolor")) {
             SoMFColor colors;
             if (colors.set(value.c_str()) && colors.getNum() > 0 && m_pViewer &&
-                m_pViewer->m_pSceneManager)
-                m_pViewer->m_pSceneManager->setBackgroundColor(colors[0]);
+                m_pViewer->GetSceneManager())
+                m_pViewer->GetSceneManager()->setBackgroundColor(colors[0]);
         } else if (Contains(name, "gravity")) {
             const int on = OnOff(ToLower(value));
             if (on >= 0 && m_pViewer) m_pViewer->SetGravityOn(on != 0);

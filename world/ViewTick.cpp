@@ -2,22 +2,15 @@
 
 #include "world/ViewFlags.h"
 
-int g_worldLoading = 0;
-int g_timerBusy = 0;
-int g_inDraw = 0;
-int g_cancellingRequests = 0;
-int g_decompressing = 0;
+BusyFlag g_worldLoading;
+BusyFlag g_timerBusy;
+BusyFlag g_inDraw;
+BusyFlag g_cancellingRequests;
+BusyFlag g_decompressing;
 bool g_serverErrorFlag = false;
 
-namespace {
-// Raises g_timerBusy for a scope; the loader and the pumps can open message boxes
-// whose loops dispatch further ticks and paints, which must then do nothing.
-struct TimerBusyScope {
-    int saved;
-    TimerBusyScope() : saved(g_timerBusy) { g_timerBusy = 1; }
-    ~TimerBusyScope() { g_timerBusy = saved; }
-};
-}  // namespace
+// g_timerBusy is up around the pumps and the load: they can open message boxes whose
+// loops dispatch further ticks and paints, which must then do nothing.
 
 void RunViewTick(ViewTickSteps& steps, int nIdEvent) {
     if (g_timerBusy) return;
@@ -26,12 +19,12 @@ void RunViewTick(ViewTickSteps& steps, int nIdEvent) {
     if (steps.TickDragging()) {
         steps.TickNavigateDrag();
     } else {
-        TimerBusyScope busy;
+        BusyScope busy(g_timerBusy);
         if (!g_inDraw && !g_cancellingRequests) steps.TickPumpDownloads();
     }
     std::string path;
     if (steps.TickTakePendingLoad(path)) {
-        TimerBusyScope busy;
+        BusyScope busy(g_timerBusy);
         steps.TickLoadWorld(path);
     }
     steps.TickSensors(nIdEvent);

@@ -1,6 +1,7 @@
 // A frame started with TolmenStart on a top-level window: every bar, the live layout,
 // the get-URL calls without and with a host table, and the ordered teardown.
 #include "controls/DialogBar.h"
+#include "controls/PadStrip.h"
 #include "controls/standins/StandIns.h"
 #include "platform/Browser.h"
 #include "platform/npapi.h"
@@ -203,7 +204,7 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
 
 TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
     const std::string world = WriteWorld("t.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
-    const int refsBefore = g_padBitmapRefs;
+    const long refsBefore = controls::PadStrip::Holders();
     wxFrame* top1 = nullptr;
     wxFrame* top2 = nullptr;
     CMainFrame* f1 = Start(top1, world);
@@ -213,8 +214,8 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
     EXPECT_EQ(g_pMainFrame, f2);
     EXPECT_EQ(theApp.m_pCurrentFrame, f2);
     EXPECT_EQ(theApp.m_pMainWnd, f2);
-    EXPECT_EQ(g_padBitmapRefs, refsBefore + 2);
-    ASSERT_NE(g_padBitmap, nullptr);
+    EXPECT_EQ(controls::PadStrip::Holders(), refsBefore + 2);
+    ASSERT_NE(controls::PadStrip::Current(), nullptr);
 
     std::vector<wxWeakRef<wxWindow>> children;
     for (wxWindow* w : top1->GetChildren()) children.emplace_back(w);
@@ -232,8 +233,8 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
     for (auto& c : children) EXPECT_FALSE(c);
     EXPECT_FALSE(frame1);
     EXPECT_EQ(own->pdata, nullptr);
-    EXPECT_EQ(g_padBitmapRefs, refsBefore + 1);
-    EXPECT_NE(g_padBitmap, nullptr);
+    EXPECT_EQ(controls::PadStrip::Holders(), refsBefore + 1);
+    EXPECT_NE(controls::PadStrip::Current(), nullptr);
     EXPECT_NE(g_pMainFrame, f1);
 
     // A stream the host still delivers to the gone frame's record is dropped.
@@ -242,9 +243,9 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
     TOLMEN_NPE_StreamAsFile(own, &stream, world.c_str());
 
     CloseAndPump(top2);
-    EXPECT_EQ(g_padBitmapRefs, refsBefore);
+    EXPECT_EQ(controls::PadStrip::Holders(), refsBefore);
     if (refsBefore == 0) {
-        EXPECT_EQ(g_padBitmap, nullptr);
+        EXPECT_EQ(controls::PadStrip::Current(), nullptr);
     }
     EXPECT_EQ(theApp.m_pCurrentFrame, nullptr);
     EXPECT_EQ(g_pMainFrame, nullptr);
@@ -335,9 +336,6 @@ TEST(StartUp, InstallDirectoryAndOptionsFile) {
     EXPECT_EQ(InstallPath("tolmen.htm"), g_configDir + "/tolmen.htm");
     EXPECT_EQ(theApp.m_pszProfileName, "TOLMEN.INI");
     EXPECT_EQ(theApp.ProfilePath(), g_configDir + "/TOLMEN.INI");
-    ASSERT_EQ(theApp.m_templates.size(), 2u);
-    EXPECT_EQ(theApp.m_templates[0].viewClass, "CDunelView");
-    EXPECT_EQ(theApp.m_templates[1].viewClass, "CAvatarTreeView");
     // An install directory that cannot be found: files are looked for relative to the
     // current directory.
     setenv("TOLMEN_HOME", "/nonexistent/tolmen-home", 1);

@@ -140,10 +140,10 @@ protected:
     void TearDown() override {
         // Whatever a load did, nothing may stay raised.
         EXPECT_EQ(g_view->m_bBusy.Count(), 0);
-        EXPECT_EQ(g_worldLoading, 0);
-        EXPECT_EQ(g_decompressing, 0);
-        EXPECT_EQ(g_cancellingRequests, 0);
-        EXPECT_EQ(g_timerBusy, 0);
+        EXPECT_EQ(g_worldLoading.Count(), 0);
+        EXPECT_EQ(g_decompressing.Count(), 0);
+        EXPECT_EQ(g_cancellingRequests.Count(), 0);
+        EXPECT_EQ(g_timerBusy.Count(), 0);
     }
     SoMfcViewer* Viewer() { return g_view->m_pViewer; }
 };
@@ -345,11 +345,12 @@ TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld) {
 TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick) {
     const std::string path = g_dir + "/later.wrl.gz";
     WriteFile(path, Gzip(World(std::string(kCamera) + " Sphere { }")));
-    g_decompressing = 1;
     std::string p = path;
     g_view->m_strCurrentUrl = path;
-    EXPECT_EQ(g_view->LoadWorld(p), 1);
-    g_decompressing = 0;
+    {
+        BusyScope decompressing(g_decompressing);
+        EXPECT_EQ(g_view->LoadWorld(p), 1);
+    }
     EXPECT_TRUE(g_view->IsLoadPending());
     EXPECT_FALSE(Exists(g_dir + "/later.wrl"));
     g_view->OnTimer(VIEW_TIMER_ID);
@@ -690,10 +691,11 @@ TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing) {
 TEST_F(WorldGui, PaintDuringALoadDrawsNothing) {
     ASSERT_EQ(Load(WriteWorld("paint.wrl", std::string(kCamera) + " Cube { }")), 1);
     const int swaps = Viewer()->m_nSwapCount;
-    g_worldLoading = 1;
-    g_view->OnDraw(nullptr);
-    EXPECT_EQ(Viewer()->m_nSwapCount, swaps);
-    g_worldLoading = 0;
+    {
+        BusyScope loading(g_worldLoading);
+        g_view->OnDraw(nullptr);
+        EXPECT_EQ(Viewer()->m_nSwapCount, swaps);
+    }
     g_view->OnDraw(nullptr);
     EXPECT_EQ(Viewer()->m_nSwapCount, swaps + 1);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,7 +169,7 @@ struct RecordingSteps : ViewTickSteps {
     void TickNavigateDrag() override { calls.push_back("navigate"); }
     void TickPumpDownloads() override {
         calls.push_back("pumps");
-        timerBusyInPumps = g_timerBusy;
+        timerBusyInPumps = g_timerBusy.Count();
     }
     bool TickTakePendingLoad(std::string& path) override {
         if (!pending) return false;
@@ -178,7 +179,7 @@ struct RecordingSteps : ViewTickSteps {
     }
     void TickLoadWorld(std::string& path) override {
         calls.push_back("load " + path);
-        timerBusyInLoad = g_timerBusy;
+        timerBusyInLoad = g_timerBusy.Count();
     }
     void TickSensors(int id) override { calls.push_back("sensors " + std::to_string(id)); }
 };
@@ -216,16 +217,17 @@ TEST(ViewTick, OrderOfOneTick) {
         steps.throttle = c.throttle;
         steps.dragging = c.dragging;
         steps.pending = c.pending;
-        g_timerBusy = c.timerBusy;
-        g_inDraw = c.inDraw;
-        g_cancellingRequests = c.cancelling;
+        std::optional<BusyScope> timerBusy, inDraw, cancelling;
+        if (c.timerBusy) timerBusy.emplace(g_timerBusy);
+        if (c.inDraw) inDraw.emplace(g_inDraw);
+        if (c.cancelling) cancelling.emplace(g_cancellingRequests);
         RunViewTick(steps, 21234);
         EXPECT_EQ(Join(steps.calls), c.expect);
         // The pending load waits in its slot while the tick does nothing.
         if (c.busy || c.timerBusy) {
             EXPECT_TRUE(steps.pending);
         }
-        EXPECT_EQ(g_timerBusy, c.timerBusy ? 1 : 0);
+        EXPECT_EQ(g_timerBusy.Count(), c.timerBusy ? 1 : 0);
         if (!steps.calls.empty() && Join(steps.calls).find("pumps") != std::string::npos) {
             EXPECT_EQ(steps.timerBusyInPumps, 1);
         }
@@ -233,7 +235,6 @@ TEST(ViewTick, OrderOfOneTick) {
             EXPECT_EQ(steps.timerBusyInLoad, 1);
         }
     }
-    g_timerBusy = g_inDraw = g_cancellingRequests = 0;
 }
 
 TEST(ViewTick, ResumesOnTheFirstTickAfterBusy) {

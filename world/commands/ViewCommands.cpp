@@ -18,13 +18,18 @@
 #include "world/commands/CmdUI.h"
 #include "world/commands/CmdUIBridge.h"
 
-int g_headlightDialogUp = 0;
+BusyFlag g_headlightDialogUp;
 
 namespace {
 
-// The busy raise of the headlight dialog that is up, so the first intensity change
-// can lower it early (and only it).
-BusyScope* s_headlightBusy = nullptr;
+// The raises of the headlight dialog that is up (the view's busy flag and
+// g_headlightDialogUp), so the first intensity change can lower them early (and only
+// them).
+struct HeadlightDialogScopes {
+    BusyScope busy;
+    BusyScope up;
+};
+HeadlightDialogScopes* s_headlight = nullptr;
 
 bool NavAids(const CDunelView& v) {
     return v.m_pFrame && v.m_pFrame->NavigationAidsShown();
@@ -299,7 +304,7 @@ bool CDunelView::OnUpdateCommand(int id, CCmdUI& ui) {
             ui.SetCheck(m_bThrottle != 0);
             return true;
         case ID_HEADLIGHT:
-            ui.SetCheck(m_pViewer && m_pViewer->m_bHeadlightOn);
+            ui.SetCheck(m_pViewer && m_pViewer->IsHeadlightOn());
             return true;
         case ID_SOUND_EFFECTS:
             ui.SetCheck(m_pViewer && m_pViewer->AreSoundEffectsOn());
@@ -359,9 +364,9 @@ void CDunelView::InstallCommandHandlers() {
 }
 
 void CDunelView::SetHeading(float, float heading) {
-    if (!m_pViewer || !m_pViewer->m_pCamera) return;
+    if (!m_pViewer || !m_pViewer->GetCamera()) return;
     // Setting the field notifies the camera, which the next render picks up.
-    m_pViewer->m_pCamera->orientation.setValue(SbRotation(SbVec3f(0.0f, -1.0f, 0.0f), heading));
+    m_pViewer->GetCamera()->orientation.setValue(SbRotation(SbVec3f(0.0f, -1.0f, 0.0f), heading));
     m_pViewer->InvalidateCollisionCache();
 }
 
@@ -369,12 +374,12 @@ void CDunelView::SetHeadlightIntensity(float intensity) {
     if (!m_pViewer) return;
     if (intensity < 0.0f) intensity = 0.0f;
     if (intensity > 1.0f) intensity = 1.0f;
-    if (m_pViewer->m_pHeadlight) m_pViewer->m_pHeadlight->intensity = intensity;
-    if (!m_pViewer->m_bHeadlightOn) m_pViewer->SetHeadlightOn(true);
-    if (g_headlightDialogUp) {
+    if (m_pViewer->GetHeadlight()) m_pViewer->GetHeadlight()->intensity = intensity;
+    if (!m_pViewer->IsHeadlightOn()) m_pViewer->SetHeadlightOn(true);
+    if (s_headlight) {
         // The view timer runs again so the change is drawn while the dialog stays up.
-        if (s_headlightBusy) s_headlightBusy->Release();
-        g_headlightDialogUp = 0;
+        s_headlight->busy.Release();
+        s_headlight->up.Release();
     }
     Refresh(false);
 }
@@ -405,25 +410,23 @@ void CDunelView::OnCameraHeight() {
     }
     if (!ok) return;
     // Set directly: gravity brings the eye to the new height at the next step.
-    m_pViewer->m_fWalkHeight = height;
+    m_pViewer->SetWalkHeightValue(height);
     m_pViewer->InvalidateCollisionCache();
 }
 
 void CDunelView::OnHeadlight() {
     CViewApp* app = CViewApp::Get();
     if (!m_pViewer || !app) return;
-    const float intensity = (m_pViewer->m_bHeadlightOn && m_pViewer->m_pHeadlight)
-                                ? m_pViewer->m_pHeadlight->intensity.getValue()
+    const float intensity = (m_pViewer->IsHeadlightOn() && m_pViewer->GetHeadlight())
+                                ? m_pViewer->GetHeadlight()->intensity.getValue()
                                 : 0.0f;
-    BusyScope busy(m_bBusy);
-    BusyScope* const outer = s_headlightBusy;
-    s_headlightBusy = &busy;
-    g_headlightDialogUp = 1;
+    HeadlightDialogScopes scopes{BusyScope(m_bBusy), BusyScope(g_headlightDialogUp)};
+    HeadlightDialogScopes* const outer = s_headlight;
+    s_headlight = &scopes;
     app->RunHeadlightDialog(DialogParent(*this), this, intensity,
                             [this](float v) { SetHeadlightIntensity(v); });
-    // The flag belongs to this dialog: it goes down with it, changed or not.
-    g_headlightDialogUp = 0;
-    s_headlightBusy = outer;
+    // The raises belong to this dialog: they go down with it, changed or not.
+    s_headlight = outer;
 }
 
 void CDunelView::OnCollision() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Text.h"
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
 
@@ -13,22 +14,10 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr size_t kCoreHeaderSize = 12;
 
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t U16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
+using platform::Get16;
+using platform::Get32;
+using platform::Put16;
+using platform::Put32;
 
 int ColoursForBits(int bits) {
     switch (bits) {
@@ -53,12 +42,12 @@ bool ReadDibMemory(const uint8_t* data, size_t size, PackedDib& out) {
     int64_t offBits = -1;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
         if (size < kFileHeaderSize) return false;
-        offBits = U32(data + 10);
+        offBits = Get32(data + 10);
         start = kFileHeaderSize;
     }
     if (size - start < 4) return false;
     const uint8_t* h = data + start;
-    const uint32_t headerSize = U32(h);
+    const uint32_t headerSize = Get32(h);
     int64_t width, height;
     int bits;
     uint32_t compression = 0;
@@ -66,16 +55,16 @@ bool ReadDibMemory(const uint8_t* data, size_t size, PackedDib& out) {
     const bool core = headerSize == kCoreHeaderSize;
     if (core) {
         if (size - start < kCoreHeaderSize) return false;
-        width = U16(h + 4);
-        height = U16(h + 6);
-        bits = U16(h + 10);
+        width = Get16(h + 4);
+        height = Get16(h + 6);
+        bits = Get16(h + 10);
     } else if (headerSize == kInfoHeaderSize) {
         if (size - start < kInfoHeaderSize) return false;
-        width = int32_t(U32(h + 4));
-        height = int32_t(U32(h + 8));
-        bits = U16(h + 14);
-        compression = U32(h + 16);
-        clrUsed = U32(h + 32);
+        width = int32_t(Get32(h + 4));
+        height = int32_t(Get32(h + 8));
+        bits = Get16(h + 14);
+        compression = Get32(h + 16);
+        clrUsed = Get32(h + 32);
     } else {
         return false;
     }

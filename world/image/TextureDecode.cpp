@@ -10,15 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Text.h"
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
 
 namespace tolmen {
 namespace {
-
-bool Contains(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
-}
 
 // The scene library offers every image file to this reader before its own: take BMPs only.
 SbBool ReadBmpForScene(const SbString& filename, SbImage* image, void*) {
@@ -44,10 +41,12 @@ SbBool ReadBmpForScene(const SbString& filename, SbImage* image, void*) {
 }  // namespace
 
 TextureFileKind TextureKindOf(const std::string& f) {
-    if (Contains(f, ".rgb") || Contains(f, ".RGB")) return TextureFileKind::SgiRgb;
-    if (Contains(f, ".GIF") || Contains(f, ".gif")) return TextureFileKind::Gif;
-    if (Contains(f, ".JPG") || Contains(f, ".jpg")) return TextureFileKind::Jpeg;
-    if (Contains(f, ".FIF") || Contains(f, ".fif")) return TextureFileKind::Fif;
+    if (platform::Contains(f, ".rgb") || platform::Contains(f, ".RGB"))
+        return TextureFileKind::SgiRgb;
+    if (platform::Contains(f, ".GIF") || platform::Contains(f, ".gif")) return TextureFileKind::Gif;
+    if (platform::Contains(f, ".JPG") || platform::Contains(f, ".jpg"))
+        return TextureFileKind::Jpeg;
+    if (platform::Contains(f, ".FIF") || platform::Contains(f, ".fif")) return TextureFileKind::Fif;
     return TextureFileKind::Unknown;
 }
 

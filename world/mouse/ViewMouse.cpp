@@ -177,7 +177,7 @@ ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view) {
 
 void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale) {
     if (!m_pViewer) return;
-    SoCamera* camera = m_pViewer->m_pCamera;
+    SoCamera* camera = m_pViewer->GetCamera();
     float depth =
         camera ? std::fabs(static_cast<float>(static_cast<int>(camera->farDistance.getValue())))
                : 0.0f;
@@ -230,15 +230,15 @@ void CDunelView::Navigate(int16_t kind, float dx, float dy, float scale) {
 // ---- picking and anchors -----------------------------------------------------------------
 
 std::string CDunelView::PickAnchor(int x, int y) {
-    if (m_bDecodingTexture || m_bBusy || !m_pViewer || !m_pViewer->m_pSceneManager ||
-        !m_pViewer->m_pRoot)
+    if (m_bDecodingTexture || m_bBusy || !m_pViewer || !m_pViewer->GetSceneManager() ||
+        !m_pViewer->GetRoot())
         return std::string();
-    const SbViewportRegion& vp = m_pViewer->m_pSceneManager->getViewportRegion();
+    const SbViewportRegion& vp = m_pViewer->GetSceneManager()->getViewportRegion();
     const int height = vp.getWindowSize()[1];
     SoRayPickAction pick(vp);
     // The same y flip as the events.
     pick.setPoint(SbVec2s(Clamp16(x), Clamp16(height - 1 - y)));
-    pick.apply(m_pViewer->m_pRoot);
+    pick.apply(m_pViewer->GetRoot());
     const SoPickedPoint* picked = pick.getPickedPoint();
     if (!picked) return std::string();
     // The anchor nearest the root on the picked path (derived types included).
@@ -450,7 +450,7 @@ wxMenu* CDunelView::BuildContextMenu() {
     state.showNavAids = frame && frame->NavigationAidsShown();
     state.embedded = frame && frame->IsEmbedded();
     state.mode = m_nNavigationMode;
-    state.headlight = m_pViewer && m_pViewer->m_bHeadlightOn;
+    state.headlight = m_pViewer && m_pViewer->IsHeadlightOn();
     state.collision = m_pViewer && m_pViewer->IsCollisionOn();
     state.gravity = m_pViewer && m_pViewer->IsGravityOn();
     return tolmen::BuildContextMenuWx(tolmen::ContextMenuLines(state));

@@ -19,6 +19,7 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 
@@ -37,13 +38,6 @@ std::string PositionSection(const std::string& section, int i) {
     return section + " C" + std::to_string(i);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 std::string FieldText(const SoField& field) {
     SbString text;
     const_cast<SoField&>(field).get(text);
@@ -55,8 +49,8 @@ std::string FieldText(const SoField& field) {
 // ---------------------------------------------------------------- CCameraPosition
 
 void CCameraPosition::GoTo(SoMfcViewer* viewer) const {
-    if (!viewer || !viewer->m_pCamera) return;
-    SoCamera* camera = viewer->m_pCamera;
+    if (!viewer || !viewer->GetCamera()) return;
+    SoCamera* camera = viewer->GetCamera();
     if (camera->isOfType(SoOrthographicCamera::getClassTypeId())) {
         static_cast<SoOrthographicCamera*>(camera)->height = m_orthoHeight;
         return;
@@ -66,7 +60,7 @@ void CCameraPosition::GoTo(SoMfcViewer* viewer) const {
 }
 
 void CCameraPosition::CaptureFromViewer(SoMfcViewer* viewer) {
-    if (viewer) CaptureFromCamera(viewer->m_pCamera);
+    if (viewer) CaptureFromCamera(viewer->GetCamera());
 }
 
 void CCameraPosition::CaptureFromCamera(SoCamera* camera) {
@@ -170,7 +164,8 @@ int CPositionList::ReadCamerasIni(const std::string&) {
     const std::string prefix = section + " C";
     std::map<int, std::string> found;
     for (const std::string& name : ini.Sections()) {
-        if (name.size() <= prefix.size() || !EqualNoCase(name.substr(0, prefix.size()), prefix))
+        if (name.size() <= prefix.size() ||
+            !platform::EqualNoCase(name.substr(0, prefix.size()), prefix))
             continue;
         const std::string digits = name.substr(prefix.size());
         if (digits.size() > 5 || digits[0] == '0' ||

@@ -50,7 +50,7 @@ void CDunelView::GoToPosition(const std::string& name) {
 
 void CDunelView::CollectViewpoints() {
     m_bViewpointsCollected = 1;
-    CollectSwitchCameras(m_pViewer ? m_pViewer->m_pScene : nullptr, m_worldPositions);
+    CollectSwitchCameras(m_pViewer ? m_pViewer->GetScene() : nullptr, m_worldPositions);
     // A dialog left from before the lists were emptied would point at gone records.
     DeletePositionsDialog();
     if (CViewApp* app = CViewApp::Get())

@@ -154,7 +154,7 @@ protected:
     void TearDown() override {
         if (!g_view) return;
         EXPECT_EQ(g_view->m_bBusy.Count(), 0);
-        EXPECT_EQ(g_cancellingRequests, 0);
+        EXPECT_EQ(g_cancellingRequests.Count(), 0);
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     }
     int Load(const std::string& file, const std::string& body, const std::string& url = kWorldUrl) {

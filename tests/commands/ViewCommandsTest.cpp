@@ -298,7 +298,7 @@ TEST_F(ViewCommands, HeadlightDialogDrivesTheLightLive) {
             auto* d = dynamic_cast<CHeadlightDlg*>(&dlg);
             ASSERT_NE(d, nullptr);
             shown = d->m_fIntensity;
-            flagInside = g_headlightDialogUp;
+            flagInside = g_headlightDialogUp.Count();
             busyBefore = view->m_bBusy.Count();
             d->m_onIntensity(0.25f);
             busyAfter = view->m_bBusy.Count();
@@ -310,14 +310,14 @@ TEST_F(ViewCommands, HeadlightDialogDrivesTheLightLive) {
         EXPECT_EQ(busyBefore, 1);
         EXPECT_EQ(busyAfter, 0) << "the first change lowers the busy flag";
         EXPECT_EQ(view->m_bBusy.Count(), 0) << "never below zero, never left raised";
-        EXPECT_EQ(g_headlightDialogUp, 0);
+        EXPECT_EQ(g_headlightDialogUp.Count(), 0);
         EXPECT_TRUE(viewer->m_bHeadlightOn);
         EXPECT_FLOAT_EQ(viewer->m_pHeadlight->intensity.getValue(), 0.5f);
     }
     // Closed without a change: the flag does not outlive the dialog.
     c2::DialogAnswers answers(wxID_CANCEL);
     view->OnCommand(ID_HEADLIGHT);
-    EXPECT_EQ(g_headlightDialogUp, 0);
+    EXPECT_EQ(g_headlightDialogUp.Count(), 0);
     EXPECT_EQ(view->m_bBusy.Count(), 0);
 }
 
