@@ -153,7 +153,7 @@ std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time,
 std::vector<uint8_t> MuBuildLeave(uint32_t time);
 std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
                                         const float pos[3], uint32_t time);
-// 41 to 45.
+// A request for a user's text, wave or movie: type 41 to 45.
 std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId,
                                     uint32_t time);
 std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3],
@@ -163,7 +163,7 @@ std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const s
                                  uint32_t time);
 std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data,
                                   size_t size, uint32_t time);
-// 14, 15, 17.
+// A file message: type 14, 15 or 17.
 std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
                                  const std::string& path, const uint8_t* data, size_t size,
                                  uint32_t time);

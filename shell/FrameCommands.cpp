@@ -69,18 +69,6 @@ std::string Limit255(std::string s) {
     return s;
 }
 
-// Ends when the dialog it guards does: the frame's view may be gone by then.
-struct FrameBusy {
-    CMainFrame* frame;
-    CDunelView* view;
-    explicit FrameBusy(CMainFrame* f) : frame(f), view(f->m_pView) {
-        if (view) view->m_bBusy.Raise();
-    }
-    ~FrameBusy() {
-        if (view && CMainFrame::Exists(frame) && frame->m_pView == view) view->m_bBusy.Lower();
-    }
-};
-
 // A menu item that an update rule checks must be a check item (wx refuses to check
 // a plain one).
 void MakeCheckable(wxMenuBar* bar, int id) {
@@ -329,156 +317,171 @@ void CMainFrame::ToggleNavigationAids() {
     ReapplyWindowRect();
 }
 
-bool CMainFrame::OnFrameCommand(int id) {
-    wxWindow* const parent = m_pWindow;
+int CMainFrame::RunFrameModal(wxDialog& dialog) {
+    // The view's busy flag is up while the dialog is; the view may be gone by its end.
     CDunelView* const view = m_pView;
-    switch (id) {
-        case 1:  // IDOK: Enter in the frame does nothing
-        case ID_FIND_LOCATION:
-        case ID_AUTOLOAD_IMAGES:
-        case ID_COLLISION:
-        case ID_GRAVITY:
-        case ID_HEADLIGHT:
-        case ID_VIEW_TOOLBAR:
-        case ID_POINT_AND_CLICK:
-            return true;
-        case ID_AVATAR_INFO:
-        case ID_AUDIO_TEST:
-            // Their dialogs come with the multi-user panes; until then nothing opens.
-            return true;
-        case ID_VIEWING_OPTIONS:
-            if (view) view->OnViewingOptions();
-            return true;
-        case ID_OPEN_LOCATION: {
-            COpenUrlDlg dlg(parent);
-            dlg.m_strUrl = Limit255(UrlBarText());
-            int result;
-            {
-                FrameBusy busy(this);
-                result = commands::RunModal(dlg);
-            }
-            if (result == wxID_OK && IsLive(this)) LoadUrl(Limit255(dlg.m_strUrl));
-            return true;
-        }
-        case ID_RELOAD_LOCATION:
-            if (m_pUrlBar) m_pUrlBar->Reload();
-            return true;
-        case ID_GO_FORWARD:
-            HistoryForward();
-            return true;
-        case ID_GO_BACK:
-            HistoryBack();
-            return true;
-        case ID_GO_HOME:
-            LoadUrl(res::HomeWorldUrl());
-            return true;
-        case ID_STOP_DOWNLOAD:
-            if (m_pUrlBar) m_pUrlBar->StopAll();
-            SetMessageText(kDownloadsAborted);
-            return true;
-        case ID_BOOKMARK_LIST: {
-            if (!m_pBookmarks) return true;
-            CBookmarksDlg dlg(m_pBookmarks, parent);
-            int result;
-            {
-                FrameBusy busy(this);
-                result = commands::RunModal(dlg);
-            }
-            if (!IsLive(this) || !m_pBookmarks) return true;
-            // Saved in any case: the dialog may have added, edited or deleted entries.
-            m_pBookmarks->Save();
-            if (result != wxID_OK) return true;
-            // The chosen entry by its index, so duplicate descriptions pick the right one.
-            const CBookmark* chosen =
-                dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
-            if (!chosen || chosen->GetUrl().empty()) return true;
-            const std::string url = chosen->GetUrl();
-            if (m_pUrlBar) m_pUrlBar->SelectExact(url);
-            LoadUrl(url);
-            return true;
-        }
-        case ID_ADD_BOOKMARK: {
-            if (!m_pBookmarks) return true;
-            CBookmarkDlg dlg(parent);
-            dlg.m_strUrl = Limit255(UrlBarText());
-            int result;
-            {
-                FrameBusy busy(this);
-                result = commands::RunModal(dlg);
-            }
-            if (result != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty())
-                return true;
-            m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription,
-                              dlg.m_strUrl);
-            m_pBookmarks->Save();
-            return true;
-        }
-        case ID_NAVIGATION_AIDS:
-            ToggleNavigationAids();
-            return true;
-        case ID_LOCATION_BAR:
-            if (!m_pUrlBar) return true;
-            m_bShowLocationBar = m_pUrlBar->IsShown() ? 0 : 1;
-            m_pUrlBar->Show(m_bShowLocationBar != 0);
-            ReapplyWindowRect();
-            return true;
-        case ID_VIEW_STATUS_BAR:
-            if (!m_pStatusBar) return true;
-            m_bShowStatusBar = m_pStatusBar->IsShown() ? 0 : 1;
-            m_pStatusBar->Show(m_bShowStatusBar != 0);
-            ReapplyWindowRect();
-            return true;
-        case ID_MODE_MODEL:
-        case ID_MODE_WALK:
-        case ID_MODE_FLY: {
-            const int mode = id == ID_MODE_MODEL  ? MODE_MODEL
-                             : id == ID_MODE_WALK ? MODE_WALK
-                                                  : MODE_FLY;
-            if (view) {
-                if (mode == MODE_MODEL) view->OnModelMode();
-                if (mode == MODE_WALK) view->OnWalkMode();
-                if (mode == MODE_FLY) view->OnFlyMode();
-            }
-            if (IsLive(this)) ShowModeButtons(mode);
-            return true;
-        }
-        case ID_RESET_SCENE:
-            if (!view) return true;
-            view->OnResetScene();
-            view->Refresh(false);
-            ShowModeButtons(view->m_nNavigationMode);
-            return true;
-        case ID_ADD_VIEW:
-            if (view) view->OnAddView();
-            return true;
-        case ID_SELECT_POSITIONS:
-            if (view) view->OnSelectPositions();
-            return true;
-        case ID_HOME_PAGE:
-            NPN_GetURL(m_pInstance, res::MakerHomePage().c_str(), "_current");
-            return true;
-        case ID_START_MULTIUSER:
-            if (view) view->OnStartMultiuser();
-            return true;
-        case ID_END_MULTIUSER:
-            if (view) view->OnEndMultiuser();
-            return true;
-        case ID_MULTIUSER_OPTIONS:
-            if (view) view->OnMultiuserOptions();
-            return true;
-        case ID_HUD:
-            if (view) view->OnHud();
-            return true;
-        case ID_HELP_INDEX:
-        case ID_HELP:
-        case ID_HELP_USING:
-        case ID_CONTEXT_HELP:
-        case ID_DEFAULT_HELP:
-            help::ShowContents(help::kFrameBook, parent);
-            return true;
-        default:
-            return false;
+    if (view) view->m_bBusy.Raise();
+    const int result = commands::RunModal(dialog);
+    if (view && Exists(this) && m_pView == view) view->m_bBusy.Lower();
+    return result;
+}
+
+void CMainFrame::OnOpenLocation() {
+    COpenUrlDlg dlg(m_pWindow);
+    dlg.m_strUrl = Limit255(UrlBarText());
+    if (RunFrameModal(dlg) == wxID_OK && IsLive(this)) LoadUrl(Limit255(dlg.m_strUrl));
+}
+
+void CMainFrame::OnStopDownload() {
+    if (m_pUrlBar) m_pUrlBar->StopAll();
+    SetMessageText(kDownloadsAborted);
+}
+
+void CMainFrame::OnBookmarkList() {
+    if (!m_pBookmarks) return;
+    CBookmarksDlg dlg(m_pBookmarks, m_pWindow);
+    const int result = RunFrameModal(dlg);
+    if (!IsLive(this) || !m_pBookmarks) return;
+    // Saved in any case: the dialog may have added, edited or deleted entries.
+    m_pBookmarks->Save();
+    if (result != wxID_OK) return;
+    // The chosen entry by its index, so duplicate descriptions pick the right one.
+    const CBookmark* chosen =
+        dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
+    if (!chosen || chosen->GetUrl().empty()) return;
+    const std::string url = chosen->GetUrl();
+    if (m_pUrlBar) m_pUrlBar->SelectExact(url);
+    LoadUrl(url);
+}
+
+void CMainFrame::OnAddBookmark() {
+    if (!m_pBookmarks) return;
+    CBookmarkDlg dlg(m_pWindow);
+    dlg.m_strUrl = Limit255(UrlBarText());
+    if (RunFrameModal(dlg) != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty())
+        return;
+    m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription,
+                      dlg.m_strUrl);
+    m_pBookmarks->Save();
+}
+
+void CMainFrame::OnToggleLocationBar() {
+    if (!m_pUrlBar) return;
+    m_bShowLocationBar = m_pUrlBar->IsShown() ? 0 : 1;
+    m_pUrlBar->Show(m_bShowLocationBar != 0);
+    ReapplyWindowRect();
+}
+
+void CMainFrame::OnToggleStatusBar() {
+    if (!m_pStatusBar) return;
+    m_bShowStatusBar = m_pStatusBar->IsShown() ? 0 : 1;
+    m_pStatusBar->Show(m_bShowStatusBar != 0);
+    ReapplyWindowRect();
+}
+
+void CMainFrame::OnMode(int mode) {
+    if (CDunelView* view = m_pView) {
+        if (mode == MODE_MODEL) view->OnModelMode();
+        if (mode == MODE_WALK) view->OnWalkMode();
+        if (mode == MODE_FLY) view->OnFlyMode();
     }
+    if (IsLive(this)) ShowModeButtons(mode);
+}
+
+void CMainFrame::OnResetScene() {
+    CDunelView* const view = m_pView;
+    if (!view) return;
+    view->OnResetScene();
+    view->Refresh(false);
+    ShowModeButtons(view->m_nNavigationMode);
+}
+
+bool CMainFrame::OnFrameCommand(int id) {
+    using Run = void (*)(CMainFrame&);
+    static constexpr Run nothing = [](CMainFrame&) {};
+    // Every help command opens the frame's book at its contents.
+    static constexpr Run frameHelp = [](CMainFrame& f) {
+        help::ShowContents(help::kFrameBook, f.m_pWindow);
+    };
+    struct Command {
+        int id;
+        Run run;
+    };
+    static const Command kCommands[] = {
+        {1, nothing},  // IDOK: Enter in the frame does nothing
+        {ID_FIND_LOCATION, nothing},
+        {ID_AUTOLOAD_IMAGES, nothing},
+        {ID_COLLISION, nothing},
+        {ID_GRAVITY, nothing},
+        {ID_HEADLIGHT, nothing},
+        {ID_VIEW_TOOLBAR, nothing},
+        {ID_POINT_AND_CLICK, nothing},
+        // Their dialogs come with the multi-user panes; until then nothing opens.
+        {ID_AVATAR_INFO, nothing},
+        {ID_AUDIO_TEST, nothing},
+        {ID_OPEN_LOCATION, [](CMainFrame& f) { f.OnOpenLocation(); }},
+        {ID_RELOAD_LOCATION,
+         [](CMainFrame& f) {
+             if (f.m_pUrlBar) f.m_pUrlBar->Reload();
+         }},
+        {ID_GO_FORWARD, [](CMainFrame& f) { f.HistoryForward(); }},
+        {ID_GO_BACK, [](CMainFrame& f) { f.HistoryBack(); }},
+        {ID_GO_HOME, [](CMainFrame& f) { f.LoadUrl(res::HomeWorldUrl()); }},
+        {ID_STOP_DOWNLOAD, [](CMainFrame& f) { f.OnStopDownload(); }},
+        {ID_BOOKMARK_LIST, [](CMainFrame& f) { f.OnBookmarkList(); }},
+        {ID_ADD_BOOKMARK, [](CMainFrame& f) { f.OnAddBookmark(); }},
+        {ID_NAVIGATION_AIDS, [](CMainFrame& f) { f.ToggleNavigationAids(); }},
+        {ID_LOCATION_BAR, [](CMainFrame& f) { f.OnToggleLocationBar(); }},
+        {ID_VIEW_STATUS_BAR, [](CMainFrame& f) { f.OnToggleStatusBar(); }},
+        {ID_MODE_MODEL, [](CMainFrame& f) { f.OnMode(MODE_MODEL); }},
+        {ID_MODE_WALK, [](CMainFrame& f) { f.OnMode(MODE_WALK); }},
+        {ID_MODE_FLY, [](CMainFrame& f) { f.OnMode(MODE_FLY); }},
+        {ID_RESET_SCENE, [](CMainFrame& f) { f.OnResetScene(); }},
+        {ID_HOME_PAGE,
+         [](CMainFrame& f) {
+             NPN_GetURL(f.m_pInstance, res::MakerHomePage().c_str(), "_current");
+         }},
+        // The view's own handlers, when the frame has a view.
+        {ID_VIEWING_OPTIONS,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnViewingOptions();
+         }},
+        {ID_ADD_VIEW,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnAddView();
+         }},
+        {ID_SELECT_POSITIONS,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnSelectPositions();
+         }},
+        {ID_START_MULTIUSER,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnStartMultiuser();
+         }},
+        {ID_END_MULTIUSER,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnEndMultiuser();
+         }},
+        {ID_MULTIUSER_OPTIONS,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnMultiuserOptions();
+         }},
+        {ID_HUD,
+         [](CMainFrame& f) {
+             if (f.m_pView) f.m_pView->OnHud();
+         }},
+        {ID_HELP_INDEX, frameHelp},
+        {ID_HELP, frameHelp},
+        {ID_HELP_USING, frameHelp},
+        {ID_CONTEXT_HELP, frameHelp},
+        {ID_DEFAULT_HELP, frameHelp},
+    };
+    for (const Command& c : kCommands) {
+        if (c.id != id) continue;
+        c.run(*this);
+        return true;
+    }
+    return false;
 }
 
 bool CMainFrame::OnFrameUpdate(int id, CCmdUI& ui) {

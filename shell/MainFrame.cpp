@@ -126,145 +126,159 @@ int CMainFrame::AttachPluginWindow(wxWindow* window) {
 }
 
 int CMainFrame::OnCreate() {
-    wxWindow* win = m_pWindow;
-    if (!win) return -1;
-
-    // 1. The pad strip, shared by every frame that holds it.
+    if (!m_pWindow) return -1;
     if (!m_padStrip) m_padStrip = controls::PadStrip::Hold();
-
-    // 2. The view buttons; their windows come with the navigation aids.
+    // The view buttons; their windows come with the navigation aids.
     m_pNextViewButton = new CNextViewButton(1, 407, 408, 0);
     m_pPrevViewButton = new CPrevViewButton(1, 405, 406, 0);
-
-    const wxSize client = win->GetClientSize();
-
-    // 3. The status bar.
-    if (m_bShowStatusBar) {
-        m_pStatusBar = new wxStatusBar();
-        if (!m_pStatusBar->Create(
-                win, WxId(AFX_IDW_STATUS_BAR),
-                wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
-            delete m_pStatusBar;
-            m_pStatusBar = nullptr;
-            return -1;
-        }
-        static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision",
-                                                                  "MODEL", "00:00 AM"};
-        int widths[kStatusIndicatorCount];
-        widths[0] = -1;
-        for (int i = 1; i < kStatusIndicatorCount; ++i)
-            widths[i] = m_pStatusBar->GetTextExtent(kTexts[i]).x + 16;
-        m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
-        for (int i = 1; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
-        // The message pane shows the idle prompt, as a framework status bar does.
-        if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
-            m_pStatusBar->SetStatusText(idle, 0);
-        m_pStatusBar->Hide();
+    if (!MakeStatusBar() || !MakeUrlBar() || !MakeNavigationBars()) return -1;
+    if (m_bShowNavAids) {
+        // A bitmap button that fails ends the creation there, without an error.
+        if (!MakeNavButtons()) return 0;
+        if (!MakeViewButtonWindows() || !MakePads()) return -1;
     }
+    MakeMultiUserBars();
+    return 0;
+}
 
-    // 4. The location bar, at the top.
+bool CMainFrame::MakeStatusBar() {
+    if (!m_bShowStatusBar) return true;
+    m_pStatusBar = new wxStatusBar();
+    if (!m_pStatusBar->Create(m_pWindow, WxId(AFX_IDW_STATUS_BAR),
+                              wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
+        delete m_pStatusBar;
+        m_pStatusBar = nullptr;
+        return false;
+    }
+    static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
+                                                              "00:00 AM"};
+    int widths[kStatusIndicatorCount];
+    widths[0] = -1;
+    for (int i = 1; i < kStatusIndicatorCount; ++i)
+        widths[i] = m_pStatusBar->GetTextExtent(kTexts[i]).x + 16;
+    m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
+    for (int i = 1; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
+    // The message pane shows the idle prompt, as a framework status bar does.
+    if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) m_pStatusBar->SetStatusText(idle, 0);
+    m_pStatusBar->Hide();
+    return true;
+}
+
+bool CMainFrame::MakeUrlBar() {
+    // At the top, one pixel wider and higher than its room.
+    const wxSize client = m_pWindow->GetClientSize();
     m_pUrlBar = new CUrlDialogBar();
     m_pUrlBar->m_pFrame = this;
-    if (!m_pUrlBar->Create(win, IDD_URL_BAR, wxSize(client.x + 1, CUrlDialogBar::kHeight + 1))) {
+    if (!m_pUrlBar->Create(m_pWindow, IDD_URL_BAR,
+                           wxSize(client.x + 1, CUrlDialogBar::kHeight + 1))) {
         delete m_pUrlBar;
         m_pUrlBar = nullptr;
-        return -1;
+        return false;
     }
     m_pUrlBar->Move(0, 0);
+    return true;
+}
 
-    // 5. The navigation bar and the pad bar.
+bool CMainFrame::MakeNavigationBars() {
+    const wxSize client = m_pWindow->GetClientSize();
     m_pNavBar = new CDialogBar();
     m_pNavBar->m_pFrame = this;
-    if (!m_pNavBar->Create(win, IDD_NAVIGATION_BAR, wxSize(client.x, kNavBarHeight))) {
+    if (!m_pNavBar->Create(m_pWindow, IDD_NAVIGATION_BAR, wxSize(client.x, kNavBarHeight))) {
         delete m_pNavBar;
         m_pNavBar = nullptr;
-        return -1;
+        return false;
     }
     m_pPadBar = new CDialogBar();
     m_pPadBar->m_pFrame = this;
-    if (!m_pPadBar->Create(win, IDD_PAD_BAR, wxSize(kPadBarWidth, kPadBarHeight))) {
+    if (!m_pPadBar->Create(m_pWindow, IDD_PAD_BAR, wxSize(kPadBarWidth, kPadBarHeight))) {
         delete m_pPadBar;
         m_pPadBar = nullptr;
-        return -1;
+        return false;
     }
+    return true;
+}
 
-    if (m_bShowNavAids) {
-        // 6. The six bitmap buttons of the navigation bar, sized to their bitmaps.
-        struct ButtonSpec {
-            CNavBitmapButton** member;
-            int id, kind, up, down, width;
-            const char* name;
-        };
-        const ButtonSpec buttons[] = {
-            {&m_pModelButton, ID_MODE_MODEL, 1, 336, 344, 22, "Model"},
-            {&m_pResetButton, ID_RESET_SCENE, 2, 341, 349, 45, "Reset"},
-            {&m_pOptionsButton, ID_VIEWING_OPTIONS, 2, 339, 347, 45, "Options"},
-            {&m_pWalkButton, ID_MODE_WALK, 1, 334, 342, 22, "Walk"},
-            {&m_pFlyButton, ID_MODE_FLY, 1, 335, 343, 22, "Fly"},
-            {&m_pPositionsButton, ID_SELECT_POSITIONS, 1, 338, 346, 30, "Positions"},
-        };
-        for (const ButtonSpec& b : buttons) {
-            auto* button = new CNavBitmapButton(b.kind, b.up, b.down);
-            if (!button->SubclassDlgItem(b.id, m_pNavBar, wxSize(b.width, 22), b.name)) {
-                delete button;
-                return 0;
-            }
-            *b.member = button;
+bool CMainFrame::MakeNavButtons() {
+    // The six bitmap buttons of the navigation bar, sized to their bitmaps.
+    struct ButtonSpec {
+        CNavBitmapButton** member;
+        int id, kind, up, down, width;
+        const char* name;
+    };
+    const ButtonSpec buttons[] = {
+        {&m_pModelButton, ID_MODE_MODEL, 1, 336, 344, 22, "Model"},
+        {&m_pResetButton, ID_RESET_SCENE, 2, 341, 349, 45, "Reset"},
+        {&m_pOptionsButton, ID_VIEWING_OPTIONS, 2, 339, 347, 45, "Options"},
+        {&m_pWalkButton, ID_MODE_WALK, 1, 334, 342, 22, "Walk"},
+        {&m_pFlyButton, ID_MODE_FLY, 1, 335, 343, 22, "Fly"},
+        {&m_pPositionsButton, ID_SELECT_POSITIONS, 1, 338, 346, 30, "Positions"},
+    };
+    for (const ButtonSpec& b : buttons) {
+        auto* button = new CNavBitmapButton(b.kind, b.up, b.down);
+        if (!button->SubclassDlgItem(b.id, m_pNavBar, wxSize(b.width, 22), b.name)) {
+            delete button;
+            return false;
         }
-
-        // 7. The view buttons' windows, as high as the Positions button.
-        const wxRect pos = m_pPositionsButton->GetRect();
-        if (!m_pPrevViewButton->Create(m_pNavBar, kPrevViewWindowName,
-                                       wxRect(pos.x - 2 - 30, pos.y, 30, pos.height),
-                                       IDC_PREV_VIEW))
-            return -1;
-        m_pPrevViewButton->m_pFrame = this;
-        if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName,
-                                       wxRect(22, pos.y, 22, pos.height), IDC_NEXT_VIEW))
-            return -1;
-        m_pNextViewButton->m_pFrame = this;
-
-        // 8. The pads (a heading dial that fails is left out).
-        m_pLookupPad = new CLookupPad();
-        m_pLookupPad->m_pFrame = this;
-        if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70),
-                                  IDC_LOOKUP_PAD))
-            return -1;
-        m_pNavPad = new CPad();
-        m_pNavPad->m_pFrame = this;
-        if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD))
-            return -1;
-        m_pElevPad = new CElevPad();
-        m_pElevPad->m_pFrame = this;
-        if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70),
-                                IDC_ELEV_PAD))
-            return -1;
-        m_pHorizonPad = new CArtificialHorizonPad();
-        m_pHorizonPad->m_pFrame = this;
-        if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70),
-                                   IDC_HORIZON_PAD))
-            DestroyWin(m_pHorizonPad);
+        *b.member = button;
     }
+    return true;
+}
 
-    // 9. The chat bar, hidden.
+bool CMainFrame::MakeViewButtonWindows() {
+    // As high as the Positions button.
+    const wxRect pos = m_pPositionsButton->GetRect();
+    if (!m_pPrevViewButton->Create(m_pNavBar, kPrevViewWindowName,
+                                   wxRect(pos.x - 2 - 30, pos.y, 30, pos.height), IDC_PREV_VIEW))
+        return false;
+    m_pPrevViewButton->m_pFrame = this;
+    if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName,
+                                   wxRect(22, pos.y, 22, pos.height), IDC_NEXT_VIEW))
+        return false;
+    m_pNextViewButton->m_pFrame = this;
+    return true;
+}
+
+bool CMainFrame::MakePads() {
+    m_pLookupPad = new CLookupPad();
+    m_pLookupPad->m_pFrame = this;
+    if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70),
+                              IDC_LOOKUP_PAD))
+        return false;
+    m_pNavPad = new CPad();
+    m_pNavPad->m_pFrame = this;
+    if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD))
+        return false;
+    m_pElevPad = new CElevPad();
+    m_pElevPad->m_pFrame = this;
+    if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70), IDC_ELEV_PAD))
+        return false;
+    // A heading dial that fails is left out.
+    m_pHorizonPad = new CArtificialHorizonPad();
+    m_pHorizonPad->m_pFrame = this;
+    if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70),
+                               IDC_HORIZON_PAD))
+        DestroyWin(m_pHorizonPad);
+    return true;
+}
+
+void CMainFrame::MakeMultiUserBars() {
+    // Both hidden; a bar that fails is left out.
     m_pChatBar = new CChatDialogBar();
     m_pChatBar->m_pFrame = this;
-    if (!m_pChatBar->Create(win, IDD_CHAT_BAR, CChatDialogBar::TemplateSize(win))) {
+    if (!m_pChatBar->Create(m_pWindow, IDD_CHAT_BAR, CChatDialogBar::TemplateSize(m_pWindow))) {
         delete m_pChatBar;
         m_pChatBar = nullptr;
     }
-
-    // 10. The travelers bar, hidden.
     m_pTravelersBar = new CTravelersBar();
     m_pTravelersBar->m_pFrame = this;
-    if (m_pTravelersBar->Create(win, IDD_TRAVELERS_BAR,
-                                wxSize(kTravelersWidth, CTravelersBar::TemplateSize(win).y))) {
+    if (m_pTravelersBar->Create(
+            m_pWindow, IDD_TRAVELERS_BAR,
+            wxSize(kTravelersWidth, CTravelersBar::TemplateSize(m_pWindow).y))) {
         m_pTravelersBar->Enable();
     } else {
         delete m_pTravelersBar;
         m_pTravelersBar = nullptr;
     }
-    return 0;
 }
 
 int CMainFrame::UrlBarHeight() const {

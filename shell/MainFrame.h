@@ -40,6 +40,7 @@ class CAvatar;
 class CDunelView;
 class CDunelDoc;
 class wxMenuBar;
+class wxDialog;
 class wxUpdateUIEvent;
 class wxMenuEvent;
 class wxIdleEvent;
@@ -210,7 +211,28 @@ private:
     // The location bar's text and a load through it.
     std::string UrlBarText() const;
     void LoadUrl(const std::string& url);
+
+    // The frame's command handlers that are more than a call (shell/FrameCommands.cpp).
+    // A modal dialog of the frame: runs it with the view's busy flag up; its result.
+    int RunFrameModal(wxDialog& dialog);
+    void OnOpenLocation();
+    void OnStopDownload();
+    void OnBookmarkList();
+    void OnAddBookmark();
+    void OnToggleLocationBar();
+    void OnToggleStatusBar();
+    void OnMode(int mode);
+    void OnResetScene();
     void UpdateStatusPanes();
+
+    // The creation steps of OnCreate: false when a window could not be made.
+    bool MakeStatusBar();
+    bool MakeUrlBar();
+    bool MakeNavigationBars();  // the navigation bar and the pad bar
+    bool MakeNavButtons();      // the six bitmap buttons
+    bool MakeViewButtonWindows();
+    bool MakePads();
+    void MakeMultiUserBars();  // the chat and travelers bars
 
     // The ordered teardown of everything the frame made (destructor steps before the
     // window itself is given back). Safe to run twice.

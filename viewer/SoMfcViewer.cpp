@@ -34,14 +34,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "viewer/GLView.h"
 
 SoMfcViewer::SoMfcViewer() {
-    // 1. Follow camera, camera, scene, sound effects, viewing.
+    // A world without a camera gets a perspective one.
     m_defaultCameraType = SoPerspectiveCamera::getClassTypeId();
 
-    // 2. Motion objects.
+    // Motion: flights, spin, the spin projector, the scene-change sensor.
     m_pBBoxAction = new SoGetBoundingBoxAction(SbViewportRegion(1, 1));
     m_pFlightSensor = new SoTimerSensor(&SoMfcViewer::FlightTimerCallback, this);
     m_pFlightSensor->setInterval(SbTime(1.0 / 60.0));
@@ -56,7 +58,7 @@ SoMfcViewer::SoMfcViewer() {
     m_pSceneSensor = new SoNodeSensor(&SoMfcViewer::SceneChangedCallback, this);
     m_pSceneSensor->setPriority(0);
 
-    // 3. Root, draw-style switch and its six nodes.
+    // The viewer's root and its draw-style switch with six nodes.
     m_pRoot = new SoSeparator;
     m_pRoot->ref();
     m_pRoot->renderCaching = SoSeparator::ON;
@@ -96,7 +98,7 @@ SoMfcViewer::SoMfcViewer() {
     m_pEnvironment->setOverride(FALSE);
     m_pEnvironment->fogType = SoEnvironment::NONE;
 
-    // 4. Headlight group (put after the camera by AttachCamera).
+    // The headlight group (put after the camera by AttachCamera).
     m_pHeadlightGroup = new SoGroup;
     m_pHeadlightGroup->ref();
     m_pHeadlightRotation = new SoRotation;
@@ -107,7 +109,6 @@ SoMfcViewer::SoMfcViewer() {
     m_pHeadlight->direction = SbVec3f(0.5f, -0.5f, -0.979796f);
     m_bHeadlightOn = true;
 
-    // 5.
     m_fWalkHeight = 1.6f;
     m_fMovementSpeed = 3.0f;
 }
@@ -133,26 +134,23 @@ SoMfcViewer::~SoMfcViewer() {
 }
 
 void SoMfcViewer::AttachScene(SoNode* scene) {
-    // 1. The render area always draws the viewer's root.
+    // The render area always draws the viewer's root.
     if (!SoMfcRenderArea::GetSceneGraph()) SoMfcRenderArea::SetSceneGraph(m_pRoot);
-    // 2.
     m_bFollowCamera = false;
     m_bAutoClipping = true;
-    // 3.
+    // The old scene goes with its camera.
     if (m_pScene) {
         AttachCamera(nullptr);
         m_pSceneSensor->detach();
         m_pRoot->removeChild(m_pScene);
     }
-    // 4.
     m_pScene = scene;
     ++m_nSceneChangeCount;
     InvalidateCollisionCache();
     if (scene) {
-        // 5.
         m_pRoot->addChild(scene);
         m_pSceneSensor->attach(scene);
-        // 6. The first camera that is traversed.
+        // The first camera that is traversed, or a made one.
         SoCamera* camera = nullptr;
         SoSearchAction search;
         search.setType(SoCamera::getClassTypeId(), TRUE);
@@ -160,7 +158,6 @@ void SoMfcViewer::AttachScene(SoNode* scene) {
         search.setSearchingAll(FALSE);
         search.apply(scene);
         if (SoPath* path = search.getPath()) camera = static_cast<SoCamera*>(path->getTail());
-        // 7.
         if (!camera) {
             camera = static_cast<SoCamera*>(m_defaultCameraType.createInstance());
             camera->focalDistance = 35.0f;
@@ -169,20 +166,17 @@ void SoMfcViewer::AttachScene(SoNode* scene) {
             // A world that sets its own clipping keeps it.
             m_bAutoClipping = false;
         }
-        // 8.
         m_pRoot->insertChild(camera, 0);
-        // 9. A start camera carried by the anchor that led here.
+        // A start camera carried by the anchor that led here.
         SbVec3f pendingPosition;
         SbRotation pendingOrientation;
         if (m_pHostView && m_pHostView->TakePendingStart(pendingPosition, pendingOrientation)) {
             camera->orientation = pendingOrientation;
             camera->position = pendingPosition;
         }
-        // 10.
         AttachCamera(camera);
         StoreHomeView();
     }
-    // 11.
     m_pSceneManager->activate();
 }
 
@@ -293,6 +287,73 @@ void SoMfcViewer::SetHeadlightOn(bool on) {
     }
 }
 
+namespace {
+
+// What one draw style sets on the viewer's draw-style group (draw style, light model,
+// base colour, complexity), in this order. A part the style does not name is left as
+// the last style had it: kLeave, or NaN for a value.
+constexpr int kLeave = -1;
+constexpr float kLeaveValue = std::numeric_limits<float>::quiet_NaN();
+enum : int { kNoTexture = 0, kStyleTexture = 1 };  // texture quality: none, or the style's
+
+struct StyleSettings {
+    int drawOverride, style, styleIgnored;
+    float pointSize;
+    int pointSizeIgnored;
+    int lightModel, lightModelIgnored;
+    int colorIgnored;
+    int complexityOverride, complexityType, complexityTypeIgnored;
+    float complexity;
+    int complexityIgnored;
+    int textureQuality, textureQualityIgnored;
+};
+
+constexpr int X = kLeave, F = FALSE, T = TRUE;
+constexpr float NV = kLeaveValue;
+constexpr int FILLED = SoDrawStyle::FILLED, LINES = SoDrawStyle::LINES;
+constexpr int BASE = SoLightModel::BASE_COLOR, PHONG = SoLightModel::PHONG;
+constexpr int OBJECT = SoComplexity::OBJECT_SPACE, SCREEN = SoComplexity::SCREEN_SPACE,
+              BOX = SoComplexity::BOUNDING_BOX;
+
+// By DrawStyle code; DRAWSTYLE_ANTIALIASED (9) only turns antialiasing on.
+// clang-format off
+constexpr StyleSettings kStyles[] = {
+    //  draw style          point size  light model  rgb  complexity              texture
+    //  ovr  style   ign    size  ign   model  ign   ign  ovr  type    ign  value ign  quality        ign
+    {   F,   FILLED, T,     NV,   T,    BASE,  T,    T,   F,   OBJECT, T,   0.5f, T,   kStyleTexture, F},  // TEXTURE
+    {   X,   LINES,  F,     NV,   F,    BASE,  F,    T,   X,   OBJECT, F,   0.25f,F,   kNoTexture,    F},  // HIDDEN_LINE
+    {   F,   FILLED, T,     NV,   T,    BASE,  T,    T,   F,   OBJECT, T,   0.5f, T,   kStyleTexture, F},  // SMOOTH
+    {   F,   X,      T,     NV,   T,    X,     T,    T,   X,   OBJECT, F,   0.0f, F,   X,             X},  // LOW_COMPLEXITY
+    {   T,   LINES,  F,     0.0f, F,    BASE,  F,    T,   X,   OBJECT, F,   0.2f, F,   kNoTexture,    F},  // WIREFRAME
+    {   T,   LINES,  F,     0.0f, F,    BASE,  F,    T,   X,   OBJECT, F,   0.2f, F,   kNoTexture,    F},  // WIREFRAME2
+    {   T,   LINES,  F,     NV,   T,    BASE,  F,    T,   X,   BOX,    F,   NV,   T,   kNoTexture,    F},  // BBOX
+    {   F,   FILLED, T,     NV,   T,    BASE,  F,    F,   F,   OBJECT, T,   0.3f, T,   kStyleTexture, F},  // FLAT
+    {   F,   FILLED, F,     NV,   T,    PHONG, F,    F,   X,   SCREEN, F,   NV,   F,   X,             X},  // PHONG
+};
+// clang-format on
+
+void ApplyStyle(const StyleSettings& s, SoDrawStyle* ds, SoLightModel* lm, SoBaseColor* bc,
+                SoComplexity* cx, float styleQuality) {
+    if (s.drawOverride != kLeave) ds->setOverride(s.drawOverride);
+    if (s.style != kLeave) ds->style = s.style;
+    if (s.styleIgnored != kLeave) ds->style.setIgnored(s.styleIgnored);
+    if (!std::isnan(s.pointSize)) ds->pointSize = s.pointSize;
+    if (s.pointSizeIgnored != kLeave) ds->pointSize.setIgnored(s.pointSizeIgnored);
+    if (s.lightModel != kLeave) lm->model = s.lightModel;
+    if (s.lightModelIgnored != kLeave) lm->model.setIgnored(s.lightModelIgnored);
+    if (s.colorIgnored != kLeave) bc->rgb.setIgnored(s.colorIgnored);
+    if (s.complexityOverride != kLeave) cx->setOverride(s.complexityOverride);
+    if (s.complexityType != kLeave) cx->type = s.complexityType;
+    if (s.complexityTypeIgnored != kLeave) cx->type.setIgnored(s.complexityTypeIgnored);
+    if (!std::isnan(s.complexity)) cx->value = s.complexity;
+    if (s.complexityIgnored != kLeave) cx->value.setIgnored(s.complexityIgnored);
+    if (s.textureQuality != kLeave)
+        cx->textureQuality = s.textureQuality == kStyleTexture ? styleQuality : 0.0f;
+    if (s.textureQualityIgnored != kLeave) cx->textureQuality.setIgnored(s.textureQualityIgnored);
+}
+
+}  // namespace
+
 void SoMfcViewer::SetDrawStyle(int which, int code) {
     if (which != 0) {
         m_nMotionDrawStyle = code;
@@ -302,122 +363,14 @@ void SoMfcViewer::SetDrawStyle(int which, int code) {
         m_fTextureQuality = m_fStillTextureQuality;
     }
     m_pDrawStyleSwitch->whichChild = SO_SWITCH_ALL;
-    if (code > 9) return;
-
-    SoDrawStyle* ds = m_pDrawStyle;
-    SoLightModel* lm = m_pLightModel;
-    SoBaseColor* bc = m_pBaseColor;
-    SoComplexity* cx = m_pComplexity;
-    const float tq = m_fTextureQuality;
-    switch (code) {
-        case 0:
-        case 2:
-            ds->setOverride(FALSE);
-            ds->style = SoDrawStyle::FILLED;
-            ds->style.setIgnored(TRUE);
-            ds->pointSize.setIgnored(TRUE);
-            lm->model = SoLightModel::BASE_COLOR;
-            lm->model.setIgnored(TRUE);
-            bc->rgb.setIgnored(TRUE);
-            cx->setOverride(FALSE);
-            cx->type = SoComplexity::OBJECT_SPACE;
-            cx->type.setIgnored(TRUE);
-            cx->value = 0.5f;
-            cx->value.setIgnored(TRUE);
-            cx->textureQuality = tq;
-            cx->textureQuality.setIgnored(FALSE);
-            break;
-        case 1:
-            ds->style = SoDrawStyle::LINES;
-            ds->style.setIgnored(FALSE);
-            ds->pointSize.setIgnored(FALSE);
-            lm->model = SoLightModel::BASE_COLOR;
-            lm->model.setIgnored(FALSE);
-            bc->rgb.setIgnored(TRUE);
-            cx->type = SoComplexity::OBJECT_SPACE;
-            cx->type.setIgnored(FALSE);
-            cx->value = 0.25f;
-            cx->value.setIgnored(FALSE);
-            cx->textureQuality = 0.0f;
-            cx->textureQuality.setIgnored(FALSE);
-            break;
-        case 3:
-            ds->setOverride(FALSE);
-            ds->style.setIgnored(TRUE);
-            ds->pointSize.setIgnored(TRUE);
-            lm->model.setIgnored(TRUE);
-            bc->rgb.setIgnored(TRUE);
-            cx->type = SoComplexity::OBJECT_SPACE;
-            cx->type.setIgnored(FALSE);
-            cx->value = 0.0f;
-            cx->value.setIgnored(FALSE);
-            break;
-        case 4:
-        case 5:
-            ds->setOverride(TRUE);
-            ds->style = SoDrawStyle::LINES;
-            ds->style.setIgnored(FALSE);
-            ds->pointSize = 0.0f;
-            ds->pointSize.setIgnored(FALSE);
-            lm->model = SoLightModel::BASE_COLOR;
-            lm->model.setIgnored(FALSE);
-            bc->rgb.setIgnored(TRUE);
-            cx->type = SoComplexity::OBJECT_SPACE;
-            cx->type.setIgnored(FALSE);
-            cx->value = 0.2f;
-            cx->value.setIgnored(FALSE);
-            cx->textureQuality = 0.0f;
-            cx->textureQuality.setIgnored(FALSE);
-            break;
-        case 6:
-            ds->setOverride(TRUE);
-            ds->style = SoDrawStyle::LINES;
-            ds->style.setIgnored(FALSE);
-            ds->pointSize.setIgnored(TRUE);
-            lm->model = SoLightModel::BASE_COLOR;
-            lm->model.setIgnored(FALSE);
-            bc->rgb.setIgnored(TRUE);
-            cx->type = SoComplexity::BOUNDING_BOX;
-            cx->type.setIgnored(FALSE);
-            cx->value.setIgnored(TRUE);
-            cx->textureQuality = 0.0f;
-            cx->textureQuality.setIgnored(FALSE);
-            break;
-        case 7:
-            ds->setOverride(FALSE);
-            ds->style = SoDrawStyle::FILLED;
-            ds->style.setIgnored(TRUE);
-            ds->pointSize.setIgnored(TRUE);
-            lm->model = SoLightModel::BASE_COLOR;
-            lm->model.setIgnored(FALSE);
-            bc->rgb.setIgnored(FALSE);
-            cx->setOverride(FALSE);
-            cx->type = SoComplexity::OBJECT_SPACE;
-            cx->type.setIgnored(TRUE);
-            cx->value = 0.3f;
-            cx->value.setIgnored(TRUE);
-            cx->textureQuality = tq;
-            cx->textureQuality.setIgnored(FALSE);
-            break;
-        case 8:
-            ds->setOverride(FALSE);
-            ds->style = SoDrawStyle::FILLED;
-            ds->style.setIgnored(FALSE);
-            ds->pointSize.setIgnored(TRUE);
-            lm->model = SoLightModel::PHONG;
-            lm->model.setIgnored(FALSE);
-            bc->rgb.setIgnored(FALSE);
-            cx->type = SoComplexity::SCREEN_SPACE;
-            cx->type.setIgnored(FALSE);
-            cx->value.setIgnored(FALSE);
-            break;
-        case 9:
-            // Never switched off again: every later picture is antialiased.
-            m_pSceneManager->setAntialiasing(TRUE, 5);
-            break;
-        default:
-            break;
+    if (code == DRAWSTYLE_ANTIALIASED) {
+        // Never switched off again: every later picture is antialiased.
+        m_pSceneManager->setAntialiasing(TRUE, 5);
+        return;
     }
+    if (code < 0 || code >= int(std::size(kStyles))) return;
+    ApplyStyle(kStyles[code], m_pDrawStyle, m_pLightModel, m_pBaseColor, m_pComplexity,
+               m_fTextureQuality);
 }
 
 void SoMfcViewer::Render() {

@@ -18,6 +18,8 @@
 
 class SoNode;
 class SoGroup;
+class SoSeparator;
+class SoInput;
 class SoWWWInline;
 class SoTexture2;
 class SoMfcViewer;
@@ -257,7 +259,20 @@ private:
     void TickLoadWorld(std::string& path) override;
     void TickSensors(int nIdEvent) override;
 
-    // Load steps.
+    // Load steps (world/LoadWorld.cpp).
+    // Hands path to the next tick's load; 1.
+    int DeferLoad(const std::string& path);
+    // Both download queues emptied, the hooks idle meanwhile.
+    void CancelDownloads();
+    // Reads the opened file as the new world; null when it does not read.
+    SoSeparator* ReadWorld(SoInput& in);
+    // The old world's avatars, anchor tip, positions and collision cache go.
+    void ClearOldWorld();
+    // The read world becomes the view's: bars, saved positions, viewer, walk height and
+    // Info settings, camera, viewpoints, indicators.
+    void InstallWorld(SoSeparator* root, const std::string& path);
+    void AttachWorld(SoSeparator* root);
+    void StartAtTheWorldsCamera(bool navAids);
     void CollectViewpoints();
     // The positions dialog goes (the application that made it deletes it).
     void DeletePositionsDialog();

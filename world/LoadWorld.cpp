@@ -59,72 +59,80 @@ int CDunelView::ShowLoadError(const char* text, const char* caption) {
 }
 
 int CDunelView::LoadWorld(std::string& path) {
-    // 1. HTML is not a world (".htm" anywhere: also .html files and .htm folders).
+    // HTML is not a world (".htm" anywhere: also .html files and .htm folders).
     if (Contains(ToLower(path), ".htm")) {
         BusyScope busy(m_bBusy);
         return ShowLoadError("This Tolmen Browser Only Reads VRML 1.0 Files.",
                              "Invalid Vrml File Error");
     }
+    BusyScope busy(m_bBusy);  // until the loader returns
 
-    // 2. Busy until the loader returns.
-    BusyScope busy(m_bBusy);
-
-    // 3. Gunzip (the suffix test is case-sensitive).
+    // The suffix test is case-sensitive.
     if (Contains(path, ".gz") || Contains(path, ".GZ")) {
-        if (g_decompressing) {
-            std::lock_guard<std::mutex> lock(m_pendingMutex);
-            m_szPendingPath = path;
-            m_bPendingHasUrl = false;
-            m_bLoadPending = 1;
-            return 1;
-        }
+        // One gunzip at a time: a second load waits for the next tick.
+        if (g_decompressing) return DeferLoad(path);
         BusyScope decompressing(g_decompressing);
         // A file that does not gunzip stays as it is; the open or read then reports.
         GunzipFileInPlace(path);
     }
 
-    // 4. Open.
     SoInput in;
     if (!in.openFile(path.c_str())) {
         in.closeFile();
         platform::MessageBeep(10);
         return ShowLoadError("Failure Opening Vrml File.", "Invalid Vrml File Error");
     }
-
-    // 5. The old world's downloads go (this also removes both hooks).
-    {
-        BusyScope cancelling(g_cancellingRequests);
-        CancelInlineRequests();
-        CancelTextureRequests();
-    }
-
-    // 6. Depth of the current (old) camera until the new one is known.
-    CameraDepth(m_pViewer, m_turnFactor);
-
-    // 7. Hooks for the read: inlines and texture names reach the view from here on.
-    SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
-    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
-
-    // 8. Read.
-    SoSeparator* root = SoDB::readAll(&in);
-    in.closeFile();
+    SoSeparator* root = ReadWorld(in);
     if (!root) {
-        // Requests the failed read made point at nodes that are gone.
-        {
-            BusyScope cancelling(g_cancellingRequests);
-            CancelInlineRequests();
-            CancelTextureRequests();
-        }
         platform::MessageBeep(10);
         busy.Release();
         return ShowLoadError("Corrupt or Invalid Vrml File", "Vrml Format Error");
     }
     root->ref();
+    {
+        BusyScope loading(g_worldLoading);  // no drawing until the world is installed
+        ClearOldWorld();
+        InstallWorld(root, path);
+        root->unref();  // the viewer's graph holds it now
+        // The next paint, once the flags are down, draws the new world.
+        if (wxWindow* canvas = GetCanvas())
+            canvas->Refresh(false);
+        else
+            Refresh(false);
+    }
+    return 1;
+}
 
-    // 9. No drawing until the world is installed.
-    BusyScope loading(g_worldLoading);
+int CDunelView::DeferLoad(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_szPendingPath = path;
+    m_bPendingHasUrl = false;
+    m_bLoadPending = 1;
+    return 1;
+}
 
-    // 10. The old world goes.
+void CDunelView::CancelDownloads() {
+    BusyScope cancelling(g_cancellingRequests);
+    CancelInlineRequests();
+    CancelTextureRequests();
+}
+
+SoSeparator* CDunelView::ReadWorld(SoInput& in) {
+    // The old world's downloads go (this also removes both hooks); its camera's depth
+    // stands until the new one is known.
+    CancelDownloads();
+    CameraDepth(m_pViewer, m_turnFactor);
+    // Inlines and texture names reach the view from here on.
+    SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
+    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
+    SoSeparator* root = SoDB::readAll(&in);
+    in.closeFile();
+    // Requests a failed read made point at nodes that are gone.
+    if (!root) CancelDownloads();
+    return root;
+}
+
+void CDunelView::ClearOldWorld() {
     RemoveAvatarsFromScene();
     if (m_pAnchorTip) {
         m_pAnchorTip->HideAndDestroy();
@@ -135,71 +143,58 @@ int CDunelView::LoadWorld(std::string& path) {
     m_bViewpointsCollected = 0;
     DeletePositionsDialog();
     if (m_pViewer) m_pViewer->InvalidateCollisionCache();
+}
 
+void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {
     const bool navAids = m_pFrame && m_pFrame->NavigationAidsShown();
-    // 11. Heading dial, location bar and history.
     if (navAids) {
+        // The heading dial at rest; the location bar and its history on the new world.
         m_pFrame->SetNeedle(-1.0f, 0.0f);
         m_pFrame->UpdatePitch(m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
         m_pFrame->SelectUrl(m_strCurrentUrl);
         m_pFrame->HistoryAdd(path, m_strCurrentUrl);
     }
-
-    // 12. The user's saved positions for this world.
-    m_userPositions.ReadCamerasIni();
-
-    if (m_pViewer) {
-        // 13. Black background, headlight on (the Info settings may change both).
-        if (m_pViewer->GetSceneManager())
-            m_pViewer->GetSceneManager()->setBackgroundColor(SbColor(0.0f, 0.0f, 0.0f));
-        m_pViewer->SetHeadlightOn(true);
-        // 14. The world into the viewer; its camera is found or made.
-        m_pViewer->AttachScene(root);
-    }
-
-    // 15. The previous world's background image goes.
-    delete m_pBackgroundBitmap;
-    m_pBackgroundBitmap = nullptr;
-    m_nBackgroundWidth = m_nBackgroundHeight = 0;
-
-    // 16, 17. Saved walk height, then the world's own settings.
+    m_userPositions.ReadCamerasIni();  // the user's saved positions for this world
+    AttachWorld(root);
+    // The saved walk height, then the world's own settings.
     if (m_pViewer) m_pViewer->SetWalkHeight(g_savedWalkHeight);
     ApplyInfoOptions(root);
-
-    // 18, 19. Still drawing; the view's reset (a made camera frames the whole scene).
-    m_nDragKind = 1;
-    SetMotionDrawStyle(0);
-    ResetView();
-    if (m_pViewer && m_pViewer->HasCreatedCamera()) m_pViewer->FrameScene();
-
-    // 20. The new world's depth.
-    CameraDepth(m_pViewer, m_turnFactor);
-
-    // 21. Heading and pitch of the new camera.
-    if (navAids && m_pViewer) {
-        m_pFrame->SetDirection(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
-        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
-    }
-
-    // 22. Step scale from the depth.
-    m_stepScale = std::sqrt(m_turnFactor) * (m_movementRes / 3.0f);
-
-    // 23. The world's viewpoints, the positions dialog and the cursor.
-    CollectViewpoints();
-
-    // 24-26.
+    StartAtTheWorldsCamera(navAids);
+    CollectViewpoints();  // the world's viewpoints, the positions dialog and the cursor
     UpdateGravityIndicator();
     UpdateCollisionIndicator();
     m_strOwnAvatarWorldUrl = m_strCurrentUrl;
     if (m_pFrame) m_pFrame->ResetLookupPad();
+}
 
-    root->unref();  // the viewer's graph holds it now
-    // 27. Flags come down with the scopes; the next paint draws the new world.
-    if (wxWindow* canvas = GetCanvas())
-        canvas->Refresh(false);
-    else
-        Refresh(false);
-    return 1;
+void CDunelView::AttachWorld(SoSeparator* root) {
+    if (m_pViewer) {
+        // Black background, headlight on: the Info settings may change both.
+        if (m_pViewer->GetSceneManager())
+            m_pViewer->GetSceneManager()->setBackgroundColor(SbColor(0.0f, 0.0f, 0.0f));
+        m_pViewer->SetHeadlightOn(true);
+        // Its camera is found or made.
+        m_pViewer->AttachScene(root);
+    }
+    // The previous world's background image goes.
+    delete m_pBackgroundBitmap;
+    m_pBackgroundBitmap = nullptr;
+    m_nBackgroundWidth = m_nBackgroundHeight = 0;
+}
+
+void CDunelView::StartAtTheWorldsCamera(bool navAids) {
+    // The still style, and the view's reset: a made camera frames the whole scene.
+    m_nDragKind = 1;
+    SetMotionDrawStyle(0);
+    ResetView();
+    if (m_pViewer && m_pViewer->HasCreatedCamera()) m_pViewer->FrameScene();
+    CameraDepth(m_pViewer, m_turnFactor);
+    if (navAids && m_pViewer) {
+        m_pFrame->SetDirection(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
+    }
+    // Steps scale with the world's depth.
+    m_stepScale = std::sqrt(m_turnFactor) * (m_movementRes / 3.0f);
 }
 
 void CDunelView::ApplyInfoOptions(SoNode* root) {

@@ -101,160 +101,141 @@ void UpdateModeItem(CDunelView& v, NavigationMode own, CCmdUI& ui) {
     }
 }
 
+// ---- the view's command map ----------------------------------------------------------
+
+using ViewMove = void (SoMfcViewer::*)(float, short);
+
+// A move of the viewer at the movement speed in the view's mode.
+void Move(CDunelView& v, ViewMove move) {
+    if (v.m_pViewer) (v.m_pViewer->*move)(v.m_pViewer->GetMovementSpeed(), v.m_nNavigationMode);
+}
+// A step sideways, up or down, measured against the client area.
+void Step(CDunelView& v, ViewMove move) {
+    RefreshClientRect(v);
+    Move(v, move);
+}
+// A turn acts with or without the navigation aids; the needle follows when there is one.
+void Turn(CDunelView& v, ViewMove move) {
+    Move(v, move);
+    UpdateNeedle(v);
+}
+
+struct ViewCommand {
+    int id;
+    void (*run)(CDunelView&);
+};
+
+// Every command the view maps but the draw styles (DrawStyleCode), with its handler.
+const ViewCommand* FindViewCommand(int id) {
+    using V = CDunelView;
+    static constexpr void (*nothing)(V&) = [](V&) {};
+    static const ViewCommand kCommands[] = {
+        {ID_MOVE_FORWARD, [](V& v) { Move(v, &SoMfcViewer::MoveForwardContinuous); }},
+        {ID_MOVE_BACK, [](V& v) { Move(v, &SoMfcViewer::MoveBackwardContinuous); }},
+        {ID_MOVE_LEFT, [](V& v) { Step(v, &SoMfcViewer::StepLeft); }},
+        {ID_MOVE_RIGHT, [](V& v) { Step(v, &SoMfcViewer::StepRight); }},
+        {ID_MOVE_UP, [](V& v) { Step(v, &SoMfcViewer::StepUp); }},
+        {ID_MOVE_DOWN, [](V& v) { Step(v, &SoMfcViewer::StepDown); }},
+        {ID_TURN_LEFT, [](V& v) { Turn(v, &SoMfcViewer::TurnLeftContinuous); }},
+        {ID_TURN_RIGHT, [](V& v) { Turn(v, &SoMfcViewer::TurnRightContinuous); }},
+        // Mapped, and deliberately without effect (printing has no device here).
+        {ID_TILT_LEFT, nothing},
+        {ID_TILT_RIGHT, nothing},
+        {ID_TILT_UP, nothing},
+        {ID_TILT_DOWN, nothing},
+        {ID_LOOK_UP, nothing},
+        {ID_LOOK_DOWN, nothing},
+        {ID_LOOK_RESET, nothing},
+        {ID_ZOOM_IN, nothing},
+        {ID_ZOOM_OUT, nothing},
+        {ID_ZOOM_RESET, nothing},
+        {ID_ANTIALIASING, nothing},
+        {ID_SCALE, nothing},
+        {ID_EDIT_PREVIOUS_VIEW, nothing},
+        {ID_ADD_AVATAR_TEST, nothing},
+        {ID_MOVE_AVATAR_TEST, nothing},
+        {ID_REMOVE_AVATAR_TEST, nothing},
+        {ID_FILE_PRINT, nothing},
+        {ID_FILE_PRINT_PREVIEW, nothing},
+        // Their dialogs come with the multi-user panes; until then nothing opens.
+        {ID_AVATAR_INFO, nothing},
+        {ID_AUDIO_TEST, nothing},
+        {ID_RESET_SCENE, [](V& v) { v.OnResetScene(); }},
+        {ID_MOVEMENT_SPEED, [](V& v) { v.OnMovementSpeed(); }},
+        {ID_CAMERA_HEIGHT, [](V& v) { v.OnCameraHeight(); }},
+        {ID_COLLISION, [](V& v) { v.OnCollision(); }},
+        {ID_GRAVITY, [](V& v) { v.OnGravity(); }},
+        {ID_THROTTLE, [](V& v) { v.m_bThrottle = !v.m_bThrottle; }},
+        {ID_SOUND_EFFECTS,
+         [](V& v) {
+             if (v.m_pViewer) v.m_pViewer->SetSoundEffectsOn(!v.m_pViewer->AreSoundEffectsOn());
+         }},
+        {ID_HEADLIGHT, [](V& v) { v.OnHeadlight(); }},
+        {ID_ADD_VIEW, [](V& v) { v.OnAddView(); }},
+        {ID_SELECT_POSITIONS, [](V& v) { v.OnSelectPositions(); }},
+        {ID_NEXT_VIEW,
+         [](V& v) {
+             if (v.m_pViewer) v.m_positionCursor.GoNext(v.m_pViewer);
+         }},
+        {ID_PREVIOUS_VIEW,
+         [](V& v) {
+             if (v.m_pViewer) v.m_positionCursor.GoPrevious(v.m_pViewer);
+         }},
+        {ID_POINT_AND_CLICK,
+         [](V& v) {
+             if (NavAids(v)) v.m_pFrame->ShowModeButtons(v.m_nNavigationMode);
+         }},
+        {ID_HOME_PAGE,
+         [](V& v) {
+             if (NavAids(v)) v.m_pFrame->ShowModeButtons(v.m_nNavigationMode);
+             if (v.m_pFrame)
+                 NPN_GetURL(v.m_pFrame->GetInstance(), res::MakerHomePage().c_str(), "_current");
+         }},
+        {ID_PROXY_SERVER, [](V& v) { v.OnProxyServer(); }},
+        {ID_START_MULTIUSER, [](V& v) { v.OnStartMultiuser(); }},
+        {ID_END_MULTIUSER, [](V& v) { v.OnEndMultiuser(); }},
+        {ID_MULTIUSER_OPTIONS, [](V& v) { v.OnMultiuserOptions(); }},
+        {ID_GO_BACK,
+         [](V& v) {
+             if (v.m_pFrame) v.m_pFrame->HistoryBack();
+         }},
+        {ID_GO_FORWARD,
+         [](V& v) {
+             if (v.m_pFrame) v.m_pFrame->HistoryForward();
+         }},
+        {ID_NAVIGATION_AIDS,
+         [](V& v) {
+             if (v.m_pFrame && !v.m_pFrame->IsEmbedded()) v.m_pFrame->ToggleNavigationAids();
+         }},
+        {ID_HUD, [](V& v) { v.OnHud(); }},
+        {ID_VIEWING_OPTIONS, [](V& v) { v.OnViewingOptions(); }},
+        {ID_APP_ABOUT,
+         [](V&) {
+             if (CViewApp* app = CViewApp::Get()) app->ShowAbout();
+         }},
+        {ID_HELP, [](V& v) { v.OnHelp(); }},
+        {ID_MODE_MODEL, [](V& v) { v.OnModelMode(); }},
+        {ID_MODE_WALK, [](V& v) { v.OnWalkMode(); }},
+        {ID_MODE_FLY, [](V& v) { v.OnFlyMode(); }},
+    };
+    for (const ViewCommand& c : kCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 }  // namespace
 
 bool CDunelView::OnCommand(int id) {
-    const short mode = m_nNavigationMode;
-    const float speed = m_pViewer ? m_pViewer->GetMovementSpeed() : 0.0f;
     int which = 0;
     const int code = DrawStyleCode(id, which);
     if (code >= 0) {
         if (m_pViewer) m_pViewer->SetDrawStyle(which, code);
         return true;
     }
-    switch (id) {
-        case ID_MOVE_FORWARD:
-            if (m_pViewer) m_pViewer->MoveForwardContinuous(speed, mode);
-            return true;
-        case ID_MOVE_BACK:
-            if (m_pViewer) m_pViewer->MoveBackwardContinuous(speed, mode);
-            return true;
-        case ID_MOVE_LEFT:
-        case ID_MOVE_RIGHT:
-        case ID_MOVE_UP:
-        case ID_MOVE_DOWN:
-            RefreshClientRect(*this);
-            if (!m_pViewer) return true;
-            if (id == ID_MOVE_LEFT) m_pViewer->StepLeft(speed, mode);
-            if (id == ID_MOVE_RIGHT) m_pViewer->StepRight(speed, mode);
-            if (id == ID_MOVE_UP) m_pViewer->StepUp(speed, mode);
-            if (id == ID_MOVE_DOWN) m_pViewer->StepDown(speed, mode);
-            return true;
-        case ID_TURN_LEFT:
-        case ID_TURN_RIGHT:
-            // Both turns act with or without the navigation aids; the needle follows when
-            // there is one.
-            if (m_pViewer) {
-                if (id == ID_TURN_LEFT)
-                    m_pViewer->TurnLeftContinuous(speed, mode);
-                else
-                    m_pViewer->TurnRightContinuous(speed, mode);
-            }
-            UpdateNeedle(*this);
-            return true;
-        case ID_TILT_LEFT:
-        case ID_TILT_RIGHT:
-        case ID_TILT_UP:
-        case ID_TILT_DOWN:
-        case ID_LOOK_UP:
-        case ID_LOOK_DOWN:
-        case ID_LOOK_RESET:
-        case ID_ZOOM_IN:
-        case ID_ZOOM_OUT:
-        case ID_ZOOM_RESET:
-        case ID_ANTIALIASING:
-        case ID_SCALE:
-        case ID_EDIT_PREVIOUS_VIEW:
-        case ID_ADD_AVATAR_TEST:
-        case ID_MOVE_AVATAR_TEST:
-        case ID_REMOVE_AVATAR_TEST:
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_PREVIEW:
-            // Mapped, and deliberately without effect (printing has no device here).
-            return true;
-        case ID_RESET_SCENE:
-            OnResetScene();
-            return true;
-        case ID_MOVEMENT_SPEED:
-            OnMovementSpeed();
-            return true;
-        case ID_CAMERA_HEIGHT:
-            OnCameraHeight();
-            return true;
-        case ID_COLLISION:
-            OnCollision();
-            return true;
-        case ID_GRAVITY:
-            OnGravity();
-            return true;
-        case ID_THROTTLE:
-            m_bThrottle = !m_bThrottle;
-            return true;
-        case ID_SOUND_EFFECTS:
-            if (m_pViewer) m_pViewer->SetSoundEffectsOn(!m_pViewer->AreSoundEffectsOn());
-            return true;
-        case ID_HEADLIGHT:
-            OnHeadlight();
-            return true;
-        case ID_ADD_VIEW:
-            OnAddView();
-            return true;
-        case ID_SELECT_POSITIONS:
-            OnSelectPositions();
-            return true;
-        case ID_NEXT_VIEW:
-            if (m_pViewer) m_positionCursor.GoNext(m_pViewer);
-            return true;
-        case ID_PREVIOUS_VIEW:
-            if (m_pViewer) m_positionCursor.GoPrevious(m_pViewer);
-            return true;
-        case ID_POINT_AND_CLICK:
-            if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
-            return true;
-        case ID_HOME_PAGE:
-            if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
-            if (m_pFrame)
-                NPN_GetURL(m_pFrame->GetInstance(), res::MakerHomePage().c_str(), "_current");
-            return true;
-        case ID_PROXY_SERVER:
-            OnProxyServer();
-            return true;
-        case ID_START_MULTIUSER:
-            OnStartMultiuser();
-            return true;
-        case ID_END_MULTIUSER:
-            OnEndMultiuser();
-            return true;
-        case ID_MULTIUSER_OPTIONS:
-            OnMultiuserOptions();
-            return true;
-        case ID_GO_BACK:
-            if (m_pFrame) m_pFrame->HistoryBack();
-            return true;
-        case ID_GO_FORWARD:
-            if (m_pFrame) m_pFrame->HistoryForward();
-            return true;
-        case ID_NAVIGATION_AIDS:
-            if (m_pFrame && !m_pFrame->IsEmbedded()) m_pFrame->ToggleNavigationAids();
-            return true;
-        case ID_HUD:
-            OnHud();
-            return true;
-        case ID_AVATAR_INFO:
-        case ID_AUDIO_TEST:
-            // Their dialogs come with the multi-user panes; until then nothing opens.
-            return true;
-        case ID_VIEWING_OPTIONS:
-            OnViewingOptions();
-            return true;
-        case ID_APP_ABOUT:
-            if (CViewApp* app = CViewApp::Get()) app->ShowAbout();
-            return true;
-        case ID_HELP:
-            OnHelp();
-            return true;
-        case ID_MODE_MODEL:
-            OnModelMode();
-            return true;
-        case ID_MODE_WALK:
-            OnWalkMode();
-            return true;
-        case ID_MODE_FLY:
-            OnFlyMode();
-            return true;
-        default:
-            return false;
-    }
+    const ViewCommand* command = FindViewCommand(id);
+    if (!command) return false;
+    command->run(*this);
+    return true;
 }
 
 bool CDunelView::OnUpdateCommand(int id, CCmdUI& ui) {
