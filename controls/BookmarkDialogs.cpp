@@ -15,18 +15,22 @@ using platform::ToUtf8;
 // ---- URL Bookmark ------------------------------------------------------------------
 
 CBookmarkDlg::CBookmarkDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "URL Bookmark") {
-    dlu::SetClientSize(this, 262, 62);
-    new wxStaticText(this, wxID_ANY, "&Description:", dlu::Pos(this, 7, 9), dlu::Size(this, 70, 8));
-    m_pDescription = new wxTextCtrl(this, IDC_BOOKMARK_DESCRIPTION, "", dlu::Pos(this, 80, 7),
-                                    dlu::Size(this, 175, 12));
+    controls::SetDluClientSize(this, 262, 62);
+    new wxStaticText(this, wxID_ANY, "&Description:", controls::DluPos(this, 7, 9),
+                     controls::DluSize(this, 70, 8));
+    m_pDescription =
+        new wxTextCtrl(this, IDC_BOOKMARK_DESCRIPTION, "", controls::DluPos(this, 80, 7),
+                       controls::DluSize(this, 175, 12));
     m_pDescription->SetMaxLength(128);
-    new wxStaticText(this, wxID_ANY, "&URL Location Path:", dlu::Pos(this, 7, 25),
-                     dlu::Size(this, 70, 8));
-    m_pUrl = new wxTextCtrl(this, IDC_BOOKMARK_URL, "", dlu::Pos(this, 80, 23),
-                            dlu::Size(this, 175, 12));
+    new wxStaticText(this, wxID_ANY, "&URL Location Path:", controls::DluPos(this, 7, 25),
+                     controls::DluSize(this, 70, 8));
+    m_pUrl = new wxTextCtrl(this, IDC_BOOKMARK_URL, "", controls::DluPos(this, 80, 23),
+                            controls::DluSize(this, 175, 12));
     m_pUrl->SetMaxLength(255);
-    auto* ok = new wxButton(this, wxID_OK, "OK", dlu::Pos(this, 148, 42), dlu::Size(this, 50, 14));
-    new wxButton(this, wxID_CANCEL, "Cancel", dlu::Pos(this, 205, 42), dlu::Size(this, 50, 14));
+    auto* ok = new wxButton(this, wxID_OK, "OK", controls::DluPos(this, 148, 42),
+                            controls::DluSize(this, 50, 14));
+    new wxButton(this, wxID_CANCEL, "Cancel", controls::DluPos(this, 205, 42),
+                 controls::DluSize(this, 50, 14));
     ok->SetDefault();
     m_pDescription->SetFocus();
 }
@@ -47,19 +51,22 @@ bool CBookmarkDlg::TransferDataFromWindow() {
 
 CBookmarksDlg::CBookmarksDlg(CBookmarkList* list, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "URL Bookmarks"), m_pList(list) {
-    dlu::SetClientSize(this, 252, 132);
-    new wxStaticText(this, wxID_ANY, "&URL Bookmark Descriptions:", dlu::Pos(this, 7, 7),
-                     dlu::Size(this, 170, 8));
-    m_pListBox = new wxListBox(this, IDC_BOOKMARK_LIST, dlu::Pos(this, 7, 18),
-                               dlu::Size(this, 175, 107), 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
-    auto* go =
-        new wxButton(this, wxID_OK, "&Go To", dlu::Pos(this, 190, 18), dlu::Size(this, 55, 14));
-    new wxButton(this, wxID_CANCEL, "&Close", dlu::Pos(this, 190, 35), dlu::Size(this, 55, 14));
-    new wxButton(this, IDC_BOOKMARK_EDIT, "&Edit", dlu::Pos(this, 190, 60),
-                 dlu::Size(this, 55, 14));
-    new wxButton(this, IDC_BOOKMARK_ADD, "&Add", dlu::Pos(this, 190, 77), dlu::Size(this, 55, 14));
-    new wxButton(this, IDC_BOOKMARK_DELETE, "&Delete", dlu::Pos(this, 190, 94),
-                 dlu::Size(this, 55, 14));
+    controls::SetDluClientSize(this, 252, 132);
+    new wxStaticText(this, wxID_ANY, "&URL Bookmark Descriptions:", controls::DluPos(this, 7, 7),
+                     controls::DluSize(this, 170, 8));
+    m_pListBox =
+        new wxListBox(this, IDC_BOOKMARK_LIST, controls::DluPos(this, 7, 18),
+                      controls::DluSize(this, 175, 107), 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+    auto* go = new wxButton(this, wxID_OK, "&Go To", controls::DluPos(this, 190, 18),
+                            controls::DluSize(this, 55, 14));
+    new wxButton(this, wxID_CANCEL, "&Close", controls::DluPos(this, 190, 35),
+                 controls::DluSize(this, 55, 14));
+    new wxButton(this, IDC_BOOKMARK_EDIT, "&Edit", controls::DluPos(this, 190, 60),
+                 controls::DluSize(this, 55, 14));
+    new wxButton(this, IDC_BOOKMARK_ADD, "&Add", controls::DluPos(this, 190, 77),
+                 controls::DluSize(this, 55, 14));
+    new wxButton(this, IDC_BOOKMARK_DELETE, "&Delete", controls::DluPos(this, 190, 94),
+                 controls::DluSize(this, 55, 14));
     go->SetDefault();
 
     Bind(wxEVT_BUTTON, &CBookmarksDlg::OnGoTo, this, wxID_OK);
@@ -103,8 +110,8 @@ void CBookmarksDlg::OnAdd(wxCommandEvent&) {
     if (!m_pList) return;
     CBookmarkDlg dlg(this);
     if (dlg.ShowModal() != wxID_OK || dlg.m_strUrl.empty()) return;
-    CBookmark* b =
-        m_pList->Add(BookmarkDescription(dlg.m_strDescription, dlg.m_strUrl), dlg.m_strUrl);
+    CBookmark* b = m_pList->Add(controls::BookmarkDescription(dlg.m_strDescription, dlg.m_strUrl),
+                                dlg.m_strUrl);
     m_pListBox->Insert(FromUtf8(b->m_strDescription), 0, b);
     m_pListBox->SetSelection(0);
 }
@@ -120,7 +127,7 @@ void CBookmarksDlg::OnEdit(wxCommandEvent&) {
     // An edit that empties the URL would leave a bookmark the next load drops:
     // keep the old URL then.
     const std::string url = dlg.m_strUrl.empty() ? b->m_strUrl : dlg.m_strUrl;
-    const std::string description = BookmarkDescription(dlg.m_strDescription, url);
+    const std::string description = controls::BookmarkDescription(dlg.m_strDescription, url);
     m_pListBox->Delete(unsigned(sel));
     m_pListBox->Insert(FromUtf8(description), 0, b);
     b->m_strDescription = description;

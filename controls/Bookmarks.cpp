@@ -52,7 +52,8 @@ int CBookmarkList::Load(const std::string& iniFile) {
         const std::string url = ini.GetString(section, "Url");
         if (url.empty()) continue;
         const std::string description = ini.GetString(section, "Description", url);
-        m_list.push_back(std::make_unique<CBookmark>(BookmarkDescription(description, url), url));
+        m_list.push_back(
+            std::make_unique<CBookmark>(controls::BookmarkDescription(description, url), url));
     }
     return 1;
 }

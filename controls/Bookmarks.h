@@ -52,7 +52,11 @@ private:
     std::vector<std::unique_ptr<CBookmark>> m_list;
 };
 
+namespace controls {
+
 // A bookmark's description from the dialog's fields: the URL when it is empty.
 inline std::string BookmarkDescription(const std::string& description, const std::string& url) {
     return description.empty() ? url : description;
 }
+
+}  // namespace controls

@@ -4,17 +4,17 @@
 #pragma once
 #include <wx/window.h>
 
-namespace dlu {
+namespace controls {
 
-inline wxPoint Pos(wxWindow* dlg, int x, int y) {
+inline wxPoint DluPos(wxWindow* dlg, int x, int y) {
     return dlg->ConvertDialogToPixels(wxPoint(x, y));
 }
-inline wxSize Size(wxWindow* dlg, int w, int h) {
+inline wxSize DluSize(wxWindow* dlg, int w, int h) {
     return dlg->ConvertDialogToPixels(wxSize(w, h));
 }
 // Sets the dialog's client area to w x h dialog units.
-inline void SetClientSize(wxWindow* dlg, int w, int h) {
-    dlg->SetClientSize(Size(dlg, w, h));
+inline void SetDluClientSize(wxWindow* dlg, int w, int h) {
+    dlg->SetClientSize(DluSize(dlg, w, h));
 }
 
-}  // namespace dlu
+}  // namespace controls

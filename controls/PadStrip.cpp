@@ -18,7 +18,7 @@ std::shared_ptr<PadStrip> PadStrip::Hold() {
     std::shared_ptr<PadStrip> strip = Shared().lock();
     if (!strip) {
         strip = std::make_shared<PadStrip>();
-        strip->bitmap.reset(LoadPadStripBitmap());
+        strip->bitmap.reset(controls::LoadPadStripBitmap());
         Shared() = strip;
     }
     return strip;

@@ -48,11 +48,11 @@ std::string RangeText(float min, float max) {
 
 }  // namespace
 
-void ShowDataExchangeError(const std::string& text) {
+void controls::ShowDataExchangeError(const std::string& text) {
     platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-std::string FormatStepValue(float value, int digits) {
+std::string controls::FormatStepValue(float value, int digits) {
     // Halves round away from zero, as the classic conversion does (the C library's
     // round-to-even would keep 100.5 at "100", so "+" could never pass 100).
     double d = double(value);
@@ -68,7 +68,7 @@ std::string FormatStepValue(float value, int digits) {
     return s;
 }
 
-float ParseStepValue(const std::string& text) {
+float controls::ParseStepValue(const std::string& text) {
     return float(std::atof(text.substr(0, 13).c_str()));
 }
 
@@ -89,8 +89,8 @@ bool CStepValueDlg::TransferDataToWindow() {
 }
 
 void CStepValueDlg::ShowValue(int digits) {
-    m_pEdit->ChangeValue(FromUtf8(FormatStepValue(m_field, digits)));
-    m_field = ParseStepValue(ToUtf8(m_pEdit->GetValue()));
+    m_pEdit->ChangeValue(FromUtf8(controls::FormatStepValue(m_field, digits)));
+    m_field = controls::ParseStepValue(ToUtf8(m_pEdit->GetValue()));
 }
 
 void CStepValueDlg::OnIncrease(wxCommandEvent&) {
@@ -106,7 +106,7 @@ void CStepValueDlg::OnDecrease(wxCommandEvent&) {
 }
 
 void CStepValueDlg::OnChangeValue(wxCommandEvent&) {
-    m_field = ParseStepValue(ToUtf8(m_pEdit->GetValue()));
+    m_field = controls::ParseStepValue(ToUtf8(m_pEdit->GetValue()));
 }
 
 void CStepValueDlg::OnCancel(wxCommandEvent&) {
@@ -117,12 +117,12 @@ void CStepValueDlg::OnCancel(wxCommandEvent&) {
 bool CStepValueDlg::TransferDataFromWindow() {
     float v = 0.0f;
     if (!ParseWhole(Trimmed(ToUtf8(m_pEdit->GetValue())), v)) {
-        ShowDataExchangeError("Enter a number.");
+        controls::ShowDataExchangeError("Enter a number.");
         m_pEdit->SetFocus();
         return false;
     }
     if (v < m_min || v > m_max) {
-        ShowDataExchangeError(RangeText(m_min, m_max));
+        controls::ShowDataExchangeError(RangeText(m_min, m_max));
         m_pEdit->SetFocus();
         return false;
     }
@@ -133,18 +133,18 @@ bool CStepValueDlg::TransferDataFromWindow() {
 static void BuildStepControls(CStepValueDlg* d, wxTextCtrl*& edit, int editId, int labelId,
                               const char* label, int plusId, int minusId, const int (&r)[6][4]) {
     // r: OK, Cancel, edit, label, plus, minus as x, y, w, h in dialog units.
-    auto* ok = new wxButton(d, wxID_OK, "OK", dlu::Pos(d, r[0][0], r[0][1]),
-                            dlu::Size(d, r[0][2], r[0][3]));
-    new wxButton(d, wxID_CANCEL, "Cancel", dlu::Pos(d, r[1][0], r[1][1]),
-                 dlu::Size(d, r[1][2], r[1][3]));
-    edit = new wxTextCtrl(d, editId, "", dlu::Pos(d, r[2][0], r[2][1]),
-                          dlu::Size(d, r[2][2], r[2][3]));
-    new wxStaticText(d, labelId, label, dlu::Pos(d, r[3][0], r[3][1]),
-                     dlu::Size(d, r[3][2], r[3][3]), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-    new wxButton(d, plusId, " +", dlu::Pos(d, r[4][0], r[4][1]), dlu::Size(d, r[4][2], r[4][3]),
-                 wxBU_EXACTFIT);
-    new wxButton(d, minusId, "-", dlu::Pos(d, r[5][0], r[5][1]), dlu::Size(d, r[5][2], r[5][3]),
-                 wxBU_EXACTFIT);
+    auto* ok = new wxButton(d, wxID_OK, "OK", controls::DluPos(d, r[0][0], r[0][1]),
+                            controls::DluSize(d, r[0][2], r[0][3]));
+    new wxButton(d, wxID_CANCEL, "Cancel", controls::DluPos(d, r[1][0], r[1][1]),
+                 controls::DluSize(d, r[1][2], r[1][3]));
+    edit = new wxTextCtrl(d, editId, "", controls::DluPos(d, r[2][0], r[2][1]),
+                          controls::DluSize(d, r[2][2], r[2][3]));
+    new wxStaticText(d, labelId, label, controls::DluPos(d, r[3][0], r[3][1]),
+                     controls::DluSize(d, r[3][2], r[3][3]), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    new wxButton(d, plusId, " +", controls::DluPos(d, r[4][0], r[4][1]),
+                 controls::DluSize(d, r[4][2], r[4][3]), wxBU_EXACTFIT);
+    new wxButton(d, minusId, "-", controls::DluPos(d, r[5][0], r[5][1]),
+                 controls::DluSize(d, r[5][2], r[5][3]), wxBU_EXACTFIT);
     ok->SetDefault();
     d->Bind(wxEVT_BUTTON, &CStepValueDlg::OnIncrease, d, plusId);
     d->Bind(wxEVT_BUTTON, &CStepValueDlg::OnDecrease, d, minusId);
@@ -154,7 +154,7 @@ static void BuildStepControls(CStepValueDlg* d, wxTextCtrl*& edit, int editId, i
 
 CMoveSpeedDlg::CMoveSpeedDlg(float speed, wxWindow* parent)
     : CStepValueDlg(parent, "Movement Speed", m_fSpeed, 0.1f, 10.0f, 2), m_fSpeed(speed) {
-    dlu::SetClientSize(this, 166, 42);
+    controls::SetDluClientSize(this, 166, 42);
     static const int r[6][4] = {{111, 6, 50, 14}, {111, 23, 50, 14}, {39, 7, 31, 12},
                                 {13, 9, 24, 8},   {71, 7, 11, 12},   {83, 7, 11, 12}};
     BuildStepControls(this, m_pEdit, IDC_SPEED_EDIT, IDC_SPEED_LABEL, "&Speed:", IDC_SPEED_PLUS,
@@ -163,7 +163,7 @@ CMoveSpeedDlg::CMoveSpeedDlg(float speed, wxWindow* parent)
 
 CCameraHeightDlg::CCameraHeightDlg(float, wxWindow* parent)
     : CStepValueDlg(parent, "Camera Height", m_fHeight, 0.1f, 1000.0f, 3), m_fHeight(1.6f) {
-    dlu::SetClientSize(this, 142, 38);
+    controls::SetDluClientSize(this, 142, 38);
     static const int r[6][4] = {{98, 3, 40, 14}, {98, 19, 40, 14}, {31, 9, 33, 12},
                                 {6, 10, 24, 8},  {65, 9, 11, 12},  {76, 9, 11, 12}};
     BuildStepControls(this, m_pEdit, IDC_HEIGHT_EDIT, IDC_HEIGHT_LABEL, "Height:", IDC_HEIGHT_PLUS,
@@ -173,20 +173,22 @@ CCameraHeightDlg::CCameraHeightDlg(float, wxWindow* parent)
 // ---- headlight --------------------------------------------------------------------------
 
 CHeadlightDlg::CHeadlightDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Headlight Intensity") {
-    dlu::SetClientSize(this, 173, 31);
+    controls::SetDluClientSize(this, 173, 31);
     // The slider is a child of the dialog and goes with it.
-    m_pSlider = new wxSlider(this, IDC_HEADLIGHT_SLIDER, 0, 0, 100, dlu::Pos(this, 4, 13),
-                             dlu::Size(this, 161, 11), wxSL_HORIZONTAL);
+    m_pSlider = new wxSlider(this, IDC_HEADLIGHT_SLIDER, 0, 0, 100, controls::DluPos(this, 4, 13),
+                             controls::DluSize(this, 161, 11), wxSL_HORIZONTAL);
     // A GTK scale needs more height than 11 units give: keep it centred on its place
     // and let the dialog grow to hold it.
-    const wxRect want(dlu::Pos(this, 4, 13), dlu::Size(this, 161, 11));
+    const wxRect want(controls::DluPos(this, 4, 13), controls::DluSize(this, 161, 11));
     const int h = std::max(want.height, m_pSlider->GetBestSize().y);
     m_pSlider->SetSize(want.x, want.y + want.height / 2 - h / 2, want.width, h);
     const wxSize client = GetClientSize();
     SetClientSize(client.x, std::max(client.y, m_pSlider->GetRect().GetBottom() + 1 + want.y / 4));
-    new wxStaticText(this, wxID_ANY, "Max", dlu::Pos(this, 152, 2), dlu::Size(this, 13, 8),
+    new wxStaticText(this, wxID_ANY, "Max", controls::DluPos(this, 152, 2),
+                     controls::DluSize(this, 13, 8),
                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    new wxStaticText(this, wxID_ANY, "Min.", dlu::Pos(this, 3, 3), dlu::Size(this, 15, 8),
+    new wxStaticText(this, wxID_ANY, "Min.", controls::DluPos(this, 3, 3),
+                     controls::DluSize(this, 15, 8),
                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     Bind(wxEVT_SLIDER, &CHeadlightDlg::OnSlider, this, IDC_HEADLIGHT_SLIDER);
     Bind(wxEVT_CHAR_HOOK, &CHeadlightDlg::OnCharHook, this);
@@ -221,18 +223,21 @@ void CHeadlightDlg::OnCharHook(wxKeyEvent& event) {
 // ---- proxy ----------------------------------------------------------------------------------
 
 CProxyDlg::CProxyDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "HTTP Proxy Address and Port") {
-    dlu::SetClientSize(this, 232, 54);
-    new wxStaticText(this, wxID_ANY, "HTTP Proxy &Address:", dlu::Pos(this, 6, 16),
-                     dlu::Size(this, 71, 9));
-    m_pProxy = new wxTextCtrl(this, IDC_PROXY_ADDRESS, "", dlu::Pos(this, 80, 15),
-                              dlu::Size(this, 96, 12));
+    controls::SetDluClientSize(this, 232, 54);
+    new wxStaticText(this, wxID_ANY, "HTTP Proxy &Address:", controls::DluPos(this, 6, 16),
+                     controls::DluSize(this, 71, 9));
+    m_pProxy = new wxTextCtrl(this, IDC_PROXY_ADDRESS, "", controls::DluPos(this, 80, 15),
+                              controls::DluSize(this, 96, 12));
     m_pProxy->SetMaxLength(16);
-    new wxStaticText(this, wxID_ANY, "&Port:", dlu::Pos(this, 182, 17), dlu::Size(this, 17, 8));
-    m_pPort =
-        new wxTextCtrl(this, IDC_PROXY_PORT, "", dlu::Pos(this, 201, 15), dlu::Size(this, 25, 12));
+    new wxStaticText(this, wxID_ANY, "&Port:", controls::DluPos(this, 182, 17),
+                     controls::DluSize(this, 17, 8));
+    m_pPort = new wxTextCtrl(this, IDC_PROXY_PORT, "", controls::DluPos(this, 201, 15),
+                             controls::DluSize(this, 25, 12));
     m_pPort->SetMaxLength(6);
-    auto* ok = new wxButton(this, wxID_OK, "&OK", dlu::Pos(this, 80, 36), dlu::Size(this, 50, 14));
-    new wxButton(this, wxID_CANCEL, "&Cancel", dlu::Pos(this, 137, 36), dlu::Size(this, 50, 14));
+    auto* ok = new wxButton(this, wxID_OK, "&OK", controls::DluPos(this, 80, 36),
+                            controls::DluSize(this, 50, 14));
+    new wxButton(this, wxID_CANCEL, "&Cancel", controls::DluPos(this, 137, 36),
+                 controls::DluSize(this, 50, 14));
     ok->SetDefault();
 }
 
@@ -255,7 +260,7 @@ bool CProxyDlg::TransferDataFromWindow() {
             n = n * 10 + (c - '0');
         }
         if (!digits || n < 1 || n > 65535) {
-            ShowDataExchangeError("Enter an integer between 1 and 65535.");
+            controls::ShowDataExchangeError("Enter an integer between 1 and 65535.");
             m_pPort->SetFocus();
             return false;
         }

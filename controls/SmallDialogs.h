@@ -14,12 +14,16 @@ class wxSlider;
 class wxTextCtrl;
 class CDunelView;
 
+namespace controls {
+
 // The value in the general format with `digits` significant digits, the decimal
 // point always present and a lone point followed by 0: 8 -> "8.0", 10.3 (2) -> "10.0",
 // 2.84 (2) -> "2.8".
 std::string FormatStepValue(float value, int digits);
 // C-library text-to-number conversion of at most 13 characters; no number gives 0.
 float ParseStepValue(const std::string& text);
+
+}  // namespace controls
 
 // A number edited with an edit box and "+"/"-" buttons stepping by 0.5, kept within
 // [min, max] by the buttons; OK checks the range.
@@ -110,6 +114,10 @@ enum {
     IDC_PROXY_PORT = 1035,
 };
 
+namespace controls {
+
 // Where a dialog's refusal goes (the framework's standard sentences); tests replace
 // it through platform::SetMessageSink.
 void ShowDataExchangeError(const std::string& text);
+
+}  // namespace controls

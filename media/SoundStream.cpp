@@ -549,8 +549,8 @@ int32_t CSoundStream::MeasureLevel(const uint8_t* data, int32_t count) const {
 
 void CSoundStream::ShowLevel(int32_t /*level*/) {}
 
-long RouteSoundMessage(unsigned message, uintptr_t wParam, uintptr_t lParam,
-                       std::initializer_list<CSoundStream*> streams) {
+long media::RouteSoundMessage(unsigned message, uintptr_t wParam, uintptr_t lParam,
+                              std::initializer_list<CSoundStream*> streams) {
     switch (message) {
         case platform::MM_WIM_DATA:
             for (CSoundStream* s : streams)

@@ -36,12 +36,16 @@ enum SoundMessageTag : uint16_t {
 // the recording can be played again.
 extern int g_keepSoundQueue;
 
+namespace media {
+
 // A window whose text the stream sets (overflow warning, " Ready ").
 class SoundStatusWindow {
 public:
     virtual ~SoundStatusWindow() = default;
     virtual void SetWindowText(const std::string& text) = 0;
 };
+
+}  // namespace media
 
 class CSoundStream {
 public:
@@ -92,7 +96,7 @@ public:
 
     // Owner settings (written directly by the owner before use).
     platform::WaveTarget m_hNotifyWnd = 0;
-    SoundStatusWindow* m_hStatusWnd = nullptr;
+    media::SoundStatusWindow* m_hStatusWnd = nullptr;
 
     platform::WaveHandle m_hWaveIn = 0;
     platform::WaveHandle m_hWaveOut = 0;
@@ -149,9 +153,13 @@ private:
     std::vector<std::unique_ptr<Buffer>> m_outBuffers;
 };
 
+namespace media {
+
 // The owner's routing of wave notifications: MM_WIM_DATA and MM_WOM_DONE go to the
 // stream whose device sent them (not to whichever stream is current), OPEN messages
 // are answered 0, CLOSE messages show level 2 on the first stream. Returns -1 for any
 // other message (WM_COMMAND kAudioDoneCommand is the owner's to handle).
 long RouteSoundMessage(unsigned message, uintptr_t wParam, uintptr_t lParam,
                        std::initializer_list<CSoundStream*> streams);
+
+}  // namespace media

@@ -26,7 +26,7 @@ public:
     std::string m_strFile;
     // Name, City, Company, Fax No., Home Phone, Work Phone, Email Address,
     // Street Address, State, ZipCode (MuProfileField order).
-    std::array<std::string, MU_PROFILE_COUNT> m_profile;
+    std::array<std::string, multiuser::MU_PROFILE_COUNT> m_profile;
     std::string m_strWorldUrl;
     std::string m_strIpAddress;
     SoSFVec3f m_initialPosition;

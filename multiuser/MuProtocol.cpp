@@ -34,33 +34,33 @@ std::string PostText(const std::string& addr) {
 }
 }  // namespace
 
-const char* const kMuProfileKeys[MU_PROFILE_COUNT] = {
+const char* const multiuser::kMuProfileKeys[multiuser::MU_PROFILE_COUNT] = {
     "Name",       "City",          "Company",        "Fax No.", "Home Phone",
     "Work Phone", "Email Address", "Street Address", "State",   "ZipCode"};
 
-std::string MuBuildGetText(const std::string& serverAddress) {
+std::string multiuser::MuBuildGetText(const std::string& serverAddress) {
     std::string t = GetText(serverAddress);
-    if (t.size() + 1 > kMuGetBufferSize) return {};
+    if (t.size() + 1 > multiuser::kMuGetBufferSize) return {};
     return t;
 }
 
-std::string MuBuildPostText(const std::string& serverAddress, uint16_t ownId) {
+std::string multiuser::MuBuildPostText(const std::string& serverAddress, uint16_t ownId) {
     std::string t = PostText(serverAddress);
-    if (t.size() + 2 + 1 > kMuPostBufferSize) return {};
+    if (t.size() + 2 + 1 > multiuser::kMuPostBufferSize) return {};
     t.push_back(char(ownId & 0xff));
     t.push_back(char(ownId >> 8));
     return t;
 }
 
-size_t MuMaxServerAddressLength() {
-    size_t get = kMuGetBufferSize - 1 - GetText("").size();
-    size_t post = kMuPostBufferSize - 3 - PostText("").size();
+size_t multiuser::MuMaxServerAddressLength() {
+    size_t get = multiuser::kMuGetBufferSize - 1 - GetText("").size();
+    size_t post = multiuser::kMuPostBufferSize - 3 - PostText("").size();
     return std::min(get, post);
 }
 
 // --- writer -------------------------------------------------------------------
 
-MuWriter::MuWriter(uint16_t type, uint32_t time) {
+multiuser::MuWriter::MuWriter(uint16_t type, uint32_t time) {
     m_buf.reserve(64);
     m_buf.push_back('\r');
     m_buf.push_back('\n');
@@ -69,44 +69,44 @@ MuWriter::MuWriter(uint16_t type, uint32_t time) {
     U16(type);
 }
 
-MuWriter& MuWriter::U16(uint16_t v) {
+multiuser::MuWriter& multiuser::MuWriter::U16(uint16_t v) {
     m_buf.push_back(uint8_t(v));
     m_buf.push_back(uint8_t(v >> 8));
     return *this;
 }
 
-MuWriter& MuWriter::U32(uint32_t v) {
+multiuser::MuWriter& multiuser::MuWriter::U32(uint32_t v) {
     for (int i = 0; i < 4; ++i) m_buf.push_back(uint8_t(v >> (8 * i)));
     return *this;
 }
 
-MuWriter& MuWriter::F32(float v) {
+multiuser::MuWriter& multiuser::MuWriter::F32(float v) {
     uint32_t u;
     static_assert(sizeof u == sizeof v, "f32");
     std::memcpy(&u, &v, sizeof u);
     return U32(u);
 }
 
-MuWriter& MuWriter::Floats(const float* v, size_t n) {
+multiuser::MuWriter& multiuser::MuWriter::Floats(const float* v, size_t n) {
     for (size_t i = 0; i < n; ++i) F32(v[i]);
     return *this;
 }
 
-MuWriter& MuWriter::Str(const std::string& s) {
+multiuser::MuWriter& multiuser::MuWriter::Str(const std::string& s) {
     // A string ends at its first NUL on the wire whatever it holds.
     m_buf.insert(m_buf.end(), s.c_str(), s.c_str() + std::strlen(s.c_str()));
     m_buf.push_back(0);
     return *this;
 }
 
-MuWriter& MuWriter::Bytes(const void* data, size_t n) {
+multiuser::MuWriter& multiuser::MuWriter::Bytes(const void* data, size_t n) {
     if (n)
         m_buf.insert(m_buf.end(), static_cast<const uint8_t*>(data),
                      static_cast<const uint8_t*>(data) + n);
     return *this;
 }
 
-std::vector<uint8_t> MuWriter::Finish() {
+std::vector<uint8_t> multiuser::MuWriter::Finish() {
     uint32_t len = uint32_t(m_buf.size());
     for (int i = 0; i < 4; ++i) m_buf[2 + i] = uint8_t(len >> (8 * i));
     return std::move(m_buf);
@@ -114,28 +114,28 @@ std::vector<uint8_t> MuWriter::Finish() {
 
 // --- reader -------------------------------------------------------------------
 
-bool MuReader::U16(size_t offset, uint16_t& v) const {
+bool multiuser::MuReader::U16(size_t offset, uint16_t& v) const {
     if (offset < 6 || offset + 2 > m_len) return false;
-    v = MuGetU16(m_p + offset - 6);
+    v = multiuser::MuGetU16(m_p + offset - 6);
     return true;
 }
 
-bool MuReader::U32(size_t offset, uint32_t& v) const {
+bool multiuser::MuReader::U32(size_t offset, uint32_t& v) const {
     if (offset < 6 || offset + 4 > m_len) return false;
-    v = MuGetU32(m_p + offset - 6);
+    v = multiuser::MuGetU32(m_p + offset - 6);
     return true;
 }
 
-bool MuReader::Floats(size_t offset, float* v, size_t n) const {
+bool multiuser::MuReader::Floats(size_t offset, float* v, size_t n) const {
     if (offset < 6 || offset + 4 * n > m_len) return false;
     for (size_t i = 0; i < n; ++i) {
-        uint32_t u = MuGetU32(m_p + offset - 6 + 4 * i);
+        uint32_t u = multiuser::MuGetU32(m_p + offset - 6 + 4 * i);
         std::memcpy(&v[i], &u, sizeof u);
     }
     return true;
 }
 
-bool MuReader::Str(size_t offset, size_t maxLen, std::string& s, size_t& next) const {
+bool multiuser::MuReader::Str(size_t offset, size_t maxLen, std::string& s, size_t& next) const {
     if (offset < 6 || offset >= m_len) return false;
     const uint8_t* p = m_p + offset - 6;
     size_t avail = m_len - offset;
@@ -147,7 +147,7 @@ bool MuReader::Str(size_t offset, size_t maxLen, std::string& s, size_t& next) c
     return true;
 }
 
-const uint8_t* MuReader::Rest(size_t offset, size_t& size) const {
+const uint8_t* multiuser::MuReader::Rest(size_t offset, size_t& size) const {
     if (offset < 6 || offset >= m_len) {
         size = 0;
         return nullptr;
@@ -158,14 +158,14 @@ const uint8_t* MuReader::Rest(size_t offset, size_t& size) const {
 
 // --- rotations ------------------------------------------------------------------
 
-void MuRotationToWire(const SbRotation& r, float m[9]) {
+void multiuser::MuRotationToWire(const SbRotation& r, float m[9]) {
     SbMatrix mat;
     r.getValue(mat);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) m[row * 3 + col] = mat[row][col];
 }
 
-SbRotation MuRotationFromWire(const float m[9]) {
+SbRotation multiuser::MuRotationFromWire(const float m[9]) {
     SbMatrix mat(m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0, 0, 0, 0, 1);
     SbRotation r;
     r.setValue(mat);
@@ -174,76 +174,77 @@ SbRotation MuRotationFromWire(const float m[9]) {
 
 // --- outgoing -------------------------------------------------------------------
 
-bool MuValidRecipients(const uint16_t* list, size_t listBytes) {
+bool multiuser::MuValidRecipients(const uint16_t* list, size_t listBytes) {
     if (!list || listBytes < 2) return false;
     uint16_t n = list[0];
-    return n >= 1 && n <= kMuMaxRecipients && listBytes >= 2u + 2u * n;
+    return n >= 1 && n <= multiuser::kMuMaxRecipients && listBytes >= 2u + 2u * n;
 }
 
 namespace {
-void WriteRecipients(MuWriter& w, const uint16_t* list) {
+void WriteRecipients(multiuser::MuWriter& w, const uint16_t* list) {
     w.U16(list[0]);
     for (uint16_t i = 1; i <= list[0]; ++i) w.U16(list[i]);
 }
 }  // namespace
 
-std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time, uint16_t type) {
-    MuWriter w(type, time);
-    w.Str(info.handle).Str(kMuAvatarFileName).Str(info.worldUrl).Str(info.ipAddress);
+std::vector<uint8_t> multiuser::MuBuildAvatarInfo(const multiuser::MuAvatarInfo& info,
+                                                  uint32_t time, uint16_t type) {
+    multiuser::MuWriter w(type, time);
+    w.Str(info.handle).Str(multiuser::kMuAvatarFileName).Str(info.worldUrl).Str(info.ipAddress);
     w.Floats(info.rotation, 9).Floats(info.position, 3);
     for (const std::string& s : info.profile) w.Str(s.empty() ? "N/A" : s);
     w.Str(info.modelText);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildLeave(uint32_t time) {
-    return MuWriter(MU_LEAVE, time).Finish();
+std::vector<uint8_t> multiuser::MuBuildLeave(uint32_t time) {
+    return multiuser::MuWriter(MU_LEAVE, time).Finish();
 }
 
-std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
-                                        const float pos[3], uint32_t time) {
-    MuWriter w(MU_WORLD_CHANGE, time);
+std::vector<uint8_t> multiuser::MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
+                                                   const float pos[3], uint32_t time) {
+    multiuser::MuWriter w(MU_WORLD_CHANGE, time);
     w.Str(worldUrl).Floats(rot, 9).Floats(pos, 3);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId,
-                                    uint32_t time) {
-    MuWriter w(type, time);
+std::vector<uint8_t> multiuser::MuBuildRequest(uint16_t type, uint16_t ownerId, uint16_t transferId,
+                                               uint32_t time) {
+    multiuser::MuWriter w(type, time);
     w.U16(ownerId).U16(transferId);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3],
-                                 uint32_t time) {
-    MuWriter w(MU_MOVE + MU_BROADCAST_OFFSET, time);
+std::vector<uint8_t> multiuser::MuBuildMove(uint16_t ownId, const float rot[9], const float pos[3],
+                                            uint32_t time) {
+    multiuser::MuWriter w(MU_MOVE + MU_BROADCAST_OFFSET, time);
     w.U16(ownId).Floats(rot, 9).Floats(pos, 3);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const std::string& text,
-                                 uint32_t time) {
-    if (!MuValidRecipients(list, listBytes)) return {};
-    MuWriter w(MU_TEXT, time);
+std::vector<uint8_t> multiuser::MuBuildText(const uint16_t* list, size_t listBytes,
+                                            const std::string& text, uint32_t time) {
+    if (!multiuser::MuValidRecipients(list, listBytes)) return {};
+    multiuser::MuWriter w(MU_TEXT, time);
     WriteRecipients(w, list);
     w.Str(text);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data,
-                                  size_t size, uint32_t time) {
-    if (!MuValidRecipients(list, listBytes)) return {};
-    MuWriter w(MU_AUDIO, time);
+std::vector<uint8_t> multiuser::MuBuildAudio(const uint16_t* list, size_t listBytes,
+                                             const uint8_t* data, size_t size, uint32_t time) {
+    if (!multiuser::MuValidRecipients(list, listBytes)) return {};
+    multiuser::MuWriter w(MU_AUDIO, time);
     WriteRecipients(w, list);
     w.Bytes(data, size);
     return w.Finish();
 }
 
-std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
-                                 const std::string& path, const uint8_t* data, size_t size,
-                                 uint32_t time) {
-    if (!MuValidRecipients(list, listBytes)) return {};
-    MuWriter w(type, time);
+std::vector<uint8_t> multiuser::MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
+                                            const std::string& path, const uint8_t* data,
+                                            size_t size, uint32_t time) {
+    if (!multiuser::MuValidRecipients(list, listBytes)) return {};
+    multiuser::MuWriter w(type, time);
     WriteRecipients(w, list);
     w.Str(path);
     w.Bytes(data, size);
@@ -253,18 +254,19 @@ std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t lis
 // --- incoming -------------------------------------------------------------------
 
 int FindStreamStart(const uint8_t* b, size_t n) {
-    if (n == 14 && MuGetU32(b + 2) == 14) {
-        uint16_t t = MuGetU16(b + 10);
+    if (n == 14 && multiuser::MuGetU32(b + 2) == 14) {
+        uint16_t t = multiuser::MuGetU16(b + 10);
         if (t == MU_INPUT_READY || t == MU_SERVER_FULL) return 6;
     }
-    if (n < kMuHeaderSize) return 0;
-    for (size_t i = 0; i + kMuHeaderSize <= n; ++i) {
+    if (n < multiuser::kMuHeaderSize) return 0;
+    for (size_t i = 0; i + multiuser::kMuHeaderSize <= n; ++i) {
         if (b[i] != '\r' || b[i + 1] != '\n') continue;
-        uint16_t t = MuGetU16(b + i + 10);
+        uint16_t t = multiuser::MuGetU16(b + i + 10);
         if (t != MU_INPUT_READY && t != MU_SERVER_FULL) continue;
         if (i + 16 <= n) return int(i + 6);
         // A refusal has no body: once its 12 bytes are all here, it is complete.
-        if (t == MU_SERVER_FULL && MuGetU32(b + i + 2) == kMuHeaderSize) return int(i + 6);
+        if (t == MU_SERVER_FULL && multiuser::MuGetU32(b + i + 2) == multiuser::kMuHeaderSize)
+            return int(i + 6);
     }
     if (n < 16) return 0;
     size_t len = 0;
@@ -276,7 +278,7 @@ int FindStreamStart(const uint8_t* b, size_t n) {
 
 namespace {
 // Bytes from offset to the end as text, ending at the first NUL.
-std::string TextFrom(const MuReader& r, size_t offset) {
+std::string TextFrom(const multiuser::MuReader& r, size_t offset) {
     size_t size = 0;
     const uint8_t* p = r.Rest(offset, size);
     if (!p) return {};
@@ -285,7 +287,7 @@ std::string TextFrom(const MuReader& r, size_t offset) {
     return std::string(reinterpret_cast<const char*>(p), size);
 }
 
-void DataFrom(const MuReader& r, size_t offset, CAvatarMessage& rec) {
+void DataFrom(const multiuser::MuReader& r, size_t offset, CAvatarMessage& rec) {
     size_t size = 0;
     const uint8_t* p = r.Rest(offset, size);
     if (!p || size == 0) {
@@ -297,19 +299,19 @@ void DataFrom(const MuReader& r, size_t offset, CAvatarMessage& rec) {
     rec.SetData(std::move(block), uint32_t(size));
 }
 
-bool DecodeAvatarInfo(const MuReader& r, CAvatarMessage& rec) {
+bool DecodeAvatarInfo(const multiuser::MuReader& r, CAvatarMessage& rec) {
     uint16_t id;
     if (!r.U16(12, id)) return false;
     std::string s[4];
     size_t off = 14;
     for (auto& str : s)
-        if (!r.Str(off, kMuMaxStringLength, str, off)) return false;
+        if (!r.Str(off, multiuser::kMuMaxStringLength, str, off)) return false;
     float rot[9], pos[3];
     if (!r.Floats(off, rot, 9) || !r.Floats(off + 36, pos, 3)) return false;
     off += 48;
-    std::array<std::string, MU_PROFILE_COUNT> profile;
+    std::array<std::string, multiuser::MU_PROFILE_COUNT> profile;
     for (auto& str : profile)
-        if (!r.Str(off, kMuMaxStringLength, str, off)) return false;
+        if (!r.Str(off, multiuser::kMuMaxStringLength, str, off)) return false;
     rec.m_nUserId = id;
     rec.m_strText = TextFrom(r, off);
     if (!rec.m_pAvatar) rec.m_pAvatar.reset(new CAvatar);
@@ -327,8 +329,8 @@ bool DecodeAvatarInfo(const MuReader& r, CAvatarMessage& rec) {
 }
 }  // namespace
 
-bool MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& rec) {
-    MuReader r(timeField, length);
+bool multiuser::MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& rec) {
+    multiuser::MuReader r(timeField, length);
     uint16_t type = 0;
     if (!r.U32(6, rec.m_sendTime) || !r.U16(10, type)) return false;
     rec.m_nType = type;
@@ -356,7 +358,7 @@ bool MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& 
                 return false;
             rec.m_targetPosition.setValue(rec.m_wirePosition[0], rec.m_wirePosition[1],
                                           rec.m_wirePosition[2]);
-            rec.m_targetRotation.setValue(MuRotationFromWire(rec.m_wireMatrix));
+            rec.m_targetRotation.setValue(multiuser::MuRotationFromWire(rec.m_wireMatrix));
             return true;
         case 14:
         case 15:
@@ -373,7 +375,7 @@ bool MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& 
         case 35: {
             if (!r.U16(12, rec.m_nSenderId) || !r.U16(14, rec.m_nTransferId)) return false;
             size_t next;
-            return r.Str(16, kMuMaxStringLength, rec.m_strFileName, next);
+            return r.Str(16, multiuser::kMuMaxStringLength, rec.m_strFileName, next);
         }
         case MU_CHUNK_FIRST:
         case MU_CHUNK_NEXT:

@@ -40,6 +40,8 @@ enum MuMessageType : uint16_t {
 // An addressed type plus this is its broadcast form (13 -> 23).
 constexpr uint16_t MU_BROADCAST_OFFSET = 10;
 
+namespace multiuser {
+
 constexpr uint32_t kMuHeaderSize = 12;
 // Frames longer than this are taken as a broken stream.
 constexpr uint32_t kMuMaxFrameLength = 16u * 1024u * 1024u;
@@ -168,11 +170,15 @@ std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t lis
                                  const std::string& path, const uint8_t* data, size_t size,
                                  uint32_t time);
 
+}  // namespace multiuser
+
 // --- incoming messages -------------------------------------------------------------
 
 // Offset of the first message's time field in the first answer, 0 while none is
 // found, -1 when the answer is an error text. Looks at the first `n` bytes only.
 int FindStreamStart(const uint8_t* b, size_t n);
+
+namespace multiuser {
 
 // Reads a received message (time field at `timeField`, `length` bytes in all)
 // into `rec`: time, type and the fields of its type. A message 1 fills the
@@ -180,3 +186,5 @@ int FindStreamStart(const uint8_t* b, size_t n);
 // type's fixed fields or a string is too long or unended: the record then holds
 // the time and type only and the message must be dropped.
 bool MuDecodeMessage(const uint8_t* timeField, uint32_t length, CAvatarMessage& rec);
+
+}  // namespace multiuser

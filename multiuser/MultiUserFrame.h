@@ -9,6 +9,8 @@
 class CAvatarMessage;
 class CMultiUserSession;
 
+namespace multiuser {
+
 class MultiUserFrame {
 public:
     virtual ~MultiUserFrame() = default;
@@ -41,3 +43,5 @@ public:
         (void)rec;
     }
 };
+
+}  // namespace multiuser

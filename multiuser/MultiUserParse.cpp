@@ -22,11 +22,11 @@ const char* const kSendingAvatarInfo = "Sending Avatar Info to Tolmen Media Serv
 const char* const kServerFull = "Too many connections. Try later...";
 }  // namespace
 
-void MultiUserFrame::BuildOwnAvatarState() {
+void multiuser::MultiUserFrame::BuildOwnAvatarState() {
     CAvatarMessage* own = OwnMessage();
     if (!own || !own->m_pAvatar) return;
     CAvatar& a = *own->m_pAvatar;
-    MuRotationToWire(a.m_initialRotation.getValue(), a.m_wireMatrix);
+    multiuser::MuRotationToWire(a.m_initialRotation.getValue(), a.m_wireMatrix);
     const SbVec3f& p = a.m_initialPosition.getValue();
     for (int i = 0; i < 3; ++i) a.m_wirePosition[i] = p[i];
 }
@@ -35,7 +35,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
     if (m_bInParse) return;
     m_bInParse = true;
     rec.m_receiveTime = Now32();
-    bool ok = m_pParseStart && MuDecodeMessage(m_pParseStart, m_nParseLength, rec);
+    bool ok = m_pParseStart && multiuser::MuDecodeMessage(m_pParseStart, m_nParseLength, rec);
     if (ok) {
         switch (rec.m_nType) {
             case MU_SERVER_FULL:
@@ -48,7 +48,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
                 if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr)
                     if (own->m_pAvatar) own->m_pAvatar->m_nId = rec.m_nUserId;
                 uint16_t interval;
-                if (MuReader(m_pParseStart, m_nParseLength).U16(14, interval))
+                if (multiuser::MuReader(m_pParseStart, m_nParseLength).U16(14, interval))
                     g_movementInterval = interval;
                 AppendLine(kInputConnected);
                 StartOutputConnect();
@@ -101,20 +101,21 @@ int CMultiUserSession::SendAvatarInfo(CAvatarMessage& own) {
     ReadAvatarFile(own);
     if (m_nAvatarTextSize == 0) return 0;
     CAvatar& a = *own.m_pAvatar;
-    MuAvatarInfo info;
+    multiuser::MuAvatarInfo info;
     info.handle = a.m_strHandle;
     info.worldUrl = a.m_strWorldUrl;
     info.ipAddress = a.m_strIpAddress;
     std::memcpy(info.rotation, a.m_wireMatrix, sizeof info.rotation);
     std::memcpy(info.position, a.m_wirePosition, sizeof info.position);
-    for (int i = 0; i < MU_PROFILE_COUNT; ++i) {
-        std::string v = m_pFrame ? m_pFrame->AvatarInfoValue(kMuProfileKeys[i]) : std::string();
+    for (int i = 0; i < multiuser::MU_PROFILE_COUNT; ++i) {
+        std::string v =
+            m_pFrame ? m_pFrame->AvatarInfoValue(multiuser::kMuProfileKeys[i]) : std::string();
         a.m_profile[i] = v.empty() ? "N/A" : v;
         info.profile[i] = a.m_profile[i];
     }
     info.modelText = m_strAvatarText;
     own.m_sendTime = Now32();
-    m_pSendBuffer = MuBuildAvatarInfo(info, own.m_sendTime, m_nBuildType);
+    m_pSendBuffer = multiuser::MuBuildAvatarInfo(info, own.m_sendTime, m_nBuildType);
     m_nSendTotal = uint32_t(m_pSendBuffer.size());
     m_nSent = 0;
     if (SendBuffer(m_pSendBuffer.data(), m_nSendTotal) == -1) {
@@ -144,19 +145,19 @@ int CMultiUserSession::SendPlainMessage(CAvatarMessage& rec) {
     rec.m_sendTime = Now32();
     switch (rec.m_nType) {
         case MU_LEAVE:
-            return SendBuilt(*this, MuBuildLeave(rec.m_sendTime));
+            return SendBuilt(*this, multiuser::MuBuildLeave(rec.m_sendTime));
         case MU_WORLD_CHANGE:
             if (!rec.m_pAvatar) return 1;
-            return SendBuilt(
-                *this, MuBuildWorldChange(rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
-                                          rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
+            return SendBuilt(*this, multiuser::MuBuildWorldChange(
+                                        rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
+                                        rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
         case 41:
         case 42:
         case 43:
         case 44:
         case 45:
-            return SendBuilt(*this, MuBuildRequest(rec.m_nType, rec.m_nSenderId, rec.m_nTransferId,
-                                                   rec.m_sendTime));
+            return SendBuilt(*this, multiuser::MuBuildRequest(rec.m_nType, rec.m_nSenderId,
+                                                              rec.m_nTransferId, rec.m_sendTime));
         default:
             return 1;
     }
@@ -167,17 +168,19 @@ int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* lis
     rec.m_sendTime = Now32();
     switch (rec.m_nType) {
         case MU_TEXT:
-            return SendBuilt(*this, MuBuildText(list, listBytes, rec.m_strText, rec.m_sendTime));
+            return SendBuilt(
+                *this, multiuser::MuBuildText(list, listBytes, rec.m_strText, rec.m_sendTime));
         case MU_AUDIO:
-            return SendBuilt(*this, MuBuildAudio(list, listBytes, rec.m_pData.get(),
-                                                 rec.m_nDataSize, rec.m_sendTime));
+            return SendBuilt(*this, multiuser::MuBuildAudio(list, listBytes, rec.m_pData.get(),
+                                                            rec.m_nDataSize, rec.m_sendTime));
         case MU_FILE_TEXT:
         case MU_FILE_WAVE:
         case MU_FILE_MOVIE: {
             std::vector<uint8_t> data = ReadWholeFile(rec.m_strFileName);
             if (data.empty()) return 0;
-            return SendBuilt(*this, MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName,
-                                                data.data(), data.size(), rec.m_sendTime));
+            return SendBuilt(*this,
+                             multiuser::MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName,
+                                                    data.data(), data.size(), rec.m_sendTime));
         }
         default:
             return 1;
@@ -188,5 +191,6 @@ int CMultiUserSession::BroadcastMessage(CAvatarMessage& rec) {
     rec.m_sendTime = Now32();
     if (rec.m_nType != MU_MOVE + MU_BROADCAST_OFFSET || !rec.m_pAvatar) return 1;
     CAvatar& a = *rec.m_pAvatar;
-    return SendBuilt(*this, MuBuildMove(a.m_nId, a.m_wireMatrix, a.m_wirePosition, rec.m_sendTime));
+    return SendBuilt(
+        *this, multiuser::MuBuildMove(a.m_nId, a.m_wireMatrix, a.m_wirePosition, rec.m_sendTime));
 }

@@ -12,7 +12,7 @@
 
 using platform::SocketError;
 
-uint32_t g_movementInterval = kMuDefaultMovementInterval;
+uint32_t g_movementInterval = multiuser::kMuDefaultMovementInterval;
 
 namespace {
 // Reads per readiness callback at most: the rest waits for the next loop turn so
@@ -96,7 +96,7 @@ const char* const kLocateFailed = "Failed to locate Tolmen Media Server";
 const char* const kSendingPost = "Sending Post to Tolmen Media Server";
 }  // namespace
 
-const char* MuReceiveErrorSentence(SocketError e, int& result) {
+const char* multiuser::MuReceiveErrorSentence(SocketError e, int& result) {
     for (const Sentence& s : kReceiveSentences)
         if (s.code == e) {
             result = s.result;
@@ -106,7 +106,7 @@ const char* MuReceiveErrorSentence(SocketError e, int& result) {
     return nullptr;
 }
 
-const char* MuSendErrorSentence(SocketError e) {
+const char* multiuser::MuSendErrorSentence(SocketError e) {
     for (const Sentence& s : kSendSentences)
         if (s.code == e) return s.text;
     return nullptr;
@@ -162,7 +162,7 @@ void COutputSocket::Watch(bool write) {
 
 // --- life -----------------------------------------------------------------------
 
-CMultiUserSession::CMultiUserSession(MultiUserFrame* frame)
+CMultiUserSession::CMultiUserSession(multiuser::MultiUserFrame* frame)
     : m_pFrame(frame), m_link(std::make_shared<Link>(Link{this})) {}
 
 CMultiUserSession::~CMultiUserSession() {
@@ -206,9 +206,9 @@ int CMultiUserSession::Initialize() {
     m_nSent = 0;
     m_pSendBuffer.clear();
     m_bReadStopped = false;
-    m_pRecvBuffer.reset(new uint8_t[kMuFirstAnswerSize]());
+    m_pRecvBuffer.reset(new uint8_t[multiuser::kMuFirstAnswerSize]());
     m_pRecvPos = m_pRecvBuffer.get();
-    m_nSpaceLeft = kMuFirstAnswerSize;
+    m_nSpaceLeft = multiuser::kMuFirstAnswerSize;
     if (m_pFrame) m_pFrame->SetConnectedLamp(false);
     m_pInputSocket.reset(new CInputSocket(this));
     m_pOutputSocket.reset(new COutputSocket(this));
@@ -317,7 +317,7 @@ void CMultiUserSession::StartOutputConnect() {
 }
 
 void CMultiUserSession::ReportSocketError() {
-    const char* text = MuSendErrorSentence(SocketError(m_nConnectError.load()));
+    const char* text = multiuser::MuSendErrorSentence(SocketError(m_nConnectError.load()));
     if (text) ShowBox(text);
 }
 
@@ -329,10 +329,10 @@ int CMultiUserSession::SendGetRequest() {
     m_bInputAttached = true;
     m_bInputConnected = false;
     std::string server = m_pFrame ? m_pFrame->ServerAddress() : std::string();
-    std::string text = MuBuildGetText(server);
+    std::string text = multiuser::MuBuildGetText(server);
     if (text.empty()) {
         ShowBox("The media server address is too long: at most " +
-                std::to_string(MuMaxServerAddressLength()) + " characters.");
+                std::to_string(multiuser::MuMaxServerAddressLength()) + " characters.");
         m_bError = true;
         return 1;
     }
@@ -350,7 +350,7 @@ void CMultiUserSession::ContinueGetRequest() {
     SocketError err;
     long n = m_hInputSocket.Send(m_getPending.data(), m_getPending.size(), err);
     if (n < 0) {
-        if (const char* text = MuSendErrorSentence(err)) {
+        if (const char* text = multiuser::MuSendErrorSentence(err)) {
             ShowBox(text);
             m_bError = true;
             m_getPending.clear();
@@ -370,10 +370,10 @@ void CMultiUserSession::SendPostRequest() {
     m_pOutputSocket->Attach(m_hOutputSocket.Fd());
     m_bOutputAttached = true;
     std::string server = m_pFrame ? m_pFrame->ServerAddress() : std::string();
-    std::string text = MuBuildPostText(server, m_nOwnId);
+    std::string text = multiuser::MuBuildPostText(server, m_nOwnId);
     if (text.empty()) {
         ShowBox("The media server address is too long: at most " +
-                std::to_string(MuMaxServerAddressLength()) + " characters.");
+                std::to_string(multiuser::MuMaxServerAddressLength()) + " characters.");
         m_bError = true;
         return;
     }
@@ -386,7 +386,7 @@ void CMultiUserSession::SendPostRequest() {
     }
 }
 
-bool PumpSessionConnection(CMultiUserSession& s) {
+bool multiuser::PumpSessionConnection(CMultiUserSession& s) {
     if (s.m_bError) return false;
     if (s.m_bOutputConnected) s.SendPostRequest();
     if (s.m_bInputConnected && !s.m_bLoggedIn) s.SendGetRequest();
@@ -470,7 +470,7 @@ int CMultiUserSession::ReceiveChunk() {
     if (n == 0) return -1;  // the server closed the connection
     if (n < 0) {
         int result = 0;
-        if (const char* text = MuReceiveErrorSentence(err, result)) {
+        if (const char* text = multiuser::MuReceiveErrorSentence(err, result)) {
             if (err != SocketError::WouldBlock) ShowBox(text);
         }
         return result;
@@ -483,9 +483,9 @@ int CMultiUserSession::ReceiveChunk() {
     if (m_bFramed) {
         if (m_nFrameLength == 0 && m_nReceived >= kHeadSize) {
             const uint8_t* head = m_pRecvBuffer.get();
-            uint32_t len = MuGetU32(head + 2);
-            if (head[0] != '\r' || head[1] != '\n' || len < kMuHeaderSize ||
-                len > kMuMaxFrameLength)
+            uint32_t len = multiuser::MuGetU32(head + 2);
+            if (head[0] != '\r' || head[1] != '\n' || len < multiuser::kMuHeaderSize ||
+                len > multiuser::kMuMaxFrameLength)
                 return -1;
             m_nFrameLength = len;
             m_nSpaceLeft = len - kHeadSize;
@@ -508,8 +508,8 @@ int CMultiUserSession::ReceiveChunk() {
     }
     if (start == 0) return 0;
     const uint8_t* msg = m_pRecvBuffer.get() + start - kHeadSize;
-    uint32_t len = MuGetU32(msg + 2);
-    if (len < kMuHeaderSize || len > kMuMaxFrameLength) return -1;
+    uint32_t len = multiuser::MuGetU32(msg + 2);
+    if (len < multiuser::kMuHeaderSize || len > multiuser::kMuMaxFrameLength) return -1;
     // The first message is read from what has arrived; the bytes behind it are
     // dropped (the server sends nothing more until the output side is open).
     uint32_t avail = m_nReceived - uint32_t(start - kHeadSize);
@@ -531,7 +531,7 @@ int CMultiUserSession::SendBuffer(const uint8_t* bytes, uint32_t count) {
     SocketError err;
     long n = m_hOutputSocket.Send(bytes, count, err);
     if (n < 0) {
-        if (const char* text = MuSendErrorSentence(err)) {
+        if (const char* text = multiuser::MuSendErrorSentence(err)) {
             WatchOutputForWrite(false);
             ShowBox(text);
             return -1;

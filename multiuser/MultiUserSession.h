@@ -17,7 +17,9 @@
 
 class CAvatarMessage;
 class CMultiUserSession;
+namespace multiuser {
 class MultiUserFrame;
+}
 
 // The server's movement interval from message 7 (initially 5000).
 extern uint32_t g_movementInterval;
@@ -56,15 +58,19 @@ private:
     std::unique_ptr<platform::SocketWatch> m_watch;
 };
 
+namespace multiuser {
+
 // Sentence and result (-1 ends the session, 0 carries on) for a failed read;
 // nullptr when no box is shown.
 const char* MuReceiveErrorSentence(platform::SocketError e, int& result);
 // Sentence for a failed send (result -1 with a sentence, 0 without).
 const char* MuSendErrorSentence(platform::SocketError e);
 
+}  // namespace multiuser
+
 class CMultiUserSession {
 public:
-    explicit CMultiUserSession(MultiUserFrame* frame = nullptr);
+    explicit CMultiUserSession(multiuser::MultiUserFrame* frame = nullptr);
     ~CMultiUserSession();
     CMultiUserSession(const CMultiUserSession&) = delete;
     CMultiUserSession& operator=(const CMultiUserSession&) = delete;
@@ -96,7 +102,7 @@ public:
     bool IsReadingStopped() const { return m_bReadStopped; }
     uint16_t OwnId() const { return m_nOwnId; }
     uint16_t Port() const { return m_nPort; }
-    MultiUserFrame* Frame() const { return m_pFrame; }
+    multiuser::MultiUserFrame* Frame() const { return m_pFrame; }
 
     // Lets CInputSocket continue a GET text the socket took only in part.
     void ContinueGetRequest();
@@ -110,7 +116,7 @@ public:
     std::string m_strHost;
     std::unique_ptr<CInputSocket> m_pInputSocket;
     std::unique_ptr<COutputSocket> m_pOutputSocket;
-    MultiUserFrame* m_pFrame = nullptr;
+    multiuser::MultiUserFrame* m_pFrame = nullptr;
     bool m_bInParse = false;
     uint32_t m_nAvatarTextSize = 0;
     uint16_t m_nBuildType = 0;
@@ -166,7 +172,11 @@ private:
     friend class COutputSocket;
 };
 
+namespace multiuser {
+
 // The connection part of the frame's session step: sends the POST text when the
 // output connect stood, the GET text when the input connect stood. Returns false
 // when the session's error flag is raised (the owner then ends the session).
 bool PumpSessionConnection(CMultiUserSession& session);
+
+}  // namespace multiuser

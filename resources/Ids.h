@@ -179,6 +179,8 @@ constexpr int IDC_ELEV_PAD = 25007;         // "ElevPad", CElevPad, pad bar
 constexpr int IDC_NEXT_VIEW = 25008;        // "NextView", CNextViewButton, navigation bar
 constexpr int IDC_PREV_VIEW = 25009;        // "PrevView", CPrevViewButton, navigation bar
 
+namespace res {
+
 // Window names of the custom controls (the names they are created with).
 constexpr const char* kNavPadWindowName = "CPad";
 constexpr const char* kHorizonPadWindowName = "ArtificialHorizonPad";
@@ -186,6 +188,8 @@ constexpr const char* kLookupPadWindowName = "Lookup";
 constexpr const char* kElevPadWindowName = "ElevPad";
 constexpr const char* kNextViewWindowName = "NextView";
 constexpr const char* kPrevViewWindowName = "PrevView";
+
+}  // namespace res
 
 // ---- Status-bar indicators ------------------------------------------------------------
 // The status bar's panes, in this order: message pane (0), gravity, collision, mode, time.
@@ -202,9 +206,13 @@ constexpr int ID_INDICATOR_FLY = 59144;        // in no indicator array
 constexpr int ID_INDICATOR_GRAVITY = 59145;    // view's update handler; initial "Gravity"
 constexpr int ID_INDICATOR_COLLISION = 59146;  // view's update handler; initial "Collision"
 constexpr int ID_INDICATOR_TIME = 59147;       // frame's update handler; initial "00:00 AM"
+namespace res {
+
 constexpr int kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_GRAVITY, ID_INDICATOR_COLLISION,
                                      ID_INDICATOR_MODE, ID_INDICATOR_TIME};
 constexpr int kStatusIndicatorCount = 5;
+
+}  // namespace res
 
 // ---- Timers (id of a timer on the named window) ------------------------------------------
 constexpr int ID_TIMER_VIEW = 21234;       // the 3D view, 10 ms
@@ -213,10 +221,14 @@ constexpr int ID_TIMER_PREV_VIEW = 32003;  // the previous-view button, 20 ms
 constexpr int ID_TIMER_NEXT_VIEW = 32103;  // the next-view button, 20 ms
 constexpr int ID_TIMER_SPINNER = 32010;  // each value spinner of the viewing-options dialog, 100 ms
 constexpr int ID_TIMER_IDENTIFICATION = 61446;  // the frame; killed on close, never set
+namespace res {
+
 constexpr int kViewTimerPeriodMs = 10;
 constexpr int kNavPadTimerPeriodMs = 10;
 constexpr int kViewButtonTimerPeriodMs = 20;
 constexpr int kSpinnerTimerPeriodMs = 100;
+
+}  // namespace res
 
 // ---- Resource ids --------------------------------------------------------------------------
 constexpr int IDR_MAINFRAME = 128;             // title string, menu 128, accelerator table 128
@@ -228,6 +240,8 @@ constexpr int IDS_APP_TITLE = 57344;           // "Tolmen"
 constexpr int IDS_IDLE_MESSAGE = 57345;        // "For Help, press F1"
 constexpr int IDS_HELP_MODE_MESSAGE = 57346;   // "Select an object on which to get Help"
 constexpr int IDP_POSITIONS_MODIFIED = 59148;  // loaded by no code
+
+namespace res {
 
 // ---- Ids as wx sees them ------------------------------------------------------------------
 // wx takes window, menu and command ids only below 32767 (it asserts otherwise), and
@@ -248,12 +262,15 @@ constexpr int CommandId(int wxId) {
            : (wxId >= 8191 && wxId <= 16383) ? wxId + 24576
                                              : wxId;
 }
-static_assert(CommandId(WxId(ID_MODE_WALK)) == ID_MODE_WALK, "command ids round-trip");
-static_assert(CommandId(WxId(ID_FILE_OPEN)) == ID_FILE_OPEN, "framework ids round-trip");
-static_assert(CommandId(WxId(ID_TIMER_IDENTIFICATION)) == ID_TIMER_IDENTIFICATION,
+
+}  // namespace res
+static_assert(res::CommandId(res::WxId(ID_MODE_WALK)) == ID_MODE_WALK, "command ids round-trip");
+static_assert(res::CommandId(res::WxId(ID_FILE_OPEN)) == ID_FILE_OPEN, "framework ids round-trip");
+static_assert(res::CommandId(res::WxId(ID_TIMER_IDENTIFICATION)) == ID_TIMER_IDENTIFICATION,
               "timer id round-trips");
-static_assert(CommandId(WxId(AFX_IDW_PANE_FIRST)) == AFX_IDW_PANE_FIRST, "pane id round-trips");
-static_assert(WxId(ID_VIEWING_OPTIONS) == 1005 && WxId(ID_TIMER_VIEW) == ID_TIMER_VIEW &&
-                  CommandId(ID_TIMER_VIEW) == ID_TIMER_VIEW &&
-                  CommandId(IDC_NAV_PAD) == IDC_NAV_PAD,
+static_assert(res::CommandId(res::WxId(AFX_IDW_PANE_FIRST)) == AFX_IDW_PANE_FIRST,
+              "pane id round-trips");
+static_assert(res::WxId(ID_VIEWING_OPTIONS) == 1005 && res::WxId(ID_TIMER_VIEW) == ID_TIMER_VIEW &&
+                  res::CommandId(ID_TIMER_VIEW) == ID_TIMER_VIEW &&
+                  res::CommandId(IDC_NAV_PAD) == IDC_NAV_PAD,
               "small ids pass unchanged both ways");

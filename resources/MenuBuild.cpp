@@ -106,7 +106,7 @@ std::vector<wxAcceleratorEntry> AcceleratorEntries(bool commandsOnly) {
         if (a.flags & kCtrl) flags |= wxACCEL_CTRL;
         if (a.flags & kShift) flags |= wxACCEL_SHIFT;
         if (a.flags & kAlt) flags |= wxACCEL_ALT;
-        entries.emplace_back(flags, WxKey(a.key), WxId(a.command));
+        entries.emplace_back(flags, WxKey(a.key), res::WxId(a.command));
     }
     return entries;
 }

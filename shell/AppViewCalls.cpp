@@ -15,7 +15,7 @@ CViewFrame* CPluginApp::CurrentFrame() const {
 }
 
 void CPluginApp::ShowViewHelp(wxWindow* parent) {
-    help::ShowContents(help::kViewBook, parent);
+    shell::ShowHelpContents(shell::kViewHelpBook, parent);
 }
 
 void CPluginApp::GetProxyOption(std::string& proxy, std::string& port) const {
@@ -32,7 +32,7 @@ void CPluginApp::SetProxyOption(const std::string& proxy, const std::string& por
 
 bool CPluginApp::AskMovementSpeed(wxWindow* parent, float& speed) {
     CMoveSpeedDlg dlg(speed, parent);
-    if (commands::RunModal(dlg) != wxID_OK) return false;
+    if (world::RunModal(dlg) != wxID_OK) return false;
     speed = dlg.m_fSpeed;
     return true;
 }
@@ -40,7 +40,7 @@ bool CPluginApp::AskMovementSpeed(wxWindow* parent, float& speed) {
 bool CPluginApp::AskCameraHeight(wxWindow* parent, float& height) {
     CCameraHeightDlg dlg(height, parent);
     dlg.m_fHeight = height;
-    if (commands::RunModal(dlg) != wxID_OK) return false;
+    if (world::RunModal(dlg) != wxID_OK) return false;
     height = dlg.m_fHeight;
     return true;
 }
@@ -49,7 +49,7 @@ bool CPluginApp::AskProxy(wxWindow* parent, std::string& proxy, std::string& por
     CProxyDlg dlg(parent);
     dlg.m_strProxy = proxy;
     dlg.m_strPort = port;
-    if (commands::RunModal(dlg) != wxID_OK) return false;
+    if (world::RunModal(dlg) != wxID_OK) return false;
     proxy = dlg.m_strProxy;
     port = dlg.m_strPort;
     return true;
@@ -61,7 +61,7 @@ void CPluginApp::RunHeadlightDialog(wxWindow* parent, CDunelView* view, float in
     dlg.m_pView = view;
     dlg.m_fIntensity = intensity;
     dlg.m_onIntensity = std::move(onIntensity);
-    commands::RunModal(dlg);
+    world::RunModal(dlg);
 }
 
 CCameraPosition* CPluginApp::AskNewPosition(SoMfcViewer* viewer) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 namespace {
-BarRect Rect(int x, int y, int w, int h) {
-    BarRect r;
+shell::BarRect Rect(int x, int y, int w, int h) {
+    shell::BarRect r;
     r.x = x;
     r.y = y;
     r.w = std::max(w, 0);
@@ -13,12 +13,12 @@ BarRect Rect(int x, int y, int w, int h) {
 }
 }  // namespace
 
-BarLayout ComputeBarLayout(const BarLayoutInput& in) {
-    BarLayout L;
+shell::BarLayout shell::ComputeBarLayout(const shell::BarLayoutInput& in) {
+    shell::BarLayout L;
     const int cx = in.cx, cy = in.cy;
-    L.tw = in.multiUserPanes ? kTravelersWidth : 0;
+    L.tw = in.multiUserPanes ? shell::kTravelersWidth : 0;
     L.ch = in.multiUserPanes ? in.chatHeight : 0;
-    L.nh = in.navAids ? kNavBarHeight : 0;
+    L.nh = in.navAids ? shell::kNavBarHeight : 0;
     L.sh = in.statusBar ? in.statusHeight : 0;
     L.uh = in.urlBar ? in.urlHeight : 0;
 
@@ -26,7 +26,8 @@ BarLayout ComputeBarLayout(const BarLayoutInput& in) {
     if (in.statusBar) L.statusBar = Rect(0, cy - L.sh, cx, L.sh);
     if (in.multiUserPanes) {
         L.chatBar = Rect(0, cy - L.sh - L.ch, cx, L.ch);
-        L.travelersBar = Rect(cx - kTravelersWidth, L.uh, kTravelersWidth, cy - L.uh - L.sh - L.ch);
+        L.travelersBar = Rect(cx - shell::kTravelersWidth, L.uh, shell::kTravelersWidth,
+                              cy - L.uh - L.sh - L.ch);
     }
     L.view = Rect(0, L.uh, cx - L.tw, cy - L.uh - L.nh - L.sh - L.ch);
     if (!in.navAids) return L;
@@ -34,10 +35,10 @@ BarLayout ComputeBarLayout(const BarLayoutInput& in) {
     const int w = cx - L.tw;
     L.px = (w / 2 > 93) ? w / 2 - 93 : 0;
     L.navBar = Rect(0, cy - L.nh - L.sh - L.ch, w, L.nh);
-    L.padBar = Rect(L.px, cy - 71 - L.sh - L.ch, kPadBarWidth, kPadBarHeight);
+    L.padBar = Rect(L.px, cy - 71 - L.sh - L.ch, shell::kPadBarWidth, shell::kPadBarHeight);
 
     L.bx = (L.px > 130) ? L.px - 130 : 10;
-    const int y = kNavButtonY;
+    const int y = shell::kNavButtonY;
     L.reset = Rect(L.bx, y, 45, 22);
     L.walk = Rect(L.bx + 52, y, 22, 22);
     L.model = Rect(L.bx + 73, y, 22, 22);

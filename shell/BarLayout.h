@@ -3,6 +3,8 @@
 // buttons are in the navigation bar's coordinates.
 #pragma once
 
+namespace shell {
+
 struct BarRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const BarRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
@@ -38,3 +40,5 @@ constexpr int kNavButtonY = 2;
 // The location bar and the status bar take their room when shown: the view sits
 // between them and the navigation bar sits above the status bar.
 BarLayout ComputeBarLayout(const BarLayoutInput& in);
+
+}  // namespace shell

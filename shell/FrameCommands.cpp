@@ -73,7 +73,7 @@ std::string Limit255(std::string s) {
 // a plain one).
 void MakeCheckable(wxMenuBar* bar, int id) {
     wxMenu* menu = nullptr;
-    wxMenuItem* item = bar->FindItem(WxId(id), &menu);
+    wxMenuItem* item = bar->FindItem(res::WxId(id), &menu);
     if (!item || !menu || item->IsCheckable()) return;
     const wxMenuItemList& items = menu->GetMenuItems();
     size_t pos = 0;
@@ -83,7 +83,7 @@ void MakeCheckable(wxMenuBar* bar, int id) {
     const wxString helpText = item->GetHelp();
     const bool enabled = item->IsEnabled();
     menu->Destroy(item);
-    wxMenuItem* made = menu->InsertCheckItem(pos, WxId(id), label, helpText);
+    wxMenuItem* made = menu->InsertCheckItem(pos, res::WxId(id), label, helpText);
     made->Enable(enabled);
 }
 
@@ -94,9 +94,9 @@ void InsertAfter(wxMenu* menu, int after, int id, const char* label, bool check)
     size_t i = 0;
     for (wxMenuItem* it : menu->GetMenuItems()) {
         ++i;
-        if (it->GetId() == WxId(after)) pos = i;
+        if (it->GetId() == res::WxId(after)) pos = i;
     }
-    menu->Insert(pos, WxId(id), wxString::FromUTF8(label), help,
+    menu->Insert(pos, res::WxId(id), wxString::FromUTF8(label), help,
                  check ? wxITEM_CHECK : wxITEM_NORMAL);
 }
 
@@ -139,22 +139,22 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event) {
     // Ours: an id of the id space, or anything a window of this frame sent. None of
     // them goes on to the host's own handlers, run or not.
     wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
-    bool ours = commands::InIdSpace(event.GetId());
+    bool ours = world::InIdSpace(event.GetId());
     for (wxWindow* w = from; !ours && w && w != m_pWindow; w = w->GetParent())
         if (w->GetParent() == m_pWindow) ours = true;
     if (!ours || !m_pWindow) {
         event.Skip();
         return;
     }
-    RouteCommand(CommandId(event.GetId()));
+    RouteCommand(res::CommandId(event.GetId()));
 }
 
 void CMainFrame::OnUpdateUIEvent(wxUpdateUIEvent& event) {
-    if (!commands::InIdSpace(event.GetId()) || !IsLive(this)) {
+    if (!world::InIdSpace(event.GetId()) || !IsLive(this)) {
         event.Skip();
         return;
     }
-    const int id = CommandId(event.GetId());
+    const int id = res::CommandId(event.GetId());
     CCmdUI ui(id);
     // Menu items and command controls come out disabled when nobody would run them;
     // other windows (bars, pads, the view) are never touched that way.
@@ -164,17 +164,17 @@ void CMainFrame::OnUpdateUIEvent(wxUpdateUIEvent& event) {
                                 dynamic_cast<CNavBitmapButton*>(source) ||
                                 dynamic_cast<wxButton*>(source);
     RouteUpdate(id, ui, commandElement);
-    commands::ApplyToEvent(ui, event);
+    world::ApplyToEvent(ui, event);
 }
 
 void CMainFrame::OnMenuHighlight(wxMenuEvent& event) {
     const int id = event.GetMenuId();
     if (id == wxID_NONE || id == wxID_SEPARATOR) return;
-    if (!commands::InIdSpace(id)) {
+    if (!world::InIdSpace(id)) {
         event.Skip();
         return;
     }
-    SetMessageText(res::Prompt(CommandId(id)));
+    SetMessageText(res::Prompt(res::CommandId(id)));
 }
 
 void CMainFrame::OnMenuClose(wxMenuEvent& event) {
@@ -196,7 +196,8 @@ void CMainFrame::SetMessageText(const std::string& text) {
 // are blank otherwise. They keep the string table's initial texts until the first
 // change of state after the frame was made; the mode pane is left alone.
 void CMainFrame::UpdateStatusPanes() {
-    if (!m_pStatusBar || !m_pView || m_pStatusBar->GetFieldsCount() < kStatusIndicatorCount) return;
+    if (!m_pStatusBar || !m_pView || m_pStatusBar->GetFieldsCount() < res::kStatusIndicatorCount)
+        return;
     struct Pane {
         int index, id;
         const char* text;
@@ -268,7 +269,7 @@ void CMainFrame::AttachBarHelp() {
                           static_cast<wxWindow*>(m_pPadBar)}) {
         if (!bar) continue;
         for (wxWindow* control : bar->GetChildren()) {
-            const int id = CommandId(control->GetId());
+            const int id = res::CommandId(control->GetId());
             const std::string tip = res::Tooltip(id);
             if (!tip.empty()) control->SetToolTip(wxString::FromUTF8(tip));
             const std::string prompt = res::Prompt(id);
@@ -321,7 +322,7 @@ int CMainFrame::RunFrameModal(wxDialog& dialog) {
     // The view's busy flag is up while the dialog is; the view may be gone by its end.
     CDunelView* const view = m_pView;
     if (view) view->m_bBusy.Raise();
-    const int result = commands::RunModal(dialog);
+    const int result = world::RunModal(dialog);
     if (view && Exists(this) && m_pView == view) view->m_bBusy.Lower();
     return result;
 }
@@ -401,7 +402,7 @@ bool CMainFrame::OnFrameCommand(int id) {
     static constexpr Run nothing = [](CMainFrame&) {};
     // Every help command opens the frame's book at its contents.
     static constexpr Run frameHelp = [](CMainFrame& f) {
-        help::ShowContents(help::kFrameBook, f.m_pWindow);
+        shell::ShowHelpContents(shell::kFrameHelpBook, f.m_pWindow);
     };
     struct Command {
         int id;

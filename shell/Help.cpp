@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-namespace help {
+namespace shell {
 namespace {
 
 std::map<std::string, std::unique_ptr<wxHtmlHelpController>>& Controllers() {
@@ -19,15 +19,15 @@ std::map<std::string, std::unique_ptr<wxHtmlHelpController>>& Controllers() {
 
 }  // namespace
 
-std::string BookPath(const std::string& book) {
-    return InstallPath(book);
+std::string HelpBookPath(const std::string& book) {
+    return shell::InstallPath(book);
 }
 
-bool ShowContents(const std::string& book, wxWindow* parent) {
+bool ShowHelpContents(const std::string& book, wxWindow* parent) {
     auto& all = Controllers();
     auto it = all.find(book);
     if (it == all.end()) {
-        const std::string path = BookPath(book);
+        const std::string path = HelpBookPath(book);
         if (!wxFileName::FileExists(wxString::FromUTF8(path))) {
             platform::MessageBox("Cannot find the help file " + path + ".", "Help",
                                  platform::MB_OK);
@@ -48,14 +48,14 @@ bool ShowContents(const std::string& book, wxWindow* parent) {
     return it->second->DisplayContents();
 }
 
-wxHtmlHelpController* Controller(const std::string& book) {
+wxHtmlHelpController* HelpController(const std::string& book) {
     auto it = Controllers().find(book);
     return it == Controllers().end() ? nullptr : it->second.get();
 }
 
-void CloseAll() {
+void CloseAllHelp() {
     for (auto& c : Controllers()) c.second->Quit();
     Controllers().clear();
 }
 
-}  // namespace help
+}  // namespace shell

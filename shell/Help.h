@@ -8,19 +8,19 @@
 class wxWindow;
 class wxHtmlHelpController;
 
-namespace help {
+namespace shell {
 
-constexpr const char* kFrameBook = "tolmen.hlp";
-constexpr const char* kViewBook = "TLplugin.hlp";
+constexpr const char* kFrameHelpBook = "tolmen.hlp";
+constexpr const char* kViewHelpBook = "TLplugin.hlp";
 
 // The book's full path: the install directory and the name joined with a separator.
-std::string BookPath(const std::string& book);
+std::string HelpBookPath(const std::string& book);
 // Opens the book at its contents page. False (after telling the user) when the book
 // cannot be read.
-bool ShowContents(const std::string& book, wxWindow* parent);
+bool ShowHelpContents(const std::string& book, wxWindow* parent);
 // The book's controller once it has been opened (tests look at its window).
-wxHtmlHelpController* Controller(const std::string& book);
+wxHtmlHelpController* HelpController(const std::string& book);
 // Closes every help window and forgets the controllers.
-void CloseAll();
+void CloseAllHelp();
 
-}  // namespace help
+}  // namespace shell

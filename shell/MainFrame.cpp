@@ -49,7 +49,7 @@ void DestroyWin(T*& p) {
         delete w;
 }
 
-void Place(wxWindow* w, const BarRect& r) {
+void Place(wxWindow* w, const shell::BarRect& r) {
     if (w) w->SetSize(r.x, r.y, r.w, r.h);
 }
 
@@ -144,20 +144,20 @@ int CMainFrame::OnCreate() {
 bool CMainFrame::MakeStatusBar() {
     if (!m_bShowStatusBar) return true;
     m_pStatusBar = new wxStatusBar();
-    if (!m_pStatusBar->Create(m_pWindow, WxId(AFX_IDW_STATUS_BAR),
+    if (!m_pStatusBar->Create(m_pWindow, res::WxId(AFX_IDW_STATUS_BAR),
                               wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)) {
         delete m_pStatusBar;
         m_pStatusBar = nullptr;
         return false;
     }
-    static const char* const kTexts[kStatusIndicatorCount] = {"", "Gravity", "Collision", "MODEL",
-                                                              "00:00 AM"};
-    int widths[kStatusIndicatorCount];
+    static const char* const kTexts[res::kStatusIndicatorCount] = {"", "Gravity", "Collision",
+                                                                   "MODEL", "00:00 AM"};
+    int widths[res::kStatusIndicatorCount];
     widths[0] = -1;
-    for (int i = 1; i < kStatusIndicatorCount; ++i)
+    for (int i = 1; i < res::kStatusIndicatorCount; ++i)
         widths[i] = m_pStatusBar->GetTextExtent(kTexts[i]).x + 16;
-    m_pStatusBar->SetFieldsCount(kStatusIndicatorCount, widths);
-    for (int i = 1; i < kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
+    m_pStatusBar->SetFieldsCount(res::kStatusIndicatorCount, widths);
+    for (int i = 1; i < res::kStatusIndicatorCount; ++i) m_pStatusBar->SetStatusText(kTexts[i], i);
     // The message pane shows the idle prompt, as a framework status bar does.
     if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) m_pStatusBar->SetStatusText(idle, 0);
     m_pStatusBar->Hide();
@@ -183,14 +183,15 @@ bool CMainFrame::MakeNavigationBars() {
     const wxSize client = m_pWindow->GetClientSize();
     m_pNavBar = new CDialogBar();
     m_pNavBar->m_pFrame = this;
-    if (!m_pNavBar->Create(m_pWindow, IDD_NAVIGATION_BAR, wxSize(client.x, kNavBarHeight))) {
+    if (!m_pNavBar->Create(m_pWindow, IDD_NAVIGATION_BAR, wxSize(client.x, shell::kNavBarHeight))) {
         delete m_pNavBar;
         m_pNavBar = nullptr;
         return false;
     }
     m_pPadBar = new CDialogBar();
     m_pPadBar->m_pFrame = this;
-    if (!m_pPadBar->Create(m_pWindow, IDD_PAD_BAR, wxSize(kPadBarWidth, kPadBarHeight))) {
+    if (!m_pPadBar->Create(m_pWindow, IDD_PAD_BAR,
+                           wxSize(shell::kPadBarWidth, shell::kPadBarHeight))) {
         delete m_pPadBar;
         m_pPadBar = nullptr;
         return false;
@@ -227,11 +228,11 @@ bool CMainFrame::MakeNavButtons() {
 bool CMainFrame::MakeViewButtonWindows() {
     // As high as the Positions button.
     const wxRect pos = m_pPositionsButton->GetRect();
-    if (!m_pPrevViewButton->Create(m_pNavBar, kPrevViewWindowName,
+    if (!m_pPrevViewButton->Create(m_pNavBar, res::kPrevViewWindowName,
                                    wxRect(pos.x - 2 - 30, pos.y, 30, pos.height), IDC_PREV_VIEW))
         return false;
     m_pPrevViewButton->m_pFrame = this;
-    if (!m_pNextViewButton->Create(m_pNavBar, kNextViewWindowName,
+    if (!m_pNextViewButton->Create(m_pNavBar, res::kNextViewWindowName,
                                    wxRect(22, pos.y, 22, pos.height), IDC_NEXT_VIEW))
         return false;
     m_pNextViewButton->m_pFrame = this;
@@ -241,21 +242,22 @@ bool CMainFrame::MakeViewButtonWindows() {
 bool CMainFrame::MakePads() {
     m_pLookupPad = new CLookupPad();
     m_pLookupPad->m_pFrame = this;
-    if (!m_pLookupPad->Create(m_pPadBar, kLookupPadWindowName, wxRect(0, 0, 26, 70),
+    if (!m_pLookupPad->Create(m_pPadBar, res::kLookupPadWindowName, wxRect(0, 0, 26, 70),
                               IDC_LOOKUP_PAD))
         return false;
     m_pNavPad = new CPad();
     m_pNavPad->m_pFrame = this;
-    if (!m_pNavPad->Create(m_pPadBar, kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD))
+    if (!m_pNavPad->Create(m_pPadBar, res::kNavPadWindowName, wxRect(24, 0, 68, 70), IDC_NAV_PAD))
         return false;
     m_pElevPad = new CElevPad();
     m_pElevPad->m_pFrame = this;
-    if (!m_pElevPad->Create(m_pPadBar, kElevPadWindowName, wxRect(160, 0, 26, 70), IDC_ELEV_PAD))
+    if (!m_pElevPad->Create(m_pPadBar, res::kElevPadWindowName, wxRect(160, 0, 26, 70),
+                            IDC_ELEV_PAD))
         return false;
     // A heading dial that fails is left out.
     m_pHorizonPad = new CArtificialHorizonPad();
     m_pHorizonPad->m_pFrame = this;
-    if (!m_pHorizonPad->Create(m_pPadBar, kHorizonPadWindowName, wxRect(92, 0, 67, 70),
+    if (!m_pHorizonPad->Create(m_pPadBar, res::kHorizonPadWindowName, wxRect(92, 0, 67, 70),
                                IDC_HORIZON_PAD))
         DestroyWin(m_pHorizonPad);
     return true;
@@ -273,7 +275,7 @@ void CMainFrame::MakeMultiUserBars() {
     m_pTravelersBar->m_pFrame = this;
     if (m_pTravelersBar->Create(
             m_pWindow, IDD_TRAVELERS_BAR,
-            wxSize(kTravelersWidth, CTravelersBar::TemplateSize(m_pWindow).y))) {
+            wxSize(shell::kTravelersWidth, CTravelersBar::TemplateSize(m_pWindow).y))) {
         m_pTravelersBar->Enable();
     } else {
         delete m_pTravelersBar;
@@ -295,7 +297,7 @@ void CMainFrame::RecalcBarLayout(int, int) {
     m_lastLayoutW = client.x;
     m_lastLayoutH = client.y;
 
-    BarLayoutInput in;
+    shell::BarLayoutInput in;
     in.cx = client.x;
     in.cy = client.y;
     in.navAids = m_bShowNavAids != 0;
@@ -306,7 +308,7 @@ void CMainFrame::RecalcBarLayout(int, int) {
     in.statusHeight = m_pStatusBar ? m_pStatusBar->GetSize().y : 0;
     in.urlBar = m_bShowUrlBar && m_pUrlBar && m_pUrlBar->IsShown();
     in.urlHeight = UrlBarHeight();
-    const BarLayout L = ComputeBarLayout(in);
+    const shell::BarLayout L = shell::ComputeBarLayout(in);
 
     if (in.navAids && in.hud && m_pPadBar) m_pPadBar->Raise();
     if (in.urlBar) Place(m_pUrlBar, L.urlBar);
@@ -333,7 +335,7 @@ void CMainFrame::RecalcBarLayout(int, int) {
             m_pPadBar->Raise();
         }
     }
-    const std::pair<wxWindow*, BarRect> buttons[] = {
+    const std::pair<wxWindow*, shell::BarRect> buttons[] = {
         {m_pResetButton, L.reset},       {m_pWalkButton, L.walk},
         {m_pModelButton, L.model},       {m_pFlyButton, L.fly},
         {m_pPrevViewButton, L.prevView}, {m_pPositionsButton, L.positions},
@@ -364,7 +366,7 @@ void CMainFrame::ToggleHud() {
     m_bShowHud = !m_bShowHud;
     if (auto* top = dynamic_cast<wxFrame*>(m_pWindow))
         if (wxMenuBar* bar = top->GetMenuBar())
-            if (wxMenuItem* item = bar->FindItem(WxId(ID_HUD)); item && item->IsCheckable())
+            if (wxMenuItem* item = bar->FindItem(res::WxId(ID_HUD)); item && item->IsCheckable())
                 item->Check(m_bShowHud != 0);
     // The pads exist only with the navigation aids; an empty pad bar is never shown.
     if (m_pPadBar) m_pPadBar->Show(m_bShowHud && m_bShowNavAids);

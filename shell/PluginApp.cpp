@@ -56,7 +56,7 @@ wxWindow* DialogParent() {
 }
 }  // namespace
 
-std::string InstallPath(const std::string& name) {
+std::string shell::InstallPath(const std::string& name) {
     if (g_installDir.empty()) return name;
     return platform::JoinPath(g_installDir, name);
 }
@@ -109,7 +109,7 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
             view->Destroy();
             frame->m_pView = nullptr;
         } else {
-            view->SetId(WxId(AFX_IDW_PANE_FIRST));
+            view->SetId(res::WxId(AFX_IDW_PANE_FIRST));
             frame->m_pView = view;
             view->InstallCommandHandlers();
             frame->WatchViewActivation(view);
@@ -143,10 +143,10 @@ std::string CPluginApp::ProfilePath() {
     return platform::ConfigFile(m_pszProfileName);
 }
 
-OptionStrings CPluginApp::CopyOptionStrings() const {
+shell::OptionStrings CPluginApp::CopyOptionStrings() const {
     std::lock_guard<std::mutex> lock(m_optionsLock);
-    return OptionStrings{m_strProxy,    m_strPort,   m_strAvatarFile, m_strUserHandle,
-                         m_strCacheDir, m_strServer, m_strDownloadDir};
+    return shell::OptionStrings{m_strProxy,    m_strPort,   m_strAvatarFile, m_strUserHandle,
+                                m_strCacheDir, m_strServer, m_strDownloadDir};
 }
 
 bool CPluginApp::OnCommand(int id) {
@@ -175,7 +175,7 @@ bool CPluginApp::OnCommand(int id) {
 }
 
 void CPluginApp::OnMenuCommand(wxCommandEvent& event) {
-    if (!OnCommand(CommandId(event.GetId()))) event.Skip();
+    if (!OnCommand(res::CommandId(event.GetId()))) event.Skip();
 }
 
 void CPluginApp::OnAppAbout() {
@@ -186,7 +186,7 @@ void CPluginApp::OnAppAbout() {
     sizer->Add(new wxStaticText(&dlg, wxID_ANY, "VRML Web Browser"), 0, wxLEFT | wxRIGHT, 10);
     sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL | wxALIGN_RIGHT, 10);
     dlg.SetSizerAndFit(sizer);
-    commands::RunModal(dlg);
+    world::RunModal(dlg);
 }
 
 void CPluginApp::OnFileOpen() {
@@ -196,7 +196,7 @@ void CPluginApp::OnFileOpen() {
         wxFileDialog dlg(DialogParent(), wxFileSelectorPromptStr, "", "",
                          "Vrml Files(*.wrl)|*.wrl|All Files (*.*)|*.*",
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (commands::RunModal(dlg) != wxID_OK) return;
+        if (world::RunModal(dlg) != wxID_OK) return;
         path = dlg.GetPath().ToStdString();
     }
     if (path.empty()) return;
@@ -217,7 +217,7 @@ void CPluginApp::OnProxyServer() {
     }
     {
         ModalBusy busy;
-        if (commands::RunModal(dlg) != wxID_OK) return;
+        if (world::RunModal(dlg) != wxID_OK) return;
     }
     {
         std::lock_guard<std::mutex> lock(m_optionsLock);

@@ -15,6 +15,8 @@ class CMainFrame;
 class CDunelDoc;
 class wxWindow;
 
+namespace shell {
+
 // The option strings that worker threads (fetch, media-server connect) read. A thread
 // takes a copy when it starts (CPluginApp::CopyOptionStrings), so it never reads a
 // string the UI thread is changing.
@@ -27,6 +29,8 @@ struct OptionStrings {
     std::string server;
     std::string downloadDir;
 };
+
+}  // namespace shell
 
 class CPluginApp : public wxEvtHandler, public CViewApp {
 public:
@@ -64,7 +68,7 @@ public:
     // A copy of the option strings, taken under the options lock: what a worker
     // thread reads. UI-thread code that WRITES any m_str* option holds m_optionsLock
     // while it does (std::lock_guard<std::mutex> lock(theApp.m_optionsLock)).
-    OptionStrings CopyOptionStrings() const;
+    shell::OptionStrings CopyOptionStrings() const;
 
     CMainFrame* m_pCurrentFrame = nullptr;  // last constructed or set up
     CDunelDoc* m_pCurrentDoc = nullptr;     // last document constructed
@@ -123,5 +127,9 @@ extern wxWindow* g_hwndParent;
 // Set to 1 at the start of InitInstance.
 extern int g_appInitialized;
 
+namespace shell {
+
 // Returns a path under the install directory ("" prefix when it is unknown).
 std::string InstallPath(const std::string& name);
+
+}  // namespace shell

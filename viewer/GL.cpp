@@ -40,13 +40,13 @@ const SystemColour kSystemColours[12] = {
 
 }  // namespace
 
-void FillRgbPalette(const GLPixelFormat& f, GLLogPalette& palette) {
-    palette = GLLogPalette();
+void viewer::FillRgbPalette(const viewer::GLPixelFormat& f, viewer::GLLogPalette& palette) {
+    palette = viewer::GLLogPalette();
     // A format that needs a palette has at most 8 colour bits.
     int bits = f.colorBits < 0 ? 0 : (f.colorBits > 8 ? 8 : f.colorBits);
     int count = 1 << bits;
     for (int i = 0; i < count; ++i) {
-        GLPaletteEntry& e = palette.entries[i];
+        viewer::GLPaletteEntry& e = palette.entries[i];
         e.red = Ramp(i, f.redBits, f.redShift);
         e.green = Ramp(i, f.greenBits, f.greenShift);
         e.blue = Ramp(i, f.blueBits, f.blueShift);
@@ -55,7 +55,7 @@ void FillRgbPalette(const GLPixelFormat& f, GLLogPalette& palette) {
     if (f.colorBits == 8 && f.redBits == 3 && f.redShift == 0 && f.greenBits == 3 &&
         f.greenShift == 3 && f.blueBits == 2 && f.blueShift == 6) {
         for (const SystemColour& c : kSystemColours) {
-            palette.entries[c.index] = GLPaletteEntry{c.red, c.green, c.blue, 0};
+            palette.entries[c.index] = viewer::GLPaletteEntry{c.red, c.green, c.blue, 0};
         }
     }
 }
@@ -98,8 +98,8 @@ bool CGL::Create(wxGLCanvas* window, uint8_t pixelType, uint32_t flags) {
     return true;
 }
 
-GLPixelFormat CGL::DescribePixelFormat() const {
-    GLPixelFormat f;
+viewer::GLPixelFormat CGL::DescribePixelFormat() const {
+    viewer::GLPixelFormat f;
     GLint r = 0, g = 0, b = 0;
     glGetIntegerv(GL_RED_BITS, &r);
     glGetIntegerv(GL_GREEN_BITS, &g);
@@ -125,13 +125,13 @@ bool CGL::CreateGLPalette() {
     return CreateGLPalette(DescribePixelFormat());
 }
 
-bool CGL::CreateGLPalette(const GLPixelFormat& f) {
+bool CGL::CreateGLPalette(const viewer::GLPixelFormat& f) {
     if (!(f.flags & PFD_NEED_PALETTE) && f.pixelType != PFD_TYPE_COLORINDEX) return false;
-    auto palette = std::make_unique<GLLogPalette>();
+    auto palette = std::make_unique<viewer::GLLogPalette>();
     if (f.pixelType == PFD_TYPE_COLORINDEX) {
         FillPalette(palette.get());
     } else {
-        FillRgbPalette(f, *palette);
+        viewer::FillRgbPalette(f, *palette);
     }
     m_pPalette = std::move(palette);
     // A GLX true-colour visual has no logical palette to realise; the table is kept for
@@ -139,7 +139,7 @@ bool CGL::CreateGLPalette(const GLPixelFormat& f) {
     return true;
 }
 
-int CGL::FillPalette(GLLogPalette*) {
+int CGL::FillPalette(viewer::GLLogPalette*) {
     return 0;
 }
 

@@ -19,6 +19,8 @@ class wxGLAttributes;
 #define PFD_NEED_PALETTE 0x00000080
 #endif
 
+namespace viewer {
+
 // What the chosen pixel format turned out to be (filled from the live GL context).
 struct GLPixelFormat {
     uint8_t pixelType = PFD_TYPE_RGBA;
@@ -44,6 +46,8 @@ struct GLLogPalette {
 // that needs a palette. Portable maths, no GL.
 void FillRgbPalette(const GLPixelFormat& format, GLLogPalette& palette);
 
+}  // namespace viewer
+
 class CGL {
 public:
     CGL();
@@ -61,9 +65,9 @@ public:
     void Destroy();
     // Builds the palette when the format needs one; false when it needs none.
     bool CreateGLPalette();
-    bool CreateGLPalette(const GLPixelFormat& format);
+    bool CreateGLPalette(const viewer::GLPixelFormat& format);
     // The format of the current context (GL_RED_BITS ...). Needs a current context.
-    GLPixelFormat DescribePixelFormat() const;
+    viewer::GLPixelFormat DescribePixelFormat() const;
 
     // The canvas attributes that stand for a pixel type and flags (24 colour bits,
     // depth buffer, double buffer when asked).
@@ -77,13 +81,13 @@ public:
     virtual int DrawScene() = 0;
     virtual void Activate() {}
     virtual void Deactivate() {}
-    virtual int FillPalette(GLLogPalette* palette);
+    virtual int FillPalette(viewer::GLLogPalette* palette);
 
     bool m_bFirstResize = true;
-    wxGLContext* m_hGLRC = nullptr;            // owned
-    wxGLCanvas* m_pDC = nullptr;               // the drawable every GL call uses
-    wxGLCanvas* m_pClientDC = nullptr;         // same canvas; set by Create, cleared by Destroy
-    std::unique_ptr<GLLogPalette> m_pPalette;  // only for palette-based formats
+    wxGLContext* m_hGLRC = nullptr;     // owned
+    wxGLCanvas* m_pDC = nullptr;        // the drawable every GL call uses
+    wxGLCanvas* m_pClientDC = nullptr;  // same canvas; set by Create, cleared by Destroy
+    std::unique_ptr<viewer::GLLogPalette> m_pPalette;  // only for palette-based formats
     wxGLCanvas* m_pWnd = nullptr;
     bool m_bDoubleBuffered = false;
 

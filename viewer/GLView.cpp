@@ -12,7 +12,7 @@
 
 #include "viewer/SoMfcViewer.h"
 
-CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, VIEW_TIMER_ID) {
+CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, ID_TIMER_VIEW) {
     m_pLocationEvent = new SoLocation2Event;
     m_pMouseButtonEvent = new SoMouseButtonEvent;
     m_pKeyboardEvent = new SoKeyboardEvent;
@@ -72,7 +72,7 @@ bool CGLView::CreateView(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     Bind(wxEVT_PAINT, &CGLView::HandlePaint, this);
     Bind(wxEVT_SIZE, &CGLView::HandleSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CGLView::HandleErase, this);
-    Bind(wxEVT_TIMER, &CGLView::HandleTimer, this, VIEW_TIMER_ID);
+    Bind(wxEVT_TIMER, &CGLView::HandleTimer, this, ID_TIMER_VIEW);
     Bind(wxEVT_SHOW, &CGLView::HandleShow, this);
     Bind(wxEVT_DESTROY, &CGLView::HandleDestroy, this);
     return OnCreate() == 0;
@@ -86,7 +86,7 @@ int CGLView::OnCreate() {
         return -1;
     }
     // The one timer that paces the system; it ends with the window.
-    m_viewTimer.Start(VIEW_TIMER_PERIOD_MS);
+    m_viewTimer.Start(res::kViewTimerPeriodMs);
     if (SoNode* root = GetDocumentRoot()) m_pRenderArea->SetSceneGraph(root);
     if (SoMfcViewer* viewer = GetViewer()) viewer->FrameScene();
     return 0;

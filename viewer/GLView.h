@@ -15,6 +15,8 @@
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 
+#include "resources/Ids.h"  // ID_TIMER_VIEW, the view timer: the only pacing of the system
+
 class SoMfcRenderArea;
 class SoMfcViewer;
 class SoLocation2Event;
@@ -31,10 +33,6 @@ class SbRotation;
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 #endif
-
-// The view timer: the only pacing of the system.
-constexpr int VIEW_TIMER_ID = 21234;
-constexpr int VIEW_TIMER_PERIOD_MS = 10;
 
 class CGLView : public wxWindow {
 public:

@@ -41,9 +41,9 @@ int SoMFCDoc::InitInventorOnce() {
     SoInteraction::init();
     SoSeparator::setNumRenderCaches(4);
     SoHookTexture2::initClass();
-    tolmen::InstallSceneImageReaders();
+    world::InstallSceneImageReaders();
     // Download requests ask the web browser for a stream back to this instance.
-    SetRequestGetUrlFunction(
+    world::SetRequestGetUrlFunction(
         [](NPP instance, const std::string& url) { NPN_GetURL(instance, url.c_str(), nullptr); });
     s_bInventorStarted = true;
     return 1;

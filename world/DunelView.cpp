@@ -37,7 +37,7 @@ CDunelView::~CDunelView() {
     if (m_pViewer) m_pViewer->EndFlight(0);
     m_bBusy.RaiseForGood();
     m_soundPlayer.Stop();
-    BusyScope cancelling(g_cancellingRequests);
+    world::BusyScope cancelling(g_cancellingRequests);
     CancelInlineRequests();
     CancelTextureRequests();
     m_bAnchorHover = 0;
@@ -66,7 +66,7 @@ void CDunelView::OnDestroy() {
 
 void CDunelView::OnDraw(wxDC* dc) {
     if (!g_timerBusy && !g_inDraw && !g_worldLoading && !g_serverErrorFlag) {
-        BusyScope drawing(g_inDraw);
+        world::BusyScope drawing(g_inDraw);
         CGLView::OnDraw(dc);
     }
     if (m_pAnchorTip) m_pAnchorTip->RaiseOverView();
@@ -75,7 +75,7 @@ void CDunelView::OnDraw(wxDC* dc) {
 }
 
 void CDunelView::OnTimer(int nIdEvent) {
-    RunViewTick(*this, nIdEvent);
+    world::RunViewTick(*this, nIdEvent);
 }
 
 void CDunelView::SetMotionDrawStyle(int bInMotion) {
@@ -123,7 +123,7 @@ void CDunelView::TickNavigateDrag() {
 }
 
 void CDunelView::TickPumpDownloads() {
-    BusyScope busy(m_bBusy);
+    world::BusyScope busy(m_bBusy);
     PumpInlineRequests();
     PumpTextureRequests();
 }

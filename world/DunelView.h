@@ -33,6 +33,8 @@ class wxBitmap;
 class wxMenu;
 class CDunelView;
 
+namespace world {
+
 // Binds the view's mouse handlers (world/mouse/) as the view is constructed and
 // keeps the state of the mouse capture.
 struct ViewMouseHookup {
@@ -41,18 +43,20 @@ struct ViewMouseHookup {
     bool m_bCaptureLostBound = false;
     int m_nCaptures = 0;  // captures taken (for tests)
 };
+
+}  // namespace world
 struct CCmdUI;
 
 // The walk height the loader gives each new world (the options file keeps it).
 extern float g_savedWalkHeight;
 
 // Raised while the headlight dialog is up; the first intensity change lowers it.
-extern BusyFlag g_headlightDialogUp;
+extern world::BusyFlag g_headlightDialogUp;
 
 // Navigation modes (16-bit in files and options).
 enum NavigationMode : int16_t { MODE_MODEL = 0, MODE_WALK = 1, MODE_FLY = 2 };
 
-class CDunelView : public CGLView, private ViewTickSteps {
+class CDunelView : public CGLView, private world::ViewTickSteps {
 public:
     // Construction steps of the view (frame pointer, mode, fetch hooks, indicators).
     // The window comes with CGLView::CreateView(parent): it makes the OpenGL context,
@@ -193,7 +197,7 @@ public:
     CPositionCursor m_positionCursor;
     // The view's busy flag: every modal dialog of the system, and the timer around its
     // download step, raise it; while it is up the view timer does nothing.
-    BusyFlag m_bBusy;
+    world::BusyFlag m_bBusy;
     int m_bViewpointsCollected = 0;
     std::string m_strCurrentUrl;
     SoNode* m_pAnchorNode = nullptr;
@@ -235,7 +239,7 @@ public:
     // URLs asked of the web browser by requests that were cancelled: their late
     // deliveries are dropped, not opened as worlds.
     std::vector<std::string> m_abandonedUrls;
-    ViewMouseHookup m_mouseHookup{this};
+    world::ViewMouseHookup m_mouseHookup{this};
 
 private:
     // The hand-over slot of a load from the fetch thread: written under the lock
@@ -260,8 +264,6 @@ private:
     void TickSensors(int nIdEvent) override;
 
     // Load steps (world/LoadWorld.cpp).
-    // Hands path to the next tick's load; 1.
-    int DeferLoad(const std::string& path);
     // Both download queues emptied, the hooks idle meanwhile.
     void CancelDownloads();
     // Reads the opened file as the new world; null when it does not read.

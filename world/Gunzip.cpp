@@ -32,22 +32,22 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 
 }  // namespace
 
-GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
-    if (!EndsWith(path, ".gz") && !EndsWith(path, ".GZ")) return GUNZIP_NOT_GZ_NAME;
+world::GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
+    if (!EndsWith(path, ".gz") && !EndsWith(path, ".GZ")) return world::GUNZIP_NOT_GZ_NAME;
     const std::string target = path.substr(0, path.size() - 3);
 
     const int inFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inFd < 0) return GUNZIP_OPEN_FAILED;
+    if (inFd < 0) return world::GUNZIP_OPEN_FAILED;
     struct stat st {};
     if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(inFd);
-        return GUNZIP_OPEN_FAILED;
+        return world::GUNZIP_OPEN_FAILED;
     }
     // Plain data are no gzip file, whatever the name says.
     unsigned char magic[2] = {0, 0};
     if (::pread(inFd, magic, 2, 0) != 2 || magic[0] != 0x1f || magic[1] != 0x8b) {
         ::close(inFd);
-        return GUNZIP_NOT_GZIP;
+        return world::GUNZIP_NOT_GZIP;
     }
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
@@ -57,7 +57,7 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
     const int outFd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (outFd < 0) {
         ::close(inFd);
-        return GUNZIP_WRITE_FAILED;
+        return world::GUNZIP_WRITE_FAILED;
     }
 
     // Our own inflate loop: it must see the end of every member, so that a
@@ -67,19 +67,19 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
         ::close(inFd);
         ::close(outFd);
         ::unlink(tmpName.data());
-        return GUNZIP_WRITE_FAILED;
+        return world::GUNZIP_WRITE_FAILED;
     }
-    GunzipResult result = GUNZIP_OK;
+    world::GunzipResult result = world::GUNZIP_OK;
     std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
     uint64_t total = 0;
     bool inMember = true;  // inside a gzip member (its end not seen yet)
     bool eof = false;
-    while (result == GUNZIP_OK) {
+    while (result == world::GUNZIP_OK) {
         if (zs.avail_in == 0 && !eof) {
             const ssize_t n = ::read(inFd, in.data(), in.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
-                result = GUNZIP_OPEN_FAILED;
+                result = world::GUNZIP_OPEN_FAILED;
                 break;
             }
             if (n == 0) eof = true;
@@ -87,7 +87,7 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
             zs.avail_in = static_cast<uInt>(n);
         }
         if (zs.avail_in == 0 && eof) {
-            if (inMember) result = GUNZIP_CORRUPT;  // the file ends inside the stream
+            if (inMember) result = world::GUNZIP_CORRUPT;  // the file ends inside the stream
             break;
         }
         if (!inMember) {
@@ -109,17 +109,17 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
         zs.avail_out = static_cast<uInt>(out.size());
         const int ret = inflate(&zs, Z_NO_FLUSH);
         if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
-            result = GUNZIP_CORRUPT;  // bad data, bad CRC or length
+            result = world::GUNZIP_CORRUPT;  // bad data, bad CRC or length
             break;
         }
         const size_t produced = out.size() - zs.avail_out;
         total += produced;
         if (total > maxBytes) {
-            result = GUNZIP_TOO_LARGE;
+            result = world::GUNZIP_TOO_LARGE;
             break;
         }
         if (produced && !WriteAll(outFd, out.data(), produced)) {
-            result = GUNZIP_WRITE_FAILED;
+            result = world::GUNZIP_WRITE_FAILED;
             break;
         }
         if (ret == Z_STREAM_END) inMember = false;
@@ -127,17 +127,17 @@ GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
     inflateEnd(&zs);
     ::close(inFd);
 
-    if (result == GUNZIP_OK) {
+    if (result == world::GUNZIP_OK) {
         ::fchmod(outFd, st.st_mode & 0777);
-        if (::fsync(outFd) != 0) result = GUNZIP_WRITE_FAILED;
+        if (::fsync(outFd) != 0) result = world::GUNZIP_WRITE_FAILED;
     }
-    if (::close(outFd) != 0 && result == GUNZIP_OK) result = GUNZIP_WRITE_FAILED;
-    if (result == GUNZIP_OK && ::rename(tmpName.data(), target.c_str()) != 0)
-        result = GUNZIP_WRITE_FAILED;
-    if (result != GUNZIP_OK) {
+    if (::close(outFd) != 0 && result == world::GUNZIP_OK) result = world::GUNZIP_WRITE_FAILED;
+    if (result == world::GUNZIP_OK && ::rename(tmpName.data(), target.c_str()) != 0)
+        result = world::GUNZIP_WRITE_FAILED;
+    if (result != world::GUNZIP_OK) {
         ::unlink(tmpName.data());
         return result;
     }
     path = target;
-    return GUNZIP_OK;
+    return world::GUNZIP_OK;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace world {
+
 // Cap on the decompressed size of one world file.
 constexpr uint64_t kGunzipMaxBytes = 512ull * 1024 * 1024;
 
@@ -20,6 +22,9 @@ enum GunzipResult {
     GUNZIP_WRITE_FAILED,  // the temporary file or the rename failed
 };
 
+}  // namespace world
+
 // On GUNZIP_OK path holds the decompressed file's name; otherwise it is unchanged
 // and no file was touched.
-GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes = kGunzipMaxBytes);
+world::GunzipResult GunzipFileInPlace(std::string& path,
+                                      uint64_t maxBytes = world::kGunzipMaxBytes);

@@ -61,17 +61,17 @@ int CDunelView::ShowLoadError(const char* text, const char* caption) {
 int CDunelView::LoadWorld(std::string& path) {
     // HTML is not a world (".htm" anywhere: also .html files and .htm folders).
     if (Contains(ToLower(path), ".htm")) {
-        BusyScope busy(m_bBusy);
+        world::BusyScope busy(m_bBusy);
         return ShowLoadError("This Tolmen Browser Only Reads VRML 1.0 Files.",
                              "Invalid Vrml File Error");
     }
-    BusyScope busy(m_bBusy);  // until the loader returns
+    world::BusyScope busy(m_bBusy);  // until the loader returns
 
     // The suffix test is case-sensitive.
     if (Contains(path, ".gz") || Contains(path, ".GZ")) {
         // One gunzip at a time: a second load waits for the next tick.
-        if (g_decompressing) return DeferLoad(path);
-        BusyScope decompressing(g_decompressing);
+        if (g_decompressing) return RequestLoad(path);
+        world::BusyScope decompressing(g_decompressing);
         // A file that does not gunzip stays as it is; the open or read then reports.
         GunzipFileInPlace(path);
     }
@@ -90,7 +90,7 @@ int CDunelView::LoadWorld(std::string& path) {
     }
     root->ref();
     {
-        BusyScope loading(g_worldLoading);  // no drawing until the world is installed
+        world::BusyScope loading(g_worldLoading);  // no drawing until the world is installed
         ClearOldWorld();
         InstallWorld(root, path);
         root->unref();  // the viewer's graph holds it now
@@ -103,16 +103,8 @@ int CDunelView::LoadWorld(std::string& path) {
     return 1;
 }
 
-int CDunelView::DeferLoad(const std::string& path) {
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
-    m_szPendingPath = path;
-    m_bPendingHasUrl = false;
-    m_bLoadPending = 1;
-    return 1;
-}
-
 void CDunelView::CancelDownloads() {
-    BusyScope cancelling(g_cancellingRequests);
+    world::BusyScope cancelling(g_cancellingRequests);
     CancelInlineRequests();
     CancelTextureRequests();
 }

@@ -3,6 +3,8 @@
 // only.
 #pragma once
 
+namespace world {
+
 // Up while anything raised it. It counts, so a nested loop (a message box's, a modal
 // dialog's) lowers only its own raise; RaiseForGood keeps it up for good (a view whose
 // window is being destroyed).
@@ -40,11 +42,13 @@ private:
     BusyFlag* m_flag;
 };
 
-extern BusyFlag g_worldLoading;        // a world is being installed: nothing is drawn
-extern BusyFlag g_timerBusy;           // a timer step that must not be re-entered runs
-extern BusyFlag g_inDraw;              // a redraw runs
-extern BusyFlag g_cancellingRequests;  // download queues are being emptied; hooks idle
-extern BusyFlag g_decompressing;       // a gunzip runs; a second gz load is deferred
+}  // namespace world
+
+extern world::BusyFlag g_worldLoading;        // a world is being installed: nothing is drawn
+extern world::BusyFlag g_timerBusy;           // a timer step that must not be re-entered runs
+extern world::BusyFlag g_inDraw;              // a redraw runs
+extern world::BusyFlag g_cancellingRequests;  // download queues are being emptied; hooks idle
+extern world::BusyFlag g_decompressing;       // a gunzip runs; a second gz load is deferred
 // The media server's first answer was an error text: no drawing while it is up. The
 // session raises it and clears it in its destructor.
 extern bool g_serverErrorFlag;

@@ -13,6 +13,8 @@
 #pragma once
 #include <string>
 
+namespace world {
+
 class ViewTickSteps {
 public:
     virtual ~ViewTickSteps() = default;
@@ -32,3 +34,5 @@ public:
 };
 
 void RunViewTick(ViewTickSteps& steps, int nIdEvent);
+
+}  // namespace world

@@ -43,7 +43,7 @@ constexpr int kMovesPerSecond = 20;
 constexpr int kTickMs = 10;
 constexpr int kChatEveryTicks = 500;  // 5 s
 
-class CountingFrame : public MultiUserFrame {
+class CountingFrame : public multiuser::MultiUserFrame {
 public:
     std::string ServerAddress() const override { return "media.bench"; }
     CAvatarMessage* OwnMessage() override { return nullptr; }
@@ -84,7 +84,7 @@ wxConsoleEventLoop* g_loop;
 void Turn(CMultiUserSession& s) {
     g_loop->DispatchTimeout(2);
     wxAppConsole::GetInstance()->ProcessPendingEvents();
-    PumpSessionConnection(s);
+    multiuser::PumpSessionConnection(s);
 }
 
 // Reads `total` bytes of the same stream with a plain blocking reader and walks

@@ -9,13 +9,16 @@
 #include "world/positions/Positions.h"
 
 CPositionDescDlg::CPositionDescDlg() : wxDialog(nullptr, wxID_ANY, "VRML Position Description") {
-    dlu::SetClientSize(this, 174, 61);
-    new wxStaticText(this, wxID_ANY, "&Description:", dlu::Pos(this, 5, 6), dlu::Size(this, 68, 9));
-    m_pEdit = new wxTextCtrl(this, IDC_POSITION_DESCRIPTION, "", dlu::Pos(this, 5, 17),
-                             dlu::Size(this, 165, 12));
+    controls::SetDluClientSize(this, 174, 61);
+    new wxStaticText(this, wxID_ANY, "&Description:", controls::DluPos(this, 5, 6),
+                     controls::DluSize(this, 68, 9));
+    m_pEdit = new wxTextCtrl(this, IDC_POSITION_DESCRIPTION, "", controls::DluPos(this, 5, 17),
+                             controls::DluSize(this, 165, 12));
     m_pEdit->SetMaxLength(kMaxDescription);
-    auto* ok = new wxButton(this, wxID_OK, "&OK", dlu::Pos(this, 35, 41), dlu::Size(this, 50, 14));
-    new wxButton(this, wxID_CANCEL, "&Cancel", dlu::Pos(this, 88, 41), dlu::Size(this, 50, 14));
+    auto* ok = new wxButton(this, wxID_OK, "&OK", controls::DluPos(this, 35, 41),
+                            controls::DluSize(this, 50, 14));
+    new wxButton(this, wxID_CANCEL, "&Cancel", controls::DluPos(this, 88, 41),
+                 controls::DluSize(this, 50, 14));
     ok->SetDefault();
     m_pEdit->SetFocus();
 }
@@ -28,7 +31,7 @@ bool CPositionDescDlg::TransferDataToWindow() {
 bool CPositionDescDlg::TransferDataFromWindow() {
     const wxString text = m_pEdit->GetValue();
     if (text.length() > static_cast<size_t>(kMaxDescription)) {
-        ShowDataExchangeError("Enter no more than 80 characters.");
+        controls::ShowDataExchangeError("Enter no more than 80 characters.");
         m_pEdit->SetFocus();
         return false;
     }

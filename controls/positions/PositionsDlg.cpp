@@ -93,12 +93,13 @@ void CPositionsDlg::AddPredefinedItem(CCameraPosition* record) {
 
 int CPositionsDlg::DoModal() {
     wxDialog dlg(m_pParent, wxID_ANY, "VRML Positions ");
-    dlu::SetClientSize(&dlg, 251, 140);
-    new wxStaticText(&dlg, IDC_POSITIONS_LABEL, "Position Descriptions:", dlu::Pos(&dlg, 7, 4),
-                     dlu::Size(&dlg, 85, 8));
+    controls::SetDluClientSize(&dlg, 251, 140);
+    new wxStaticText(&dlg, IDC_POSITIONS_LABEL,
+                     "Position Descriptions:", controls::DluPos(&dlg, 7, 4),
+                     controls::DluSize(&dlg, 85, 8));
     // The tree window takes the place of this control.
-    wxWindow* placeholder =
-        new wxWindow(&dlg, IDC_POSITIONS_TREE, dlu::Pos(&dlg, 7, 15), dlu::Size(&dlg, 194, 118));
+    wxWindow* placeholder = new wxWindow(&dlg, IDC_POSITIONS_TREE, controls::DluPos(&dlg, 7, 15),
+                                         controls::DluSize(&dlg, 194, 118));
     struct Button {
         int id;
         const char* text;
@@ -115,8 +116,8 @@ int CPositionsDlg::DoModal() {
         {IDC_POSITIONS_OK, "&Ok", 119, &CPositionsDlg::OnOk},
     };
     for (const Button& b : buttons) {
-        auto* button =
-            new wxButton(&dlg, b.id, b.text, dlu::Pos(&dlg, 206, b.y), dlu::Size(&dlg, 41, 14));
+        auto* button = new wxButton(&dlg, b.id, b.text, controls::DluPos(&dlg, 206, b.y),
+                                    controls::DluSize(&dlg, 41, 14));
         if (b.id == wxID_OK) button->SetDefault();
         const auto handler = b.handler;
         dlg.Bind(
@@ -138,7 +139,7 @@ int CPositionsDlg::DoModal() {
     m_nResult = platform::IDCANCEL;
     m_pTree = new CTreeWnd(20);
     m_pTree->m_pRoot = m_pRoot;
-    m_pTree->m_loadIcon = [](int id) { return LoadPositionBitmap(id); };
+    m_pTree->m_loadIcon = [](int id) { return res::LoadPositionBitmap(id); };
     m_pTree->m_onDoubleClick = [this] { OnTreeDblClk(); };
     m_pTree->TakeOver(placeholder);
     m_pTree->SetName("VRML Positions");

@@ -32,7 +32,8 @@ std::string LocalPath(const std::string& url) {
 
 bool CPlaceholderWindow::Create(wxWindow* parent, const char* name, const wxRect& rect, int id) {
     // The window carries the id as wx takes it (see WxId).
-    if (!wxWindow::Create(parent, WxId(id), rect.GetPosition(), rect.GetSize(), wxNO_BORDER, name))
+    if (!wxWindow::Create(parent, res::WxId(id), rect.GetPosition(), rect.GetSize(), wxNO_BORDER,
+                          name))
         return false;
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_PAINT, &CPlaceholderWindow::OnPaint, this);
@@ -60,7 +61,7 @@ wxSize CTravelersBar::TemplateSize(wxWindow* parent) {
     return parent->ConvertDialogToPixels(wxSize(120, 233));
 }
 
-wxBitmap* LoadPadStripBitmap() {
+wxBitmap* controls::LoadPadStripBitmap() {
     auto* bmp = new wxBitmap(188, 72, 24);
     wxMemoryDC dc(*bmp);
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));

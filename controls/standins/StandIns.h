@@ -54,8 +54,12 @@ public:
 
 class CElevPad : public CPlaceholderWindow {};
 
+namespace controls {
+
 // The pad strip (bitmap 484, 188 x 72): a plain button-face strip for now.
 wxBitmap* LoadPadStripBitmap();
+
+}  // namespace controls
 
 // ---- the buttons of the navigation bar -----------------------------------------------
 

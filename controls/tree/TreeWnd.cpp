@@ -166,7 +166,7 @@ int16_t CTreeNode::CountShownDescendants() const {
 
 namespace {
 
-class DcMetrics : public TreeMetrics {
+class DcMetrics : public controls::TreeMetrics {
 public:
     explicit DcMetrics(wxDC& dc) : m_dc(dc) {}
     int TextHeight() const override { return m_dc.GetCharHeight(); }
@@ -262,7 +262,7 @@ void CTreeWnd::MarkAncestorLines(CTreeNode* node) {
     }
 }
 
-void CTreeWnd::LayoutNodes(const TreeMetrics& m) {
+void CTreeWnd::LayoutNodes(const controls::TreeMetrics& m) {
     int y = 4;
     int th = m.TextHeight();
     for (CTreeNode* n = m_pRoot; n; n = NextVisible(n)) {
@@ -274,13 +274,13 @@ void CTreeWnd::LayoutNodes(const TreeMetrics& m) {
     }
 }
 
-int CTreeWnd::MaxLabelWidth(const TreeMetrics& m) const {
+int CTreeWnd::MaxLabelWidth(const controls::TreeMetrics& m) const {
     int w = 0;
     for (CTreeNode* n = m_pRoot; n; n = NextVisible(n)) w = std::max(w, m.TextWidth(n->m_strText));
     return w;
 }
 
-int CTreeWnd::TotalHeight(const TreeMetrics& m) const {
+int CTreeWnd::TotalHeight(const controls::TreeMetrics& m) const {
     if (!m_pRoot) return 0;
     return (m_pRoot->CountShownDescendants() + 1) * RowHeight(m);
 }
@@ -433,7 +433,7 @@ void CTreeWnd::OnPaint(wxPaintEvent&) {
     Paint(dc);
 }
 
-void CTreeWnd::LeftDown(const TreeMetrics& m, int x, int y) {
+void CTreeWnd::LeftDown(const controls::TreeMetrics& m, int x, int y) {
     if (!m_pRoot) return;
     x += (m_nHPos - 1) * 10;
     y += (m_nVPos - 1) * RowHeight(m);
@@ -447,7 +447,7 @@ void CTreeWnd::LeftDown(const TreeMetrics& m, int x, int y) {
     if (GetHandle()) Refresh(true);
 }
 
-void CTreeWnd::LeftDoubleClick(const TreeMetrics& m, int x, int y) {
+void CTreeWnd::LeftDoubleClick(const controls::TreeMetrics& m, int x, int y) {
     if (!m_pRoot) return;
     x += (m_nHPos - 1) * 10;
     y += (m_nVPos - 1) * RowHeight(m);

@@ -14,6 +14,8 @@
 
 class wxDC;
 
+namespace controls {
+
 struct TreeRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -28,6 +30,8 @@ public:
     virtual int TextHeight() const = 0;
     virtual int TextWidth(const std::string& text) const = 0;
 };
+
+}  // namespace controls
 
 class CTreeNode {
 public:
@@ -67,7 +71,7 @@ public:
     int32_t m_nIconId = 0;
     int32_t m_nCollapsedBoxId = 0;
     int32_t m_nExpandedBoxId = 0;
-    TreeRect m_rcLabel, m_rcIcon, m_rcBox;
+    controls::TreeRect m_rcLabel, m_rcIcon, m_rcBox;
     int16_t m_nDepth = 0;
     bool m_bLineContinues = false;
     bool m_bNoChildren = true;
@@ -96,10 +100,10 @@ public:
     static CTreeNode* PreviousSibling(CTreeNode* node);
     static void MarkAncestorLines(CTreeNode* node);
 
-    void LayoutNodes(const TreeMetrics& m);
-    int RowHeight(const TreeMetrics& m) const { return m.TextHeight() + 4; }
-    int MaxLabelWidth(const TreeMetrics& m) const;
-    int TotalHeight(const TreeMetrics& m) const;
+    void LayoutNodes(const controls::TreeMetrics& m);
+    int RowHeight(const controls::TreeMetrics& m) const { return m.TextHeight() + 4; }
+    int MaxLabelWidth(const controls::TreeMetrics& m) const;
+    int TotalHeight(const controls::TreeMetrics& m) const;
     // Draws the whole tree (client size w x h) and updates the scroll ranges.
     void Paint(wxDC& dc);
 
@@ -121,8 +125,8 @@ public:
     }
 
     // Mouse handling on client coordinates; what the window's mouse events call.
-    void LeftDown(const TreeMetrics& m, int x, int y);
-    void LeftDoubleClick(const TreeMetrics& m, int x, int y);
+    void LeftDown(const controls::TreeMetrics& m, int x, int y);
+    void LeftDoubleClick(const controls::TreeMetrics& m, int x, int y);
 
     // Bitmaps by icon id (the low 16 bits); the owner supplies them.
     std::function<wxBitmap(int id)> m_loadIcon;

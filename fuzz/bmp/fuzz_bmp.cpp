@@ -4,5 +4,5 @@
 #include "world/image/ImageDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    return FuzzImageDecoder(BmpMemoryToRgb, data, size);
+    return FuzzImageDecoder(world::BmpMemoryToRgb, data, size);
 }

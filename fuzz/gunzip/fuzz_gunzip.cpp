@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
 
     std::string path = gz;
-    const GunzipResult r = GunzipFileInPlace(path, 1 << 20);
+    const world::GunzipResult r = GunzipFileInPlace(path, 1 << 20);
     struct stat st {};
     const bool written = ::stat(out.c_str(), &st) == 0;
-    if ((r == GUNZIP_OK) != written || (r == GUNZIP_OK && st.st_size > (1 << 20))) std::abort();
-    if ((r == GUNZIP_OK) != (path == out)) std::abort();
+    if ((r == world::GUNZIP_OK) != written || (r == world::GUNZIP_OK && st.st_size > (1 << 20)))
+        std::abort();
+    if ((r == world::GUNZIP_OK) != (path == out)) std::abort();
     return 0;
 }

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 s->ClosePlayback();
                 return 0;
             }
-            return RouteSoundMessage(m, wp, lp, {s});
+            return media::RouteSoundMessage(m, wp, lp, {s});
         });
     s->m_hNotifyWnd = target;
     s->m_bCompress = 1;

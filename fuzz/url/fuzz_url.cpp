@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     size_t nl = in.find('\n');
     std::string ref = in.substr(0, nl);
     std::string current = nl == std::string::npos ? std::string() : in.substr(nl + 1);
-    tolmen::ResolvedUrl r = tolmen::ResolveUrl(ref, current);
+    world::ResolvedUrl r = world::ResolveUrl(ref, current);
     // A relative result never loses the current URL's scheme and host.
-    if (r.kind == tolmen::UrlKind::Relative) {
+    if (r.kind == world::UrlKind::Relative) {
         size_t scheme = current.find("://");
         if (scheme != std::string::npos) {
             size_t hostEnd = current.find('/', scheme + 3);

@@ -5,7 +5,7 @@
 #include "resources/bitmaps/camera.xpm"
 #include "resources/bitmaps/position_group.xpm"
 
-wxBitmap LoadPositionBitmap(int id) {
+wxBitmap res::LoadPositionBitmap(int id) {
     switch (id) {
         case IDI_TREE_COLLAPSED:
             return wxBitmap(box_collapsed_xpm);

@@ -11,6 +11,10 @@ enum {
     IDI_CAMERA_POSITION = 362,  // one camera position
 };
 
+namespace res {
+
 // An invalid bitmap for any other id. Each picture lies in the top-left corner of
 // its image; transparent pixels carry a mask.
 wxBitmap LoadPositionBitmap(int id);
+
+}  // namespace res

@@ -101,6 +101,6 @@ TEST_F(BookmarkFile, EditByIndexWithDuplicatesAndSave) {
 }
 
 TEST(Bookmark, DescriptionFallsBackToUrl) {
-    EXPECT_EQ(BookmarkDescription("", "http://x/"), "http://x/");
-    EXPECT_EQ(BookmarkDescription("X", "http://x/"), "X");
+    EXPECT_EQ(controls::BookmarkDescription("", "http://x/"), "http://x/");
+    EXPECT_EQ(controls::BookmarkDescription("X", "http://x/"), "X");
 }

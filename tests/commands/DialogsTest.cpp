@@ -92,10 +92,11 @@ TEST(StepDisplay, Formats) {
                           {0.0f, 2, "0.0"},     {-0.2f, 2, "-0.2"}, {100.0f, 3, "100.0"},
                           {100.5f, 3, "101.0"}, {1.6f, 3, "1.6"},   {2.345f, 3, "2.35"},
                           {0.1f, 2, "0.1"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatStepValue(c.v, c.digits), c.text) << c.v;
-    EXPECT_FLOAT_EQ(ParseStepValue("2.5abc"), 2.5f);
-    EXPECT_FLOAT_EQ(ParseStepValue("abc"), 0.0f);
-    EXPECT_FLOAT_EQ(ParseStepValue("12345678901239"), 1234567890123.0f);  // 13 characters read
+    for (const Case& c : cases) EXPECT_EQ(controls::FormatStepValue(c.v, c.digits), c.text) << c.v;
+    EXPECT_FLOAT_EQ(controls::ParseStepValue("2.5abc"), 2.5f);
+    EXPECT_FLOAT_EQ(controls::ParseStepValue("abc"), 0.0f);
+    EXPECT_FLOAT_EQ(controls::ParseStepValue("12345678901239"),
+                    1234567890123.0f);  // 13 characters read
 }
 
 TEST(MoveSpeedDlg, StepSequencesStayInRange) {
@@ -125,7 +126,7 @@ TEST(MoveSpeedDlg, StepSequencesStayInRange) {
         EXPECT_EQ(rc, wxID_OK) << c.start;
         EXPECT_EQ(shown, c.shown) << c.start;
         EXPECT_FLOAT_EQ(dlg.m_fSpeed, c.field) << c.start;
-        EXPECT_EQ(initial, FormatStepValue(c.start, 3));
+        EXPECT_EQ(initial, controls::FormatStepValue(c.start, 3));
     }
 }
 
@@ -363,23 +364,24 @@ TEST(MenuBuild, MainFrameMenuBar) {
         titles.push_back(std::string(bar->GetMenuLabel(i).utf8_str()));
     EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Location", "&View", "&Preferences",
                                                 "&Multiuser", "&Help"}));
-    wxMenuItem* open = bar->FindItem(WxId(ID_OPEN_LOCATION));
+    wxMenuItem* open = bar->FindItem(res::WxId(ID_OPEN_LOCATION));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(std::string(open->GetHelp().utf8_str()), "Open a URL Location");
     EXPECT_EQ(std::string(open->GetItemLabel().utf8_str()), "&Open");
-    EXPECT_FALSE(bar->FindItem(WxId(ID_GO_FORWARD))->IsEnabled());
-    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_GO_FORWARD))->GetItemLabelText().utf8_str()),
+    EXPECT_FALSE(bar->FindItem(res::WxId(ID_GO_FORWARD))->IsEnabled());
+    EXPECT_EQ(std::string(bar->FindItem(res::WxId(ID_GO_FORWARD))->GetItemLabelText().utf8_str()),
               "Foward");
-    EXPECT_TRUE(bar->FindItem(WxId(ID_HUD))->IsChecked());
-    EXPECT_NE(bar->FindItem(WxId(ID_NEXT_VIEW)), nullptr);  // inside the View Positions submenu
+    EXPECT_TRUE(bar->FindItem(res::WxId(ID_HUD))->IsChecked());
+    EXPECT_NE(bar->FindItem(res::WxId(ID_NEXT_VIEW)),
+              nullptr);  // inside the View Positions submenu
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 3u);
-    EXPECT_EQ(std::string(bar->FindItem(WxId(ID_FILE_OPEN))->GetItemLabel().utf8_str()),
+    EXPECT_EQ(std::string(bar->FindItem(res::WxId(ID_FILE_OPEN))->GetItemLabel().utf8_str()),
               "&Open...\tCtrl+O");
 
     std::unique_ptr<wxMenuBar> doc(res::BuildMenuBar(IDR_DUNELTYPE));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->GetMenuCount(), 6u);
-    EXPECT_NE(doc->FindItem(WxId(ID_MOTION_TEXTURE_MAPPING)), nullptr);
+    EXPECT_NE(doc->FindItem(res::WxId(ID_MOTION_TEXTURE_MAPPING)), nullptr);
     EXPECT_EQ(res::BuildMenuBar(IDR_VIEW_POPUP), nullptr);
 }
 
@@ -387,9 +389,10 @@ TEST(MenuBuild, PopupsAndAccelerators) {
     std::unique_ptr<wxMenu> view(res::BuildPopupMenu(IDR_VIEW_POPUP));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->GetMenuItemCount(), 17u);
-    EXPECT_EQ(std::string(view->FindItem(WxId(ID_REMOVE_AVATAR_TEST))->GetItemLabel().utf8_str()),
-              "Remov Avatar Test");
-    EXPECT_FALSE(view->FindItem(WxId(ID_START_MULTIUSER))->IsEnabled());
+    EXPECT_EQ(
+        std::string(view->FindItem(res::WxId(ID_REMOVE_AVATAR_TEST))->GetItemLabel().utf8_str()),
+        "Remov Avatar Test");
+    EXPECT_FALSE(view->FindItem(res::WxId(ID_START_MULTIUSER))->IsEnabled());
     std::unique_ptr<wxMenu> avatar(res::BuildPopupMenu(IDR_AVATAR_POPUP));
     ASSERT_TRUE(avatar);
     EXPECT_EQ(avatar->GetMenuItemCount(), 4u);
@@ -397,7 +400,7 @@ TEST(MenuBuild, PopupsAndAccelerators) {
     EXPECT_EQ(res::AcceleratorEntries(false).size(), 17u);
     std::vector<int> cmds;
     for (const wxAcceleratorEntry& e : res::AcceleratorEntries(true))
-        cmds.push_back(CommandId(e.GetCommand()));
+        cmds.push_back(res::CommandId(e.GetCommand()));
     // Only keys whose commands something handles: open, print, help, context help,
     // forward, back, home page.
     EXPECT_EQ(cmds, (std::vector<int>{ID_FILE_OPEN, ID_FILE_PRINT, ID_HELP, ID_CONTEXT_HELP,

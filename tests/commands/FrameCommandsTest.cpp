@@ -207,7 +207,7 @@ TEST_F(FrameCommands, BarToggles) {
 TEST_F(FrameCommands, ModeAndResetButtons) {
     CDunelView* view = frame->m_pView;
     for (int id : {ID_MODE_FLY, ID_MODE_MODEL, ID_MODE_WALK}) {
-        wxWindow* button = frame->m_pNavBar->FindWindow(WxId(id));
+        wxWindow* button = frame->m_pNavBar->FindWindow(res::WxId(id));
         ASSERT_NE(button, nullptr);
         wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
         ev.SetEventObject(button);
@@ -224,7 +224,7 @@ TEST_F(FrameCommands, ModeAndResetButtons) {
 
 // The bars' controls carry their tooltips and show their prompts on the message line.
 TEST_F(FrameCommands, BarControlsHaveTooltipsAndPrompts) {
-    wxWindow* walk = frame->m_pNavBar->FindWindow(WxId(ID_MODE_WALK));
+    wxWindow* walk = frame->m_pNavBar->FindWindow(res::WxId(ID_MODE_WALK));
     ASSERT_NE(walk, nullptr);
     ASSERT_NE(walk->GetToolTip(), nullptr);
     EXPECT_EQ(walk->GetToolTipText(), "Walk Mode");

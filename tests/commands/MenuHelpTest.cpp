@@ -25,7 +25,7 @@
 namespace {
 
 wxMenuItem* Item(wxMenuBar* bar, int id) {
-    return bar ? bar->FindItem(WxId(id)) : nullptr;
+    return bar ? bar->FindItem(res::WxId(id)) : nullptr;
 }
 
 TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
@@ -85,7 +85,7 @@ TEST(MenuBar, ItemsFollowTheUpdateRulesAndRun) {
     EXPECT_TRUE(Item(bar, ID_OPEN_LOCATION)->IsEnabled());
 
     // Choosing Status Bar hides it and unchecks the item.
-    wxCommandEvent choose(wxEVT_MENU, WxId(ID_VIEW_STATUS_BAR));
+    wxCommandEvent choose(wxEVT_MENU, res::WxId(ID_VIEW_STATUS_BAR));
     choose.SetEventObject(bar->GetMenu(bar->FindMenu("&View")));
     top->GetEventHandler()->ProcessEvent(choose);
     ASSERT_NE(frame->m_pStatusBar, nullptr);
@@ -96,11 +96,11 @@ TEST(MenuBar, ItemsFollowTheUpdateRulesAndRun) {
     EXPECT_TRUE(frame->m_pStatusBar->IsShown());
 
     // A highlighted item's prompt goes to the message line.
-    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, WxId(ID_STOP_DOWNLOAD));
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, res::WxId(ID_STOP_DOWNLOAD));
     top->GetEventHandler()->ProcessEvent(highlight);
     EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0).utf8_string(), res::Prompt(ID_STOP_DOWNLOAD));
     // Stop itself leaves its own message there.
-    wxCommandEvent stop(wxEVT_MENU, WxId(ID_STOP_DOWNLOAD));
+    wxCommandEvent stop(wxEVT_MENU, res::WxId(ID_STOP_DOWNLOAD));
     top->GetEventHandler()->ProcessEvent(stop);
     EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0), " All Network Downloads aborted by user");
     c2::Close(top);
@@ -134,11 +134,11 @@ TEST(Accelerators, KeysInTheViewFireCommands) {
         EXPECT_EQ(browser.calls[0].url, "http://www.tolmen.example/");
         EXPECT_EQ(browser.calls[0].target, "_current");
         // Shift+F1 opens the frame's help book.
-        help::CloseAll();
+        shell::CloseAllHelp();
         sim.Char(WXK_F1, wxMOD_SHIFT);
-        for (int i = 0; i < 20 && !help::Controller(help::kFrameBook); ++i) c2::Pump(2);
-        EXPECT_NE(help::Controller(help::kFrameBook), nullptr) << "round " << round;
-        help::CloseAll();
+        for (int i = 0; i < 20 && !shell::HelpController(shell::kFrameHelpBook); ++i) c2::Pump(2);
+        EXPECT_NE(shell::HelpController(shell::kFrameHelpBook), nullptr) << "round " << round;
+        shell::CloseAllHelp();
         c2::Close(top);
     }
 }
@@ -149,10 +149,10 @@ TEST(Help, BooksOpenAtTheirContents) {
         const char* name;
         const char* firstPage;
     };
-    for (const Book& b :
-         {Book{help::kFrameBook, "Tolmen"}, Book{help::kViewBook, "The 3D view's menu"}}) {
-        ASSERT_TRUE(help::ShowContents(b.name, nullptr)) << b.name;
-        wxHtmlHelpController* c = help::Controller(b.name);
+    for (const Book& b : {Book{shell::kFrameHelpBook, "Tolmen"},
+                          Book{shell::kViewHelpBook, "The 3D view's menu"}}) {
+        ASSERT_TRUE(shell::ShowHelpContents(b.name, nullptr)) << b.name;
+        wxHtmlHelpController* c = shell::HelpController(b.name);
         ASSERT_NE(c, nullptr);
         ASSERT_NE(c->GetFrame(), nullptr);
         EXPECT_TRUE(c->GetFrame()->IsShown());
@@ -161,24 +161,24 @@ TEST(Help, BooksOpenAtTheirContents) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->GetHtmlWindow()->GetOpenedPageTitle().utf8_string(), b.firstPage) << b.name;
         EXPECT_GE(c->GetHelpWindow()->GetData()->GetContentsArray().size(), 4u) << b.name;
-        if (std::string(b.name) == help::kFrameBook) {
+        if (std::string(b.name) == shell::kFrameHelpBook) {
             c->GetFrame()->SetSize(100, 100, 820, 560);
             c2::Screenshot("help.png");
         }
     }
     EXPECT_TRUE(log.texts.empty());
-    help::CloseAll();
+    shell::CloseAllHelp();
     c2::Pump(5);
-    EXPECT_EQ(help::Controller(help::kFrameBook), nullptr);
+    EXPECT_EQ(shell::HelpController(shell::kFrameHelpBook), nullptr);
 
     // A missing book says so, with the path joined by a separator; nothing opens.
     const std::string kept = g_installDir;
     g_installDir = c2::ConfigDir() + "/nowhere";
-    EXPECT_FALSE(help::ShowContents(help::kFrameBook, nullptr));
+    EXPECT_FALSE(shell::ShowHelpContents(shell::kFrameHelpBook, nullptr));
     g_installDir = kept;
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_NE(log.texts[0].find("/nowhere/tolmen.hlp"), std::string::npos) << log.texts[0];
-    EXPECT_EQ(help::Controller(help::kFrameBook), nullptr);
+    EXPECT_EQ(shell::HelpController(shell::kFrameHelpBook), nullptr);
 }
 
 // With TOLMEN_SHOTS set: the TolmenStart frame with its View menu open.

@@ -40,7 +40,7 @@ struct HostHandler {
 };
 
 void SendMenu(wxWindow* to, int id) {
-    wxCommandEvent ev(wxEVT_MENU, WxId(id));
+    wxCommandEvent ev(wxEVT_MENU, res::WxId(id));
     ev.SetEventObject(to);
     to->GetEventHandler()->ProcessEvent(ev);
 }
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        help::CloseAll();
+        shell::CloseAllHelp();
         c2::Close(top);
     }
     wxFrame* top = nullptr;
@@ -118,11 +118,11 @@ TEST_F(Routing, ActiveViewTakesSharedCommandsOnlyAfterTheFirstClick) {
 TEST_F(Routing, HelpGoesToTheFrameBookThenTheViewBook) {
     c2::MessageLog log;
     SendMenu(top, ID_HELP);
-    EXPECT_NE(help::Controller(help::kFrameBook), nullptr);
-    EXPECT_EQ(help::Controller(help::kViewBook), nullptr);
+    EXPECT_NE(shell::HelpController(shell::kFrameHelpBook), nullptr);
+    EXPECT_EQ(shell::HelpController(shell::kViewHelpBook), nullptr);
     Click(view);
     SendMenu(top, ID_HELP);
-    EXPECT_NE(help::Controller(help::kViewBook), nullptr);
+    EXPECT_NE(shell::HelpController(shell::kViewHelpBook), nullptr);
     EXPECT_TRUE(log.texts.empty()) << log.texts.front();
 }
 
@@ -130,13 +130,13 @@ TEST_F(Routing, HelpGoesToTheFrameBookThenTheViewBook) {
 TEST_F(Routing, BarControlOffersToItsBarFirst) {
     wxWindow* bar = top->FindWindow(IDD_NAVIGATION_BAR);
     ASSERT_NE(bar, nullptr);
-    wxWindow* fly = bar->FindWindow(WxId(ID_MODE_FLY));
-    wxWindow* model = bar->FindWindow(WxId(ID_MODE_MODEL));
+    wxWindow* fly = bar->FindWindow(res::WxId(ID_MODE_FLY));
+    wxWindow* model = bar->FindWindow(res::WxId(ID_MODE_MODEL));
     ASSERT_NE(fly, nullptr);
     ASSERT_NE(model, nullptr);
     int barRuns = 0;
     auto own = [&](wxCommandEvent&) { ++barRuns; };  // no Skip: the bar keeps it
-    bar->Bind(wxEVT_BUTTON, own, WxId(ID_MODE_FLY));
+    bar->Bind(wxEVT_BUTTON, own, res::WxId(ID_MODE_FLY));
 
     view->m_nNavigationMode = MODE_WALK;
     for (wxWindow* button : {fly, model}) {
@@ -184,7 +184,7 @@ TEST_F(Routing, NothingLeaksToTheHostsHandlers) {
             EXPECT_FALSE(frame->RouteCommand(id)) << id;
         }
         SendMenu(top, id);
-        wxCommandEvent button(wxEVT_BUTTON, WxId(id));
+        wxCommandEvent button(wxEVT_BUTTON, res::WxId(id));
         button.SetEventObject(top);
         top->GetEventHandler()->ProcessEvent(button);
     }
@@ -255,7 +255,7 @@ TEST_F(Routing, HandlersMatchTheIdTable) {
         }
         c2::Pump(1);
     }
-    help::CloseAll();
+    shell::CloseAllHelp();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void Close(wxFrame* top) {
 }
 
 DialogAnswers::DialogAnswers(int answer, std::function<void(wxDialog&)> inside) {
-    commands::SetModalRunner([this, answer, inside](wxDialog& dlg) {
+    world::SetModalRunner([this, answer, inside](wxDialog& dlg) {
         ++count;
         titles.push_back(dlg.GetTitle().utf8_string());
         dlg.TransferDataToWindow();
@@ -92,7 +92,7 @@ DialogAnswers::DialogAnswers(int answer, std::function<void(wxDialog&)> inside) 
     });
 }
 DialogAnswers::~DialogAnswers() {
-    commands::SetModalRunner(nullptr);
+    world::SetModalRunner(nullptr);
 }
 
 MessageLog::MessageLog() {

@@ -5,7 +5,7 @@
 namespace {
 
 // Every label is 8 pixels a character, text 12 high: rows are 16 apart.
-class FixedMetrics : public TreeMetrics {
+class FixedMetrics : public controls::TreeMetrics {
 public:
     int TextHeight() const override { return 12; }
     int TextWidth(const std::string& t) const override { return 8 * static_cast<int>(t.size()); }

@@ -14,7 +14,7 @@
 #include "world/download/DownloadRequests.h"
 #include "world/download/InlineAttach.h"
 
-using namespace tolmen;
+using namespace world;
 
 namespace {
 
@@ -26,12 +26,13 @@ protected:
     static void TearDownTestSuite() { SoDB::finish(); }
     void SetUp() override {
         asked.clear();
-        SetRequestGetUrlFunction([this](NPP, const std::string& url) { asked.push_back(url); });
+        world::SetRequestGetUrlFunction(
+            [this](NPP, const std::string& url) { asked.push_back(url); });
     }
     void TearDown() override {
         CancelInlineQueue(inlines);
         CancelTextureQueue(textures);
-        SetRequestGetUrlFunction(nullptr);
+        world::SetRequestGetUrlFunction(nullptr);
     }
     SoWWWInline* Inline(const char* name) {
         auto* n = new SoWWWInline;
@@ -54,8 +55,8 @@ protected:
     }
 
     std::vector<std::string> asked;
-    InlineQueue inlines;
-    TextureQueue textures;
+    world::InlineQueue inlines;
+    world::TextureQueue textures;
     std::vector<SoWWWInline*> keep;
     std::vector<SoTexture2*> keepTex;
 };

@@ -2,8 +2,8 @@
 
 #include "world/download/UrlResolve.h"
 
-using tolmen::ResolveUrl;
-using tolmen::UrlKind;
+using world::ResolveUrl;
+using world::UrlKind;
 
 namespace {
 

@@ -73,14 +73,15 @@ public:
         g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen downloads test", 300, 200);
         ASSERT_NE(g_view, nullptr);
         // Started with the view: the browser is played from here on.
-        SetRequestGetUrlFunction([](NPP, const std::string& url) { g_asked.push_back(url); });
+        world::SetRequestGetUrlFunction(
+            [](NPP, const std::string& url) { g_asked.push_back(url); });
     }
     void TearDown() override {
         if (!Started()) return;
         wxtest::CloseView(g_frame);
         g_view = nullptr;
         delete g_doc;
-        SetRequestGetUrlFunction(nullptr);
+        world::SetRequestGetUrlFunction(nullptr);
         wxtest::Environment::TearDown();
         wxtest::RemoveDir(g_dir);
     }

@@ -25,7 +25,7 @@ TEST(BackgroundBitmap, GifOf100By50GivesA300By150Bitmap) {
         for (int x = 0; x < 100; ++x)
             g.indices.push_back(uint8_t((x < 50 ? 0 : 1) + (y < 25 ? 0 : 2)));
     int tw = 0, th = 0;
-    wxBitmap* bmp = tolmen::LoadBackgroundBitmap(dir.Write("sky.gif", GiflibEncode(g)), &tw, &th);
+    wxBitmap* bmp = world::LoadBackgroundBitmap(dir.Write("sky.gif", GiflibEncode(g)), &tw, &th);
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(tw, 100);
     EXPECT_EQ(th, 50);
@@ -42,7 +42,7 @@ TEST(BackgroundBitmap, GifOf100By50GivesA300By150Bitmap) {
                 EXPECT_EQ(img.GetBlue(x, y), pal[q * 3 + 2]) << x << "," << y;
             }
     delete bmp;
-    EXPECT_EQ(tolmen::LoadBackgroundBitmap(dir.Write("sky.png", {1, 2}), &tw, &th), nullptr);
+    EXPECT_EQ(world::LoadBackgroundBitmap(dir.Write("sky.png", {1, 2}), &tw, &th), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "world/image/ImageFile.h"
 
 using namespace fixtures;
-using tolmen::BackgroundKind;
+using world::BackgroundKind;
 
 namespace {
 
@@ -42,17 +42,17 @@ TEST(Background, KindByName) {
         {"sky.fif", BackgroundKind::None},   {"x.bmp.gif", BackgroundKind::Bmp},
         {"x.rgb.gif", BackgroundKind::None}, {"sky.jpeg", BackgroundKind::None},
     };
-    for (auto& c : cases) EXPECT_EQ(tolmen::BackgroundKindOf(c.name), c.kind) << c.name;
+    for (auto& c : cases) EXPECT_EQ(world::BackgroundKindOf(c.name), c.kind) << c.name;
 }
 
 TEST(Background, TilesThreeByThree) {
     const Bytes rgb = Picture(100, 50);
-    unsigned char* tiled = tolmen::TileThreeByThree(rgb.data(), 100, 50);
+    unsigned char* tiled = world::TileThreeByThree(rgb.data(), 100, 50);
     ASSERT_NE(tiled, nullptr);
     ExpectNineTimes(tiled, rgb, 100, 50);
     std::free(tiled);
     // Nine times the picture must itself stay within the image caps.
-    EXPECT_EQ(tolmen::TileThreeByThree(rgb.data(), 11000, 1), nullptr);
+    EXPECT_EQ(world::TileThreeByThree(rgb.data(), 11000, 1), nullptr);
 }
 
 TEST(Background, LoadsEachKindOfFile) {
@@ -101,7 +101,7 @@ TEST(Background, LoadsEachKindOfFile) {
     for (auto& c : cases) {
         std::string path = dir.Write(c.name, c.file);
         int tw = 0, th = 0;
-        unsigned char* tiled = tolmen::LoadBackgroundPixels(path, &tw, &th);
+        unsigned char* tiled = world::LoadBackgroundPixels(path, &tw, &th);
         ASSERT_NE(tiled, nullptr) << c.name;
         EXPECT_EQ(tw, w);
         EXPECT_EQ(th, h);
@@ -126,7 +126,7 @@ TEST(Background, LoadsEachKindOfFile) {
     };
     for (const std::string& path : none) {
         int tw = -1, th = -1;
-        EXPECT_EQ(tolmen::LoadBackgroundPixels(path, &tw, &th), nullptr) << path;
+        EXPECT_EQ(world::LoadBackgroundPixels(path, &tw, &th), nullptr) << path;
         EXPECT_EQ(tw, -1);
     }
 }

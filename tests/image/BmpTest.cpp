@@ -80,7 +80,7 @@ TEST(BmpReader, DepthsAndHeaders) {
                 if (s.bits == 32) continue;
             }
             Pixels px;
-            Decode(BmpMemoryToRgb, BmpFile(s), px);
+            Decode(world::BmpMemoryToRgb, BmpFile(s), px);
             ASSERT_TRUE(px) << c.what << " variant " << variant;
             EXPECT_EQ(px.w, 3);
             EXPECT_EQ(px.h, 2);
@@ -97,7 +97,7 @@ TEST(BmpReader, OneBitAndTopDown) {
     s.palette = {0, 0, 0, 255, 255, 255};
     s.rows = {0b10100000, 0b01000000, 0, 0, 0b11111111, 0b11000000, 0, 0};
     Pixels px;
-    Decode(BmpMemoryToRgb, BmpFile(s), px);
+    Decode(world::BmpMemoryToRgb, BmpFile(s), px);
     ASSERT_TRUE(px);
     ASSERT_EQ(px.w, 10);
     ASSERT_EQ(px.h, 2);
@@ -111,12 +111,12 @@ TEST(BmpReader, OneBitAndTopDown) {
 TEST(BmpReader, FlagsGiveRowOrderAndByteOrder) {
     const Bytes file = BmpFile(TrueColour(24));
     Pixels px;
-    Decode(BmpMemoryToRgb, file, px, DECODE_BOTTOM_UP | DECODE_BGR);
+    Decode(world::BmpMemoryToRgb, file, px, DECODE_BOTTOM_UP | DECODE_BGR);
     ASSERT_TRUE(px);
     // First stored row is the picture's bottom one, bytes B, G, R.
     EXPECT_EQ(Bytes(px.p, px.p + 3), (Bytes{100, 110, 120}));
     EXPECT_EQ(Bytes(px.p + 9, px.p + 12), (Bytes{10, 20, 30}));
-    Decode(BmpMemoryToRgb, file, px, DECODE_BOTTOM_UP);
+    Decode(world::BmpMemoryToRgb, file, px, DECODE_BOTTOM_UP);
     EXPECT_EQ(Bytes(px.p, px.p + 3), (Bytes{120, 110, 100}));
 }
 
@@ -125,7 +125,7 @@ TEST(BmpReader, IndexPastTheTableAndShortPixelsReadZero) {
     s.clrUsed = 2;  // indices 2 and 3 are beyond the table
     s.palette.resize(6);
     Pixels px;
-    Decode(BmpMemoryToRgb, BmpFile(s), px);
+    Decode(world::BmpMemoryToRgb, BmpFile(s), px);
     ASSERT_TRUE(px);
     EXPECT_EQ(Bytes(px.p + 6, px.p + 9), Bytes(3, 0));
     EXPECT_EQ(Bytes(px.p, px.p + 6), Bytes(kIndexedRgb.begin(), kIndexedRgb.begin() + 6));
@@ -133,7 +133,7 @@ TEST(BmpReader, IndexPastTheTableAndShortPixelsReadZero) {
     // Pixel rows cut short: what is missing is black (here index 0 of the table).
     Bytes cut = BmpFile(TrueColour(24));
     cut.resize(cut.size() - 12);
-    Decode(BmpMemoryToRgb, cut, px);
+    Decode(world::BmpMemoryToRgb, cut, px);
     ASSERT_TRUE(px);
     EXPECT_EQ(Bytes(px.p, px.p + 9), Bytes(9, 0));  // the picture's top row was last
     EXPECT_EQ(Bytes(px.p + 9, px.p + 18), Bytes(kIndexedRgb.begin() + 9, kIndexedRgb.end()));
@@ -175,7 +175,7 @@ TEST(BmpReader, RefusedFiles) {
     };
     for (auto& c : cases) {
         Pixels px;
-        Decode(BmpMemoryToRgb, c.file, px);
+        Decode(world::BmpMemoryToRgb, c.file, px);
         EXPECT_FALSE(px) << c.what;
     }
 }
@@ -199,7 +199,7 @@ TEST(BmpReader, ReadsImageMagickFiles) {
         std::string cmd = "/usr/bin/convert '" + src + "' -type " + type + " 'BMP3:" + out + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         Pixels px;
-        Decode(BmpMemoryToRgb, ReadAll(out), px);
+        Decode(world::BmpMemoryToRgb, ReadAll(out), px);
         ASSERT_TRUE(px) << type;
         EXPECT_EQ(px.w, 7);
         EXPECT_EQ(px.h, 5);

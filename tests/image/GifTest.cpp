@@ -60,7 +60,7 @@ TEST(GifDecoder, InterlacedRowOrder) {
         std::vector<int> order;
     } cases[] = {{10, {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}}, {3, {0, 2, 1}}, {1, {0}}, {2, {0, 1}}};
     for (auto& c : cases) {
-        tolmen::gif::GifInterlace il;
+        world::GifInterlace il;
         std::vector<int> got;
         for (int i = 0; i < c.height; ++i) got.push_back(il.Next(c.height));
         EXPECT_EQ(got, c.order) << "height " << c.height;

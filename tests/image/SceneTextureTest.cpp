@@ -8,8 +8,8 @@
 #include "world/image/TextureDecode.h"
 
 using namespace fixtures;
-using tolmen::TextureDecodeResult;
-using tolmen::TextureFileKind;
+using world::TextureDecodeResult;
+using world::TextureFileKind;
 
 namespace {
 
@@ -17,7 +17,7 @@ class SceneTexture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         SoDB::init();
-        tolmen::InstallSceneImageReaders();
+        world::InstallSceneImageReaders();
     }
     static void TearDownTestSuite() { SoDB::finish(); }
     TempDir dir;
@@ -42,7 +42,7 @@ TEST_F(SceneTexture, KindByName) {
         {"x.fif", TextureFileKind::Fif},          {"x.Gif", TextureFileKind::Unknown},
         {"cache/1234", TextureFileKind::Unknown}, {"a.gif.rgb", TextureFileKind::SgiRgb},
     };
-    for (auto& c : cases) EXPECT_EQ(tolmen::TextureKindOf(c.name), c.kind) << c.name;
+    for (auto& c : cases) EXPECT_EQ(world::TextureKindOf(c.name), c.kind) << c.name;
 }
 
 TEST_F(SceneTexture, GifAndJpegGoIntoTheImageFieldBottomRowFirst) {
@@ -68,7 +68,7 @@ TEST_F(SceneTexture, GifAndJpegGoIntoTheImageFieldBottomRowFirst) {
         tex->ref();
         bool hookRemoved = false;
         EXPECT_EQ(
-            tolmen::DecodeTextureFile(tex, dir.Write(c.name, c.file), [&] { hookRemoved = true; }),
+            world::DecodeTextureFile(tex, dir.Write(c.name, c.file), [&] { hookRemoved = true; }),
             TextureDecodeResult::Decoded);
         EXPECT_FALSE(hookRemoved);
         int w, h, nc;
@@ -87,20 +87,20 @@ TEST_F(SceneTexture, OtherKinds) {
     tex->ref();
     // No known extension: the name is emptied and nothing is read.
     tex->filename.setValue("old");
-    EXPECT_EQ(tolmen::DecodeTextureFile(tex, dir.Write("cache123", {1, 2, 3}), nullptr),
+    EXPECT_EQ(world::DecodeTextureFile(tex, dir.Write("cache123", {1, 2, 3}), nullptr),
               TextureDecodeResult::NoKind);
     EXPECT_EQ(tex->filename.getValue(), SbString(""));
     // FIF has no decoder; a damaged GIF gives no image; both leave the node alone.
-    EXPECT_EQ(tolmen::DecodeTextureFile(tex, dir.Write("a.fif", {1, 2, 3}), nullptr),
+    EXPECT_EQ(world::DecodeTextureFile(tex, dir.Write("a.fif", {1, 2, 3}), nullptr),
               TextureDecodeResult::Failed);
-    EXPECT_EQ(tolmen::DecodeTextureFile(tex, dir.Write("a.gif", {'G', 'I', 'F'}), nullptr),
+    EXPECT_EQ(world::DecodeTextureFile(tex, dir.Write("a.gif", {'G', 'I', 'F'}), nullptr),
               TextureDecodeResult::Failed);
     int w, h, nc;
     EXPECT_TRUE(ImageField(tex, &w, &h, &nc).empty());
     // SGI RGB: the hook goes first, then the library is given the name.
     std::string rgb = dir.path + "/wall.rgb";
     std::string seenWhenRemoved;
-    EXPECT_EQ(tolmen::DecodeTextureFile(
+    EXPECT_EQ(world::DecodeTextureFile(
                   tex, rgb, [&] { seenWhenRemoved = tex->filename.getValue().getString(); }),
               TextureDecodeResult::ToSceneLibrary);
     EXPECT_EQ(seenWhenRemoved, "");
@@ -116,7 +116,7 @@ TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     SoTexture2* tex = new SoTexture2;
     tex->ref();
-    EXPECT_EQ(tolmen::DecodeTextureFile(tex, rgb, [] {}), TextureDecodeResult::ToSceneLibrary);
+    EXPECT_EQ(world::DecodeTextureFile(tex, rgb, [] {}), TextureDecodeResult::ToSceneLibrary);
     int w, h, nc;
     Bytes field = ImageField(tex, &w, &h, &nc);
     EXPECT_EQ(w, 6);

@@ -91,7 +91,7 @@ protected:
                     return 0;
                 }
                 if (msg == platform::MM_WOM_DONE) ++womDone;
-                return RouteSoundMessage(msg, wp, lp, {sender.get(), receiver.get()});
+                return media::RouteSoundMessage(msg, wp, lp, {sender.get(), receiver.get()});
             });
         sender = MakeStream();
         receiver = MakeStream();

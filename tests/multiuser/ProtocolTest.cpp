@@ -26,19 +26,19 @@ std::string Bytes(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
 }
 uint32_t LengthField(const std::vector<uint8_t>& v) {
-    return MuGetU32(v.data() + 2);
+    return multiuser::MuGetU32(v.data() + 2);
 }
 uint16_t TypeField(const std::vector<uint8_t>& v) {
-    return MuGetU16(v.data() + 10);
+    return multiuser::MuGetU16(v.data() + 10);
 }
 
 TEST(OpeningTexts, GoldenBytes) {
-    EXPECT_EQ(MuBuildGetText("media.example.org"),
+    EXPECT_EQ(multiuser::MuBuildGetText("media.example.org"),
               std::string("GET http://media.example.org/ HTTP/1.0\r\n"
                           "Proxy-Connection:Keep-Alive\r\n"
                           "User-Agent:Tolmen/2.0\r\n"
                           "Accept:*.*\r\n\r\n"));
-    EXPECT_EQ(MuBuildPostText("media.example.org", 0x1234),
+    EXPECT_EQ(multiuser::MuBuildPostText("media.example.org", 0x1234),
               std::string("POST http://media.example.org/ HTTP/1.0\r\n"
                           "HTTP/1.0 200 Document follows\t\r\n"
                           "Proxy-Connection:Keep-Alive\r\n"
@@ -50,11 +50,11 @@ TEST(OpeningTexts, GoldenBytes) {
 }
 
 TEST(OpeningTexts, AddressesLongerThanTheBuffersAreRefused) {
-    EXPECT_EQ(MuMaxServerAddressLength(), 38u);
-    EXPECT_FALSE(MuBuildGetText(std::string(38, 'a')).empty());
-    EXPECT_TRUE(MuBuildGetText(std::string(39, 'a')).empty());
-    EXPECT_FALSE(MuBuildPostText(std::string(790, 'a'), 1).empty());
-    EXPECT_TRUE(MuBuildPostText(std::string(791, 'a'), 1).empty());
+    EXPECT_EQ(multiuser::MuMaxServerAddressLength(), 38u);
+    EXPECT_FALSE(multiuser::MuBuildGetText(std::string(38, 'a')).empty());
+    EXPECT_TRUE(multiuser::MuBuildGetText(std::string(39, 'a')).empty());
+    EXPECT_FALSE(multiuser::MuBuildPostText(std::string(790, 'a'), 1).empty());
+    EXPECT_TRUE(multiuser::MuBuildPostText(std::string(791, 'a'), 1).empty());
 }
 
 TEST(OutgoingMessages, LengthOfEveryType) {
@@ -63,11 +63,11 @@ TEST(OutgoingMessages, LengthOfEveryType) {
     const uint16_t one[] = {1, 77};
     const uint16_t three[] = {3, 5, 6, 7};
     const uint8_t data[40] = {};
-    MuAvatarInfo info;
+    multiuser::MuAvatarInfo info;
     info.handle = "ann";
     info.worldUrl = "http://w.test/a.wrl";
     info.ipAddress = "10.0.0.1";
-    info.profile[MU_PROFILE_NAME] = "Ann";
+    info.profile[multiuser::MU_PROFILE_NAME] = "Ann";
     info.modelText = "#VRML V1.0 ascii\n";
 
     struct Case {
@@ -77,21 +77,23 @@ TEST(OutgoingMessages, LengthOfEveryType) {
         uint32_t length;
     };
     const Case cases[] = {
-        {"1", MuBuildAvatarInfo(info, 7), 1, 74 + 3 + 10 + 19 + 8 + 3 + 9 * 3 + 17 + 1},
-        {"5", MuBuildLeave(7), 5, 12},
-        {"8", MuBuildWorldChange("http://w.test/a.wrl", rot, pos, 7), 8, 61 + 19},
-        {"11 empty line", MuBuildText(one, sizeof one, "", 7), 11, 15 + 2 * 1},
-        {"11", MuBuildText(three, sizeof three, "hello", 7), 11, 13 + (2 + 6) + 5},
-        {"12", MuBuildAudio(three, sizeof three, data, 40, 7), 12, 12 + (2 + 6) + 40},
-        {"14", MuBuildFile(14, one, sizeof one, "/tmp/a.txt", data, 40, 7), 14, 13 + 4 + 10 + 40},
-        {"15", MuBuildFile(15, three, sizeof three, "b.wav", data, 3, 7), 15, 13 + 8 + 5 + 3},
-        {"17", MuBuildFile(17, one, sizeof one, "c.avi", data, 0, 7), 17, 13 + 4 + 5},
-        {"23", MuBuildMove(9, rot, pos, 7), 23, 62},
-        {"41", MuBuildRequest(41, 3, 4, 7), 41, 16},
-        {"42", MuBuildRequest(42, 3, 4, 7), 42, 16},
-        {"43", MuBuildRequest(43, 3, 4, 7), 43, 16},
-        {"44", MuBuildRequest(44, 3, 4, 7), 44, 16},
-        {"45", MuBuildRequest(45, 3, 4, 7), 45, 16},
+        {"1", multiuser::MuBuildAvatarInfo(info, 7), 1, 74 + 3 + 10 + 19 + 8 + 3 + 9 * 3 + 17 + 1},
+        {"5", multiuser::MuBuildLeave(7), 5, 12},
+        {"8", multiuser::MuBuildWorldChange("http://w.test/a.wrl", rot, pos, 7), 8, 61 + 19},
+        {"11 empty line", multiuser::MuBuildText(one, sizeof one, "", 7), 11, 15 + 2 * 1},
+        {"11", multiuser::MuBuildText(three, sizeof three, "hello", 7), 11, 13 + (2 + 6) + 5},
+        {"12", multiuser::MuBuildAudio(three, sizeof three, data, 40, 7), 12, 12 + (2 + 6) + 40},
+        {"14", multiuser::MuBuildFile(14, one, sizeof one, "/tmp/a.txt", data, 40, 7), 14,
+         13 + 4 + 10 + 40},
+        {"15", multiuser::MuBuildFile(15, three, sizeof three, "b.wav", data, 3, 7), 15,
+         13 + 8 + 5 + 3},
+        {"17", multiuser::MuBuildFile(17, one, sizeof one, "c.avi", data, 0, 7), 17, 13 + 4 + 5},
+        {"23", multiuser::MuBuildMove(9, rot, pos, 7), 23, 62},
+        {"41", multiuser::MuBuildRequest(41, 3, 4, 7), 41, 16},
+        {"42", multiuser::MuBuildRequest(42, 3, 4, 7), 42, 16},
+        {"43", multiuser::MuBuildRequest(43, 3, 4, 7), 43, 16},
+        {"44", multiuser::MuBuildRequest(44, 3, 4, 7), 44, 16},
+        {"45", multiuser::MuBuildRequest(45, 3, 4, 7), 45, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,31 +103,31 @@ TEST(OutgoingMessages, LengthOfEveryType) {
         EXPECT_EQ(TypeField(c.msg), c.type);
         EXPECT_EQ(c.msg[0], '\r');
         EXPECT_EQ(c.msg[1], '\n');
-        EXPECT_EQ(MuGetU32(c.msg.data() + 6), 7u);
+        EXPECT_EQ(multiuser::MuGetU32(c.msg.data() + 6), 7u);
     }
 }
 
 TEST(OutgoingMessages, FieldsInPlace) {
     const float rot[9] = {0.5f, 0, 0, 0, 1, 0, 0, 0, 1};
     const float pos[3] = {1, 2, 3};
-    std::vector<uint8_t> move = MuBuildMove(0xBEEF, rot, pos, 7);
-    EXPECT_EQ(MuGetU16(move.data() + 12), 0xBEEF);
+    std::vector<uint8_t> move = multiuser::MuBuildMove(0xBEEF, rot, pos, 7);
+    EXPECT_EQ(multiuser::MuGetU16(move.data() + 12), 0xBEEF);
     float f;
     std::memcpy(&f, move.data() + 14, 4);
     EXPECT_EQ(f, 0.5f);
     std::memcpy(&f, move.data() + 58, 4);
     EXPECT_EQ(f, 3.0f);
 
-    std::vector<uint8_t> req = MuBuildRequest(44, 0x0102, 0x0304, 7);
+    std::vector<uint8_t> req = multiuser::MuBuildRequest(44, 0x0102, 0x0304, 7);
     EXPECT_EQ(Bytes(req).substr(12), std::string("\x02\x01\x04\x03", 4));
 
     const uint16_t list[] = {2, 0x0A0B, 0x0C0D};
-    EXPECT_EQ(Bytes(MuBuildText(list, sizeof list, "", 7)).substr(12),
+    EXPECT_EQ(Bytes(multiuser::MuBuildText(list, sizeof list, "", 7)).substr(12),
               std::string("\x02\x00\x0B\x0A\x0D\x0C\x00", 7));
 
-    MuAvatarInfo info;
+    multiuser::MuAvatarInfo info;
     info.handle = "h";
-    std::string body = Bytes(MuBuildAvatarInfo(info, 7)).substr(12);
+    std::string body = Bytes(multiuser::MuBuildAvatarInfo(info, 7)).substr(12);
     EXPECT_EQ(body.substr(0, 15), std::string("h\0AVATAR.WRL\0\0\0", 15));
     std::string na;
     for (int i = 0; i < 10; ++i) na += std::string("N/A\0", 4);
@@ -135,24 +137,26 @@ TEST(OutgoingMessages, FieldsInPlace) {
 TEST(OutgoingMessages, RecipientListsOutsideOneTo1024AreNotBuilt) {
     std::vector<uint16_t> list(1 + 1025, 1);
     list[0] = 0;
-    EXPECT_TRUE(MuBuildText(list.data(), 2 * list.size(), "x", 0).empty());
+    EXPECT_TRUE(multiuser::MuBuildText(list.data(), 2 * list.size(), "x", 0).empty());
     list[0] = 1025;
-    EXPECT_TRUE(MuBuildText(list.data(), 2 * list.size(), "x", 0).empty());
+    EXPECT_TRUE(multiuser::MuBuildText(list.data(), 2 * list.size(), "x", 0).empty());
     list[0] = 1024;
-    EXPECT_EQ(MuBuildText(list.data(), 2 * list.size(), "x", 0).size(), 13u + 2 + 2048 + 1);
+    EXPECT_EQ(multiuser::MuBuildText(list.data(), 2 * list.size(), "x", 0).size(),
+              13u + 2 + 2048 + 1);
     list[0] = 3;
-    EXPECT_TRUE(MuBuildText(list.data(), 6, "x", 0).empty()) << "list shorter than its count";
+    EXPECT_TRUE(multiuser::MuBuildText(list.data(), 6, "x", 0).empty())
+        << "list shorter than its count";
 }
 
 TEST(Rotations, NineFloatsRowByRowRoundTrip) {
     SbRotation r(SbVec3f(1, 2, 3), 0.7f);
     float m[9];
-    MuRotationToWire(r, m);
+    multiuser::MuRotationToWire(r, m);
     SbMatrix mat;
     r.getValue(mat);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) EXPECT_EQ(m[row * 3 + col], mat[row][col]);
-    SbRotation back = MuRotationFromWire(m);
+    SbRotation back = multiuser::MuRotationFromWire(m);
     EXPECT_TRUE(back.equals(r, 1e-5f) || back.equals(SbRotation(-r.getValue()[0], -r.getValue()[1],
                                                                 -r.getValue()[2], -r.getValue()[3]),
                                                      1e-5f));
@@ -205,8 +209,8 @@ TEST(FirstAnswer, FindsTheStreamStart) {
 // --- decoding, bounded by the message -------------------------------------------
 
 bool Decode(const std::string& frame, CAvatarMessage& rec) {
-    return MuDecodeMessage(reinterpret_cast<const uint8_t*>(frame.data()) + 6,
-                           uint32_t(frame.size()), rec);
+    return multiuser::MuDecodeMessage(reinterpret_cast<const uint8_t*>(frame.data()) + 6,
+                                      uint32_t(frame.size()), rec);
 }
 
 std::string AvatarInfoBody(const std::string& handle) {
@@ -283,19 +287,19 @@ TEST(Decoding, TextEndsAtTheMessageEndWithoutNul) {
 TEST(ErrorTables, SentencesAndResults) {
     using platform::SocketError;
     int result = 99;
-    EXPECT_STREQ(MuReceiveErrorSentence(SocketError::ConnReset, result),
+    EXPECT_STREQ(multiuser::MuReceiveErrorSentence(SocketError::ConnReset, result),
                  "The virtual circuit was reset by the remote side.");
     EXPECT_EQ(result, -1);
-    EXPECT_NE(MuReceiveErrorSentence(SocketError::WouldBlock, result), nullptr);
+    EXPECT_NE(multiuser::MuReceiveErrorSentence(SocketError::WouldBlock, result), nullptr);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(MuReceiveErrorSentence(SocketError::ConnRefused, result), nullptr);
+    EXPECT_EQ(multiuser::MuReceiveErrorSentence(SocketError::ConnRefused, result), nullptr);
     EXPECT_EQ(result, 0);
-    EXPECT_STREQ(MuSendErrorSentence(SocketError::Shutdown),
+    EXPECT_STREQ(multiuser::MuSendErrorSentence(SocketError::Shutdown),
                  "The socket has been shut down; it is not possible to call Send on a socket after "
                  "ShutDown has "
                  "been invoked with nHow set to 1 or 2.");
-    EXPECT_EQ(MuSendErrorSentence(SocketError::WouldBlock), nullptr);
-    EXPECT_EQ(MuSendErrorSentence(SocketError::InProgress), nullptr);
+    EXPECT_EQ(multiuser::MuSendErrorSentence(SocketError::WouldBlock), nullptr);
+    EXPECT_EQ(multiuser::MuSendErrorSentence(SocketError::InProgress), nullptr);
     EXPECT_EQ(platform::SocketErrorFromErrno(EPIPE), SocketError::Shutdown);
     EXPECT_EQ(platform::SocketErrorFromErrno(EAGAIN), SocketError::WouldBlock);
     EXPECT_EQ(platform::SocketErrorFromErrno(ECONNRESET), SocketError::ConnReset);

@@ -104,7 +104,7 @@ TEST_P(SessionEndLoop, LeavesTheLoopIdleAndTheViewDrawing) {
     auto session = std::make_unique<CMultiUserSession>(&frame);
     session->Initialize();
     session->OpenInputChannel(server.Port(), "127.0.0.1");
-    auto step = [&] { PumpSessionConnection(*session); };
+    auto step = [&] { multiuser::PumpSessionConnection(*session); };
     ASSERT_TRUE(RunUntil([&] { return session->m_bLoggedIn && server.OutputFrames().size() == 1; },
                          5000, step));
 

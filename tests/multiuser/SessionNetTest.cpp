@@ -58,7 +58,7 @@ protected:
     // The frame's periodic step, as far as the connection goes.
     bool Run(const std::function<bool()>& pred, int ms = 5000) {
         return RunUntil(pred, ms, [this] {
-            if (session) PumpSessionConnection(*session);
+            if (session) multiuser::PumpSessionConnection(*session);
         });
     }
     bool Login() {

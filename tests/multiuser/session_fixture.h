@@ -92,7 +92,7 @@ inline std::string Describe(const CAvatarMessage& r) {
     return s;
 }
 
-class TestFrame : public MultiUserFrame {
+class TestFrame : public multiuser::MultiUserFrame {
 public:
     TestFrame() {
         own.reset(new CAvatarMessage);

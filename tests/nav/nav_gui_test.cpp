@@ -138,7 +138,7 @@ class NavGui : public ::testing::Test {
 protected:
     void SetUp() override {
         g_urlCalls.clear();
-        tolmen::SetContextMenuTracker(nullptr);
+        world::SetContextMenuTracker(nullptr);
         if (wxWindow* w = wxWindow::GetCapture()) w->ReleaseMouse();
     }
     void TearDown() override {
@@ -496,7 +496,7 @@ void Describe(wxMenu* menu, std::vector<std::string>& out) {
             out.push_back(item->GetItemLabelText().ToStdString() +
                           (item->IsEnabled() ? "" : " grey") +
                           (item->IsCheckable() && item->IsChecked() ? " checked" : "") + " " +
-                          std::to_string(CommandId(item->GetId())));
+                          std::to_string(res::CommandId(item->GetId())));
         }
     }
 }
@@ -521,7 +521,7 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps) {
     Viewer()->SetCollisionOn(false);
     g_mainFrame->m_bEmbedded = 0;
     g_mainFrame->m_bShowNavAids = 1;
-    tolmen::SetContextMenuTracker(&RecordMenu);
+    world::SetContextMenuTracker(&RecordMenu);
     g_menu = MenuSeen{};
 
     Mouse(wxEVT_RIGHT_DOWN, 100, 100, false, true);
@@ -670,7 +670,7 @@ TEST_F(NavGui, ChosenMenuCommandsGoToTheViewAlone) {
             "open4.wrl",
             std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
         1);
-    tolmen::SetContextMenuTracker(&RecordMenu);
+    world::SetContextMenuTracker(&RecordMenu);
     g_view->OnWalkMode();
     Viewer()->SetCollisionOn(false);
     Viewer()->SetGravityOn(true);

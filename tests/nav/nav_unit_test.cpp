@@ -10,10 +10,10 @@
 #include "world/mouse/ContextMenu.h"
 #include "world/mouse/MapSuffix.h"
 
-using tolmen::ContextMenuLine;
-using tolmen::ContextMenuLines;
-using tolmen::ContextMenuState;
-using tolmen::FormatMapNumber;
+using world::ContextMenuLine;
+using world::ContextMenuLines;
+using world::ContextMenuState;
+using world::FormatMapNumber;
 
 TEST(MapSuffix, NumbersTable) {
     struct Case {
@@ -48,9 +48,9 @@ TEST(MapSuffix, NumbersTable) {
 }
 
 TEST(MapSuffix, PointOfThePartsExample) {
-    EXPECT_EQ(tolmen::MapSuffix(1.0, 2.5, -3.0), "?1.0,2.50,-3.0");
+    EXPECT_EQ(world::MapSuffix(1.0, 2.5, -3.0), "?1.0,2.50,-3.0");
     // A float picked point written with 10 significant digits.
-    EXPECT_EQ(tolmen::MapSuffix(0.1f, 0.0f, 1e-8f), "?0.10000000150,0.0,9.9999999390e-09");
+    EXPECT_EQ(world::MapSuffix(0.1f, 0.0f, 1e-8f), "?0.10000000150,0.0,9.9999999390e-09");
 }
 
 namespace {
@@ -92,8 +92,8 @@ TEST(ContextMenu, ItemsInOrder) {
     // Every item's id reaches wx below its limit and comes back.
     for (const ContextMenuLine& line : lines) {
         if (line.kind != ContextMenuLine::Item) continue;
-        EXPECT_LT(WxId(line.id), 32767) << line.text;
-        EXPECT_EQ(CommandId(WxId(line.id)), line.id) << line.text;
+        EXPECT_LT(res::WxId(line.id), 32767) << line.text;
+        EXPECT_EQ(res::CommandId(res::WxId(line.id)), line.id) << line.text;
     }
 }
 

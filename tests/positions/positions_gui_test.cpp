@@ -138,7 +138,7 @@ CCameraPosition* Make(const std::string& name, float x = 0) {
     return p;
 }
 
-class DcMetrics : public TreeMetrics {
+class DcMetrics : public controls::TreeMetrics {
 public:
     explicit DcMetrics(wxWindow* w) : m_dc(w) { m_dc.SetFont(w->GetFont()); }
     int TextHeight() const override { return m_dc.GetCharHeight(); }
@@ -224,8 +224,8 @@ TEST_F(PositionsDialog, TreeShowsBothListsAndSelectsTheLastAdded) {
     EXPECT_EQ(Item(m_user, 1)->m_nIconId, IDI_CAMERA_POSITION);
     EXPECT_TRUE(Item(m_user, 1)->m_bLeaf);
     EXPECT_EQ(Item(m_user, 1)->m_pRecord, m_user.GetAt(1));
-    for (int id : {359, 360, 361, 362}) EXPECT_TRUE(LoadPositionBitmap(id).IsOk()) << id;
-    EXPECT_FALSE(LoadPositionBitmap(363).IsOk());
+    for (int id : {359, 360, 361, 362}) EXPECT_TRUE(res::LoadPositionBitmap(id).IsOk()) << id;
+    EXPECT_FALSE(res::LoadPositionBitmap(363).IsOk());
 
     Build({"Porch"}, {});
     EXPECT_EQ(SelectedLabel(), "Porch");

@@ -517,7 +517,7 @@ TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken) {
         SoSeparator* root = ReadScene(Vrml("Separator { " + c.body + " }"));
         ASSERT_NE(root, nullptr);
         CPositionList list;
-        CollectSwitchCameras(root, list);
+        world::CollectSwitchCameras(root, list);
         std::vector<std::string> names;
         for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetAt(i)->GetDescription());
         EXPECT_EQ(names, c.names);
@@ -528,6 +528,6 @@ TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken) {
         root->unref();
     }
     CPositionList none;
-    CollectSwitchCameras(nullptr, none);
+    world::CollectSwitchCameras(nullptr, none);
     EXPECT_EQ(none.GetCount(), 0);
 }

@@ -231,9 +231,9 @@ TEST_F(EntryPoints, SetWindowSequence) {
     EXPECT_EQ(f->GetWindow(), first);
     EXPECT_EQ(first->GetEventHandler(), static_cast<wxEvtHandler*>(f));
     ASSERT_NE(f->m_pView, nullptr);
-    EXPECT_EQ(first->FindWindow(WxId(AFX_IDW_PANE_FIRST)), static_cast<wxWindow*>(f->m_pView));
+    EXPECT_EQ(first->FindWindow(res::WxId(AFX_IDW_PANE_FIRST)), static_cast<wxWindow*>(f->m_pView));
     EXPECT_NE(first->FindWindow(IDD_NAVIGATION_BAR), nullptr);
-    EXPECT_NE(first->FindWindow(WxId(IDC_NAV_PAD)), nullptr);
+    EXPECT_NE(first->FindWindow(res::WxId(IDC_NAV_PAD)), nullptr);
 
     // A second handle only repaints the adopted one.
     EXPECT_EQ(Lib().SetWindow(&inst, &rec2), NPERR_NO_ERROR);
@@ -274,8 +274,8 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
     EXPECT_FALSE(w->FindWindow(IDD_PAD_BAR)->IsShown());
     for (int id : {IDC_NAV_PAD, IDC_HORIZON_PAD, IDC_LOOKUP_PAD, IDC_ELEV_PAD, IDC_NEXT_VIEW,
                    IDC_PREV_VIEW, ID_MODE_WALK, ID_VIEWING_OPTIONS})
-        EXPECT_EQ(w->FindWindow(WxId(id)), nullptr) << id;
-    EXPECT_EQ(w->FindWindow(WxId(AFX_IDW_STATUS_BAR)), nullptr);
+        EXPECT_EQ(w->FindWindow(res::WxId(id)), nullptr) << id;
+    EXPECT_EQ(w->FindWindow(res::WxId(AFX_IDW_STATUS_BAR)), nullptr);
 
     EXPECT_EQ(Lib().Destroy(&inst, nullptr), NPERR_NO_ERROR);
     EXPECT_EQ(inst.pdata, nullptr);

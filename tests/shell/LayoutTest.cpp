@@ -5,8 +5,8 @@
 
 namespace {
 
-BarLayoutInput FullPage(int cx, int cy = 480) {
-    BarLayoutInput in;
+shell::BarLayoutInput FullPage(int cx, int cy = 480) {
+    shell::BarLayoutInput in;
     in.cx = cx;
     in.cy = cy;
     return in;
@@ -21,22 +21,22 @@ class LayoutWidth : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(LayoutWidth, PadOffsetAndButtonGroups) {
     const WidthCase c = GetParam();
-    const BarLayout L = ComputeBarLayout(FullPage(c.cx));
+    const shell::BarLayout L = shell::ComputeBarLayout(FullPage(c.cx));
     EXPECT_EQ(L.px, c.px);
     EXPECT_EQ(L.bx, c.bx);
     EXPECT_EQ(L.r, c.r);
     EXPECT_EQ(L.prevView.x, c.prevX);
     // The groups hang together the same way at every width.
-    EXPECT_EQ(L.reset, (BarRect{c.bx, 2, 45, 22}));
+    EXPECT_EQ(L.reset, (shell::BarRect{c.bx, 2, 45, 22}));
     EXPECT_EQ(L.walk.x, c.bx + 52);
     EXPECT_EQ(L.model.x, c.bx + 73);
     EXPECT_EQ(L.fly.x, c.bx + 94);
-    EXPECT_EQ(L.positions, (BarRect{c.prevX + 22, 2, 30, 22}));
-    EXPECT_EQ(L.nextView, (BarRect{c.prevX + 52, 2, 22, 22}));
-    EXPECT_EQ(L.options, (BarRect{c.prevX + 81, 2, 45, 22}));
-    EXPECT_EQ(L.padBar, (BarRect{c.px, 480 - 71, 184, 70}));
-    EXPECT_EQ(L.navBar, (BarRect{0, 450, c.cx, 30}));
-    EXPECT_EQ(L.view, (BarRect{0, 0, c.cx, 450}));
+    EXPECT_EQ(L.positions, (shell::BarRect{c.prevX + 22, 2, 30, 22}));
+    EXPECT_EQ(L.nextView, (shell::BarRect{c.prevX + 52, 2, 22, 22}));
+    EXPECT_EQ(L.options, (shell::BarRect{c.prevX + 81, 2, 45, 22}));
+    EXPECT_EQ(L.padBar, (shell::BarRect{c.px, 480 - 71, 184, 70}));
+    EXPECT_EQ(L.navBar, (shell::BarRect{0, 450, c.cx, 30}));
+    EXPECT_EQ(L.view, (shell::BarRect{0, 0, c.cx, 450}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LayoutWidth,
@@ -53,58 +53,59 @@ INSTANTIATE_TEST_SUITE_P(Widths, LayoutWidth,
                              WidthCase{448, 131, 1, 195, 326}));
 
 TEST(Layout, MultiUserPanesNarrowViewAndNavigationBar) {
-    BarLayoutInput in = FullPage(800);
+    shell::BarLayoutInput in = FullPage(800);
     in.multiUserPanes = true;
     in.chatHeight = 133;
-    const BarLayout L = ComputeBarLayout(in);
-    EXPECT_EQ(L.travelersBar, (BarRect{620, 0, 180, 480 - 133}));
-    EXPECT_EQ(L.chatBar, (BarRect{0, 480 - 133, 800, 133}));
-    EXPECT_EQ(L.view, (BarRect{0, 0, 620, 480 - 30 - 133}));
-    EXPECT_EQ(L.navBar, (BarRect{0, 480 - 30 - 133, 620, 30}));
+    const shell::BarLayout L = shell::ComputeBarLayout(in);
+    EXPECT_EQ(L.travelersBar, (shell::BarRect{620, 0, 180, 480 - 133}));
+    EXPECT_EQ(L.chatBar, (shell::BarRect{0, 480 - 133, 800, 133}));
+    EXPECT_EQ(L.view, (shell::BarRect{0, 0, 620, 480 - 30 - 133}));
+    EXPECT_EQ(L.navBar, (shell::BarRect{0, 480 - 30 - 133, 620, 30}));
     // The pads centre over the narrowed width: 620 / 2 - 93.
     EXPECT_EQ(L.px, 217);
     EXPECT_EQ(L.padBar.y, 480 - 71 - 133);
 }
 
 TEST(Layout, LocationAndStatusBarsGetTheirRoom) {
-    BarLayoutInput in = FullPage(640);
+    shell::BarLayoutInput in = FullPage(640);
     in.urlBar = true;
     in.urlHeight = 31;
     in.statusBar = true;
     in.statusHeight = 24;
-    const BarLayout L = ComputeBarLayout(in);
-    EXPECT_EQ(L.urlBar, (BarRect{0, 0, 640, 31}));
-    EXPECT_EQ(L.statusBar, (BarRect{0, 480 - 24, 640, 24}));
+    const shell::BarLayout L = shell::ComputeBarLayout(in);
+    EXPECT_EQ(L.urlBar, (shell::BarRect{0, 0, 640, 31}));
+    EXPECT_EQ(L.statusBar, (shell::BarRect{0, 480 - 24, 640, 24}));
     // The navigation bar sits on the status bar, the view between the two bars.
-    EXPECT_EQ(L.navBar, (BarRect{0, 480 - 24 - 30, 640, 30}));
-    EXPECT_EQ(L.view, (BarRect{0, 31, 640, 480 - 31 - 30 - 24}));
+    EXPECT_EQ(L.navBar, (shell::BarRect{0, 480 - 24 - 30, 640, 30}));
+    EXPECT_EQ(L.view, (shell::BarRect{0, 31, 640, 480 - 31 - 30 - 24}));
     EXPECT_EQ(L.view.y + L.view.h, L.navBar.y);
     EXPECT_EQ(L.navBar.y + L.navBar.h, L.statusBar.y);
     EXPECT_EQ(L.padBar.y, 480 - 71 - 24);
 }
 
 TEST(Layout, EmbeddedFrameHasOnlyTheView) {
-    BarLayoutInput in = FullPage(300, 200);
+    shell::BarLayoutInput in = FullPage(300, 200);
     in.navAids = false;
-    const BarLayout L = ComputeBarLayout(in);
-    EXPECT_EQ(L.view, (BarRect{0, 0, 300, 200}));
-    EXPECT_EQ(L.navBar, BarRect{});
-    EXPECT_EQ(L.padBar, BarRect{});
+    const shell::BarLayout L = shell::ComputeBarLayout(in);
+    EXPECT_EQ(L.view, (shell::BarRect{0, 0, 300, 200}));
+    EXPECT_EQ(L.navBar, shell::BarRect{});
+    EXPECT_EQ(L.padBar, shell::BarRect{});
     in.multiUserPanes = true;
     in.chatHeight = 50;
-    EXPECT_EQ(ComputeBarLayout(in).view, (BarRect{0, 0, 120, 150}));
+    EXPECT_EQ(shell::ComputeBarLayout(in).view, (shell::BarRect{0, 0, 120, 150}));
 }
 
 TEST(Layout, TinyWindowNeverGivesNegativeSizes) {
-    BarLayoutInput in = FullPage(10, 12);
+    shell::BarLayoutInput in = FullPage(10, 12);
     in.urlBar = true;
     in.urlHeight = 30;
     in.statusBar = true;
     in.statusHeight = 20;
     in.multiUserPanes = true;
     in.chatHeight = 100;
-    const BarLayout L = ComputeBarLayout(in);
-    for (const BarRect& r : {L.view, L.navBar, L.padBar, L.chatBar, L.travelersBar, L.statusBar}) {
+    const shell::BarLayout L = shell::ComputeBarLayout(in);
+    for (const shell::BarRect& r :
+         {L.view, L.navBar, L.padBar, L.chatBar, L.travelersBar, L.statusBar}) {
         EXPECT_GE(r.w, 0);
         EXPECT_GE(r.h, 0);
     }

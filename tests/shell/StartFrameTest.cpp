@@ -74,12 +74,12 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
          {Bar{IDD_URL_BAR, true}, Bar{AFX_IDW_STATUS_BAR, true}, Bar{IDD_NAVIGATION_BAR, true},
           Bar{IDD_PAD_BAR, true}, Bar{AFX_IDW_PANE_FIRST, true}, Bar{IDD_CHAT_BAR, false},
           Bar{IDD_TRAVELERS_BAR, false}}) {
-        wxWindow* w = top->FindWindow(WxId(b.id));
+        wxWindow* w = top->FindWindow(res::WxId(b.id));
         ASSERT_NE(w, nullptr) << b.id;
         EXPECT_EQ(w->GetParent(), top) << b.id;
         EXPECT_EQ(w->IsShown(), b.shown) << b.id;
     }
-    auto* status = static_cast<wxStatusBar*>(top->FindWindow(WxId(AFX_IDW_STATUS_BAR)));
+    auto* status = static_cast<wxStatusBar*>(top->FindWindow(res::WxId(AFX_IDW_STATUS_BAR)));
     ASSERT_EQ(status->GetFieldsCount(), 5);
     EXPECT_EQ(status->GetStatusText(0), "For Help, press F1");
     EXPECT_EQ(status->GetStatusText(1), "Gravity");
@@ -109,7 +109,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     };
     for (const Child& c : children) {
         wxWindow* bar = top->FindWindow(c.parent);
-        wxWindow* w = bar->FindWindow(WxId(c.id));
+        wxWindow* w = bar->FindWindow(res::WxId(c.id));
         ASSERT_NE(w, nullptr) << c.id;
         EXPECT_EQ(w->GetParent(), bar) << c.id;
         EXPECT_EQ(w->GetSize(), c.size) << c.id;
@@ -185,9 +185,9 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
         wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
         EXPECT_EQ(nav->GetSize().x, c.width);
-        EXPECT_EQ(nav->FindWindow(WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2))
+        EXPECT_EQ(nav->FindWindow(res::WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2))
             << c.width;
-        EXPECT_EQ(nav->FindWindow(WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2))
+        EXPECT_EQ(nav->FindWindow(res::WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2))
             << c.width;
         EXPECT_EQ(f->m_pView->GetSize().x, c.width);
     }
@@ -333,7 +333,7 @@ TEST(StartUp, InstallDirectoryAndOptionsFile) {
     EXPECT_EQ(theApp.InitInstance(), 1);
     EXPECT_EQ(g_appInitialized, 1);
     EXPECT_EQ(g_installDir, g_configDir);
-    EXPECT_EQ(InstallPath("tolmen.htm"), g_configDir + "/tolmen.htm");
+    EXPECT_EQ(shell::InstallPath("tolmen.htm"), g_configDir + "/tolmen.htm");
     EXPECT_EQ(theApp.m_pszProfileName, "TOLMEN.INI");
     EXPECT_EQ(theApp.ProfilePath(), g_configDir + "/TOLMEN.INI");
     // An install directory that cannot be found: files are looked for relative to the
@@ -341,7 +341,7 @@ TEST(StartUp, InstallDirectoryAndOptionsFile) {
     setenv("TOLMEN_HOME", "/nonexistent/tolmen-home", 1);
     EXPECT_EQ(theApp.InitInstance(), 1);
     EXPECT_EQ(g_installDir, "");
-    EXPECT_EQ(InstallPath("tolmen.htm"), "tolmen.htm");
+    EXPECT_EQ(shell::InstallPath("tolmen.htm"), "tolmen.htm");
     if (home)
         setenv("TOLMEN_HOME", savedHome.c_str(), 1);
     else
@@ -355,7 +355,7 @@ TEST(StartUp, OptionStringsAreCopiedUnderTheLock) {
         theApp.m_strProxy = "proxy.local";
         theApp.m_strServer = "127.0.0.1";
     }
-    const OptionStrings copy = theApp.CopyOptionStrings();
+    const shell::OptionStrings copy = theApp.CopyOptionStrings();
     EXPECT_EQ(copy.proxy, "proxy.local");
     EXPECT_EQ(copy.server, "127.0.0.1");
     // The lock is free again once the copy is made.

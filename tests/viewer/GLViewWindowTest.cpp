@@ -158,7 +158,7 @@ TEST_F(WindowTest, EventsArriveWithTheYAxisFlipped) {
 
 TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
     EXPECT_TRUE(view->m_viewTimer.IsRunning());
-    EXPECT_EQ(view->m_viewTimer.GetId(), VIEW_TIMER_ID);
+    EXPECT_EQ(view->m_viewTimer.GetId(), ID_TIMER_VIEW);
     EXPECT_EQ(view->m_viewTimer.GetInterval(), 10);
     int fired = 0;
     SoAlarmSensor alarm([](void* d, SoSensor*) { ++*static_cast<int*>(d); }, &fired);
@@ -220,7 +220,7 @@ class DerivedView : public CGLView {
 public:
     DerivedView() : CGLView("SoMfcViewer") {}
     void OnTimer(int id) override {
-        ticks += id == VIEW_TIMER_ID;
+        ticks += id == ID_TIMER_VIEW;
         CGLView::OnTimer(id);
     }
     void OnDestroy() override {

@@ -342,13 +342,13 @@ TEST(ContextHolder, SizesBelowOneAreIgnoredAndTheFirstGoodOneInitialises) {
 }
 
 TEST(ContextHolder, PaletteRampsAndSystemColours) {
-    GLPixelFormat f332;
+    viewer::GLPixelFormat f332;
     f332.flags = PFD_NEED_PALETTE;
     f332.colorBits = 8;
     f332.redBits = 3, f332.redShift = 0, f332.greenBits = 3, f332.greenShift = 3;
     f332.blueBits = 2, f332.blueShift = 6;
-    GLLogPalette p;
-    FillRgbPalette(f332, p);
+    viewer::GLLogPalette p;
+    viewer::FillRgbPalette(f332, p);
     EXPECT_EQ(p.numEntries, 256);
     // Index 255: every component at full; index 0x07: full red only.
     EXPECT_EQ(p.entries[255].red, 255);
@@ -362,15 +362,15 @@ TEST(ContextHolder, PaletteRampsAndSystemColours) {
     EXPECT_EQ(p.entries[173].red, 192);
     EXPECT_EQ(p.entries[247].green, 251);
 
-    GLPixelFormat f233 = f332;  // another 8-bit layout: ramps alone
+    viewer::GLPixelFormat f233 = f332;  // another 8-bit layout: ramps alone
     f233.redBits = 2, f233.redShift = 0, f233.greenBits = 3, f233.greenShift = 2;
     f233.blueBits = 3, f233.blueShift = 5;
-    FillRgbPalette(f233, p);
+    viewer::FillRgbPalette(f233, p);
     EXPECT_EQ(p.entries[3].red, 255);
     EXPECT_EQ(p.entries[3].green, 0);
 
     SoMfcRenderArea area;
-    GLPixelFormat trueColour;
+    viewer::GLPixelFormat trueColour;
     EXPECT_FALSE(area.CreateGLPalette(trueColour));
     EXPECT_EQ(area.m_pPalette, nullptr);
     EXPECT_TRUE(area.CreateGLPalette(f332));

@@ -206,7 +206,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
 
     // Closing with a dialog up clears the positions and reads nothing back.
     {
-        BusyScope dialog(g_view->m_bBusy);
+        world::BusyScope dialog(g_view->m_bBusy);
         g_view->m_worldPositions.AddTail(new CCameraPosition);
         doc->OnCloseDocument();
         EXPECT_EQ(g_view->m_worldPositions.GetCount(), 0);
@@ -348,12 +348,12 @@ TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick) {
     std::string p = path;
     g_view->m_strCurrentUrl = path;
     {
-        BusyScope decompressing(g_decompressing);
+        world::BusyScope decompressing(g_decompressing);
         EXPECT_EQ(g_view->LoadWorld(p), 1);
     }
     EXPECT_TRUE(g_view->IsLoadPending());
     EXPECT_FALSE(Exists(g_dir + "/later.wrl"));
-    g_view->OnTimer(VIEW_TIMER_ID);
+    g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_FALSE(g_view->IsLoadPending());
     EXPECT_TRUE(Exists(g_dir + "/later.wrl"));
 }
@@ -595,17 +595,17 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     alarm.setTimeFromNow(SbTime(0.0));
     alarm.schedule();
     {
-        BusyScope dialog(g_view->m_bBusy);
+        world::BusyScope dialog(g_view->m_bBusy);
         {
             // A nested loop raises and lowers its own: the dialog's raise stays.
-            BusyScope nested(g_view->m_bBusy);
+            world::BusyScope nested(g_view->m_bBusy);
         }
-        for (int i = 0; i < 3; ++i) g_view->OnTimer(VIEW_TIMER_ID);
+        for (int i = 0; i < 3; ++i) g_view->OnTimer(ID_TIMER_VIEW);
         EXPECT_TRUE(g_view->IsLoadPending());
         EXPECT_EQ(Viewer()->m_pScene, shown);
         EXPECT_EQ(fired.load(), 0);
     }
-    g_view->OnTimer(VIEW_TIMER_ID);
+    g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_FALSE(g_view->IsLoadPending());
     EXPECT_NE(Viewer()->m_pScene, shown);
     EXPECT_EQ(g_view->m_strCurrentUrl, "http://127.0.0.1/tick2.wrl");
@@ -619,7 +619,7 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     WriteFile(longPath, World(std::string(kCamera) + " Cone { }"));
     ASSERT_GT(longPath.size(), 300u);
     g_view->RequestLoad(longPath, longPath);
-    g_view->OnTimer(VIEW_TIMER_ID);
+    g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_EQ(g_view->m_strCurrentUrl, longPath);
     EXPECT_TRUE(g_boxes.empty());
 }
@@ -635,7 +635,7 @@ TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut) {
     const wxLongLong start = wxGetLocalTimeMillis();
     while (wxGetLocalTimeMillis() - start < 1000) {
         box->touch();
-        g_view->OnTimer(VIEW_TIMER_ID);
+        g_view->OnTimer(ID_TIMER_VIEW);
         wxMilliSleep(5);
     }
     const long elapsed = static_cast<long>((wxGetLocalTimeMillis() - start).GetValue());
@@ -647,11 +647,11 @@ TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut) {
     PumpFor(300);
     const int busyBefore = Viewer()->m_nRedrawRequests;
     {
-        BusyScope dialog(g_view->m_bBusy);
+        world::BusyScope dialog(g_view->m_bBusy);
         box->touch();
         const wxLongLong t = wxGetLocalTimeMillis();
         while (wxGetLocalTimeMillis() - t < 200) {
-            g_view->OnTimer(VIEW_TIMER_ID);
+            g_view->OnTimer(ID_TIMER_VIEW);
             wxMilliSleep(5);
         }
         EXPECT_EQ(Viewer()->m_nRedrawRequests, busyBefore);
@@ -669,20 +669,20 @@ TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing) {
         // The read-failure box has the busy flag down; the timer's own flag holds.
         g_view->RequestLoad(good, good);
         swapsBefore = Viewer()->m_nSwapCount;
-        g_view->OnTimer(VIEW_TIMER_ID);
+        g_view->OnTimer(ID_TIMER_VIEW);
         g_view->OnDraw(nullptr);
         swapsInBox = Viewer()->m_nSwapCount;
         nestedRan = true;
     };
     g_view->RequestLoad(corrupt, corrupt);
-    g_view->OnTimer(VIEW_TIMER_ID);
+    g_view->OnTimer(ID_TIMER_VIEW);
     ASSERT_TRUE(nestedRan);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Vrml Format Error");
     EXPECT_EQ(swapsInBox, swapsBefore);    // no picture while the timer's load runs
     EXPECT_TRUE(g_view->IsLoadPending());  // the nested tick left the new load waiting
     EXPECT_EQ(Viewer()->m_pScene, shown);
-    g_view->OnTimer(VIEW_TIMER_ID);  // the next tick carries it out
+    g_view->OnTimer(ID_TIMER_VIEW);  // the next tick carries it out
     EXPECT_FALSE(g_view->IsLoadPending());
     EXPECT_NE(Viewer()->m_pScene, shown);
     EXPECT_EQ(g_view->m_strCurrentUrl, good);
@@ -692,7 +692,7 @@ TEST_F(WorldGui, PaintDuringALoadDrawsNothing) {
     ASSERT_EQ(Load(WriteWorld("paint.wrl", std::string(kCamera) + " Cube { }")), 1);
     const int swaps = Viewer()->m_nSwapCount;
     {
-        BusyScope loading(g_worldLoading);
+        world::BusyScope loading(g_worldLoading);
         g_view->OnDraw(nullptr);
         EXPECT_EQ(Viewer()->m_nSwapCount, swaps);
     }

@@ -76,14 +76,14 @@ TEST(Gunzip, SuffixesAndResults) {
     struct Case {
         const char* name;
         bool gzipData;
-        GunzipResult expect;
+        world::GunzipResult expect;
         const char* expectPath;  // relative to the folder; nullptr: unchanged
     } cases[] = {
-        {"room.wrl.gz", true, GUNZIP_OK, "room.wrl"},
-        {"room.wrl.GZ", true, GUNZIP_OK, "room.wrl"},
-        {"room.wrl.Gz", true, GUNZIP_NOT_GZ_NAME, nullptr},
-        {"room.gz.wrl", true, GUNZIP_NOT_GZ_NAME, nullptr},
-        {"plain.wrl.gz", false, GUNZIP_NOT_GZIP, nullptr},
+        {"room.wrl.gz", true, world::GUNZIP_OK, "room.wrl"},
+        {"room.wrl.GZ", true, world::GUNZIP_OK, "room.wrl"},
+        {"room.wrl.Gz", true, world::GUNZIP_NOT_GZ_NAME, nullptr},
+        {"room.gz.wrl", true, world::GUNZIP_NOT_GZ_NAME, nullptr},
+        {"plain.wrl.gz", false, world::GUNZIP_NOT_GZIP, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,12 +113,12 @@ TEST(Gunzip, FailureLeavesEveryFileWhole) {
         const char* what;
         std::string data;
         uint64_t cap;
-        GunzipResult expect;
+        world::GunzipResult expect;
     } cases[] = {
-        {"truncated", gz.substr(0, gz.size() / 2), kGunzipMaxBytes, GUNZIP_CORRUPT},
-        {"bad crc", badCrc, kGunzipMaxBytes, GUNZIP_CORRUPT},
-        {"over the cap", gz, 50000, GUNZIP_TOO_LARGE},
-        {"header only", gz.substr(0, 10), kGunzipMaxBytes, GUNZIP_CORRUPT},
+        {"truncated", gz.substr(0, gz.size() / 2), world::kGunzipMaxBytes, world::GUNZIP_CORRUPT},
+        {"bad crc", badCrc, world::kGunzipMaxBytes, world::GUNZIP_CORRUPT},
+        {"over the cap", gz, 50000, world::GUNZIP_TOO_LARGE},
+        {"header only", gz.substr(0, 10), world::kGunzipMaxBytes, world::GUNZIP_CORRUPT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,14 +138,14 @@ TEST(Gunzip, FailureLeavesEveryFileWhole) {
 TEST(Gunzip, MissingFileAndUnwritableFolder) {
     TempDir dir;
     std::string missing = dir.File("none.wrl.gz");
-    EXPECT_EQ(GunzipFileInPlace(missing), GUNZIP_OPEN_FAILED);
+    EXPECT_EQ(GunzipFileInPlace(missing), world::GUNZIP_OPEN_FAILED);
     EXPECT_EQ(missing, dir.File("none.wrl.gz"));
 
     if (geteuid() != 0) {  // root writes anywhere
         WriteFile(dir.File("w.wrl.gz"), Gzip(kWorld));
         chmod(dir.Path().c_str(), 0500);
         std::string path = dir.File("w.wrl.gz");
-        EXPECT_EQ(GunzipFileInPlace(path), GUNZIP_WRITE_FAILED);
+        EXPECT_EQ(GunzipFileInPlace(path), world::GUNZIP_WRITE_FAILED);
         chmod(dir.Path().c_str(), 0700);
         EXPECT_EQ(path, dir.File("w.wrl.gz"));
     }
@@ -155,7 +155,7 @@ TEST(Gunzip, MissingFileAndUnwritableFolder) {
 
 namespace {
 
-struct RecordingSteps : ViewTickSteps {
+struct RecordingSteps : world::ViewTickSteps {
     bool busy = false, throttle = false, dragging = false;
     bool pending = false;
     std::vector<std::string> calls;
@@ -217,11 +217,11 @@ TEST(ViewTick, OrderOfOneTick) {
         steps.throttle = c.throttle;
         steps.dragging = c.dragging;
         steps.pending = c.pending;
-        std::optional<BusyScope> timerBusy, inDraw, cancelling;
+        std::optional<world::BusyScope> timerBusy, inDraw, cancelling;
         if (c.timerBusy) timerBusy.emplace(g_timerBusy);
         if (c.inDraw) inDraw.emplace(g_inDraw);
         if (c.cancelling) cancelling.emplace(g_cancellingRequests);
-        RunViewTick(steps, 21234);
+        world::RunViewTick(steps, 21234);
         EXPECT_EQ(Join(steps.calls), c.expect);
         // The pending load waits in its slot while the tick does nothing.
         if (c.busy || c.timerBusy) {
@@ -242,11 +242,11 @@ TEST(ViewTick, ResumesOnTheFirstTickAfterBusy) {
     steps.busy = true;
     steps.pending = true;
     steps.throttle = true;
-    RunViewTick(steps, 21234);
-    RunViewTick(steps, 21234);
+    world::RunViewTick(steps, 21234);
+    world::RunViewTick(steps, 21234);
     EXPECT_TRUE(steps.calls.empty());
     steps.busy = false;
-    RunViewTick(steps, 21234);
+    world::RunViewTick(steps, 21234);
     EXPECT_EQ(Join(steps.calls), "forward, pumps, load w.wrl, sensors 21234");
 }
 
@@ -433,7 +433,7 @@ TEST(Examples, EveryWorldReads) {
             // Gunzip a copy, as the loader does with a delivered file.
             std::string copy = tmp.File(name);
             WriteFile(copy, ReadFile(path));
-            ASSERT_EQ(GunzipFileInPlace(copy), GUNZIP_OK);
+            ASSERT_EQ(GunzipFileInPlace(copy), world::GUNZIP_OK);
             path = copy;
         }
         SoInput in;

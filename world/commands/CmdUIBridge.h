@@ -5,7 +5,7 @@
 
 #include "world/commands/CmdUI.h"
 
-namespace commands {
+namespace world {
 
 // True when a wx event id (WxId form) names an id of the system's id space: a command
 // of the table, an id with a string-table text, or an id in the shifted ranges.
@@ -17,4 +17,4 @@ inline void ApplyToEvent(const CCmdUI& ui, wxUpdateUIEvent& event) {
     if (ui.m_bTextChanged) event.SetText(wxString::FromUTF8(ui.m_strText));
 }
 
-}  // namespace commands
+}  // namespace world

@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 
-namespace commands {
+namespace world {
 namespace {
 ModalRunner& Runner() {
     static ModalRunner runner;
@@ -21,4 +21,4 @@ ModalRunner SetModalRunner(ModalRunner runner) {
     return old;
 }
 
-}  // namespace commands
+}  // namespace world

@@ -5,7 +5,7 @@
 
 class wxDialog;
 
-namespace commands {
+namespace world {
 
 using ModalRunner = std::function<int(wxDialog&)>;
 
@@ -14,4 +14,4 @@ int RunModal(wxDialog& dialog);
 // Replaces the runner (an empty function restores ShowModal); returns the old one.
 ModalRunner SetModalRunner(ModalRunner runner);
 
-}  // namespace commands
+}  // namespace world

@@ -18,7 +18,7 @@
 #include "world/commands/CmdUI.h"
 #include "world/commands/CmdUIBridge.h"
 
-BusyFlag g_headlightDialogUp;
+world::BusyFlag g_headlightDialogUp;
 
 namespace {
 
@@ -26,8 +26,8 @@ namespace {
 // g_headlightDialogUp), so the first intensity change can lower them early (and only
 // them).
 struct HeadlightDialogScopes {
-    BusyScope busy;
-    BusyScope up;
+    world::BusyScope busy;
+    world::BusyScope up;
 };
 HeadlightDialogScopes* s_headlight = nullptr;
 
@@ -314,8 +314,8 @@ void CDunelView::InstallCommandHandlers() {
     // Menu events reach the view only from its own context menu: they end here, run
     // or not, and never climb on to the frame or the host's window.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        const int id = CommandId(event.GetId());
-        if (!commands::InIdSpace(event.GetId())) {
+        const int id = res::CommandId(event.GetId());
+        if (!world::InIdSpace(event.GetId())) {
             event.Skip();
             return;
         }
@@ -324,17 +324,17 @@ void CDunelView::InstallCommandHandlers() {
         if (ui.m_bEnabled) OnCommand(id);
     });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        if (!commands::InIdSpace(event.GetId())) {
+        if (!world::InIdSpace(event.GetId())) {
             event.Skip();
             return;
         }
-        CCmdUI ui(CommandId(event.GetId()));
-        if (OnUpdateCommand(ui.m_nID, ui)) commands::ApplyToEvent(ui, event);
+        CCmdUI ui(res::CommandId(event.GetId()));
+        if (OnUpdateCommand(ui.m_nID, ui)) world::ApplyToEvent(ui, event);
     });
     // The context menu's prompts on the frame's message line.
     Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
-        if (CViewFrame::IsLive(m_pFrame) && commands::InIdSpace(event.GetMenuId()))
-            m_pFrame->SetMessageText(res::Prompt(CommandId(event.GetMenuId())));
+        if (CViewFrame::IsLive(m_pFrame) && world::InIdSpace(event.GetMenuId()))
+            m_pFrame->SetMessageText(res::Prompt(res::CommandId(event.GetMenuId())));
     });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
         if (CViewFrame::IsLive(m_pFrame))
@@ -371,7 +371,7 @@ void CDunelView::OnMovementSpeed() {
     float speed = m_pViewer->GetMovementSpeed();
     bool ok;
     {
-        BusyScope busy(m_bBusy);
+        world::BusyScope busy(m_bBusy);
         ok = app->AskMovementSpeed(DialogParent(*this), speed);
     }
     // Only OK applies the value; Cancel leaves the speed as it was.
@@ -386,7 +386,7 @@ void CDunelView::OnCameraHeight() {
     float height = m_pViewer->GetWalkHeight();
     bool ok;
     {
-        BusyScope busy(m_bBusy);
+        world::BusyScope busy(m_bBusy);
         ok = app->AskCameraHeight(DialogParent(*this), height);
     }
     if (!ok) return;
@@ -401,7 +401,7 @@ void CDunelView::OnHeadlight() {
     const float intensity = (m_pViewer->IsHeadlightOn() && m_pViewer->GetHeadlight())
                                 ? m_pViewer->GetHeadlight()->intensity.getValue()
                                 : 0.0f;
-    HeadlightDialogScopes scopes{BusyScope(m_bBusy), BusyScope(g_headlightDialogUp)};
+    HeadlightDialogScopes scopes{world::BusyScope(m_bBusy), world::BusyScope(g_headlightDialogUp)};
     HeadlightDialogScopes* const outer = s_headlight;
     s_headlight = &scopes;
     app->RunHeadlightDialog(DialogParent(*this), this, intensity,
@@ -436,7 +436,7 @@ void CDunelView::OnProxyServer() {
     app->GetProxyOption(proxy, port);
     bool ok;
     {
-        BusyScope busy(m_bBusy);
+        world::BusyScope busy(m_bBusy);
         ok = app->AskProxy(DialogParent(*this), proxy, port);
     }
     if (!ok) return;

@@ -9,8 +9,8 @@
 
 namespace {
 
-GetUrlFunction& GetUrlSink() {
-    static GetUrlFunction fn;
+world::GetUrlFunction& GetUrlSink() {
+    static world::GetUrlFunction fn;
     return fn;
 }
 
@@ -92,7 +92,7 @@ void DeleteAll(std::vector<Request*>& queue) {
 
 }  // namespace
 
-void SetRequestGetUrlFunction(GetUrlFunction fn) {
+void world::SetRequestGetUrlFunction(world::GetUrlFunction fn) {
     GetUrlSink() = std::move(fn);
 }
 
@@ -134,7 +134,7 @@ int CNodeRequest<Node>::GetUrl() {
 template class CNodeRequest<SoWWWInline>;
 template class CNodeRequest<SoTexture2>;
 
-namespace tolmen {
+namespace world {
 
 CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,
                                 const std::string& currentUrl, NPP instance) {
@@ -250,4 +250,4 @@ void CancelTextureQueue(TextureQueue& queue) {
     DeleteAll(queue);
 }
 
-}  // namespace tolmen
+}  // namespace world

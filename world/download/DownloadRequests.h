@@ -16,10 +16,14 @@ class SoTexture2;
 
 enum RequestState : int16_t { REQUEST_STARTED = 0, REQUEST_READY = 3, REQUEST_WAITING = 4 };
 
+namespace world {
+
 // How requests ask the web browser for a URL (NPN_GetURL with no target in the plug-in;
 // tests put their own here). Null: nothing is asked.
 using GetUrlFunction = std::function<void(NPP instance, const std::string& url)>;
 void SetRequestGetUrlFunction(GetUrlFunction fn);
+
+}  // namespace world
 
 // One download of a node's file: an inline's world or a texture's image. Holds a
 // reference on its node for as long as it lives; the URL starts as the node's own.
@@ -54,10 +58,10 @@ public:
     using CNodeRequest::CNodeRequest;
 };
 
+namespace world {
+
 using InlineQueue = std::vector<CUrlRequest*>;
 using TextureQueue = std::vector<CTextureRequest*>;
-
-namespace tolmen {
 
 // The inline hook's work: appends a request for the node, whose full URL is fullUrl,
 // made against currentUrl. A file: URL or a plain local name is ready at once; anything
@@ -96,4 +100,4 @@ void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,
 void CancelInlineQueue(InlineQueue& queue);
 void CancelTextureQueue(TextureQueue& queue);
 
-}  // namespace tolmen
+}  // namespace world

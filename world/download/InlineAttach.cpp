@@ -8,7 +8,19 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoWWWInline.h>
 
-namespace tolmen {
+SoGroup* FindInlineParent(SoGroup* group, SoNode* node) {
+    if (!group || !node) return nullptr;
+    if (group->findChild(node) >= 0) return group;
+    for (int i = 0; i < group->getNumChildren(); ++i) {
+        SoNode* child = group->getChild(i);
+        if (child->isOfType(SoGroup::getClassTypeId())) {
+            if (SoGroup* found = FindInlineParent(static_cast<SoGroup*>(child), node)) return found;
+        }
+    }
+    return nullptr;
+}
+
+namespace world {
 
 bool IsSoundInline(const std::string& localFile) {
     return localFile.find(".wav") != std::string::npos;
@@ -22,18 +34,6 @@ void ResetSoundInline(SoWWWInline* node) {
     // with no name at all.
     node->name.setValue("");
     node->setFullURLName(SbString(""));
-}
-
-SoGroup* FindInlineParent(SoGroup* group, SoNode* node) {
-    if (!group || !node) return nullptr;
-    if (group->findChild(node) >= 0) return group;
-    for (int i = 0; i < group->getNumChildren(); ++i) {
-        SoNode* child = group->getChild(i);
-        if (child->isOfType(SoGroup::getClassTypeId())) {
-            if (SoGroup* found = FindInlineParent(static_cast<SoGroup*>(child), node)) return found;
-        }
-    }
-    return nullptr;
 }
 
 bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile) {
@@ -72,4 +72,4 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
     return true;
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -7,7 +7,7 @@ class SoGroup;
 class SoNode;
 class SoWWWInline;
 
-namespace tolmen {
+namespace world {
 
 // A fetched inline whose local file holds ".wav" is a sound, not a scene.
 bool IsSoundInline(const std::string& localFile);
@@ -22,8 +22,8 @@ void ResetSoundInline(SoWWWInline* node);
 // the file cannot be opened or read: the inline stays as it is.
 bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile);
 
+}  // namespace world
+
 // The first group at or under group that has node as a direct child, depth first; null
 // when there is none.
 SoGroup* FindInlineParent(SoGroup* group, SoNode* node);
-
-}  // namespace tolmen

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-namespace tolmen {
+namespace world {
 namespace {
 
 size_t SkipBlanks(const std::string& s) {
@@ -126,4 +126,4 @@ ResolvedUrl ResolveUrl(const std::string& url, const std::string& currentUrl) {
     return {UrlKind::Relative, prefix + RemoveDotSegments(merged) + refTail};
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tolmen {
+namespace world {
 
 enum class UrlKind {
     LocalFile,  // a file: URL; text is the decoded local path
@@ -31,4 +31,4 @@ ResolvedUrl ResolveUrl(const std::string& url, const std::string& currentUrl);
 // The local path of a file: URL (rule 1 above); empty when url is no file: URL.
 std::string FileUrlToPath(const std::string& url);
 
-}  // namespace tolmen
+}  // namespace world

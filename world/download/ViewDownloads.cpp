@@ -50,17 +50,17 @@ NPP InstanceOf(const CDunelView& view) {
 
 void CDunelView::OnFetchInline(SoWWWInline* node) {
     if (!node) return;
-    tolmen::QueueInlineRequest(m_inlineRequests, node, node->getFullURLName().getString(),
-                               m_strCurrentUrl, InstanceOf(*this));
+    world::QueueInlineRequest(m_inlineRequests, node, node->getFullURLName().getString(),
+                              m_strCurrentUrl, InstanceOf(*this));
 }
 
 void CDunelView::OnFetchTexture(SoTexture2* node) {
-    tolmen::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
-                                RemoveTextureHook);
+    world::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
+                               RemoveTextureHook);
 }
 
 int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile) {
-    if (tolmen::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl)) return 1;
+    if (world::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl)) return 1;
     if (OnTextureDownloaded(url, localFile)) return 1;
     auto it = std::find(m_abandonedUrls.begin(), m_abandonedUrls.end(), url);
     if (it != m_abandonedUrls.end()) {
@@ -72,50 +72,49 @@ int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& local
 }
 
 int CDunelView::OnTextureDownloaded(const std::string& url, const std::string& localFile) {
-    return tolmen::MatchTextureDelivery(m_textureRequests, url, localFile, m_strCurrentUrl) ? 1 : 0;
+    return world::MatchTextureDelivery(m_textureRequests, url, localFile, m_strCurrentUrl) ? 1 : 0;
 }
 
 void CDunelView::PumpInlineRequests() {
-    tolmen::PumpInlineQueue(m_inlineRequests, [this](CUrlRequest& req) { AttachInline(req); });
+    world::PumpInlineQueue(m_inlineRequests, [this](CUrlRequest& req) { AttachInline(req); });
 }
 
 void CDunelView::PumpTextureRequests() {
-    tolmen::PumpTextureQueue(m_textureRequests, m_bDecodingTexture,
-                             [this](CTextureRequest& req) { DecodeTexture(req); });
+    world::PumpTextureQueue(m_textureRequests, m_bDecodingTexture,
+                            [this](CTextureRequest& req) { DecodeTexture(req); });
 }
 
 void CDunelView::AttachInline(CUrlRequest& req) {
     if (!req.m_pNode) return;
-    if (tolmen::IsSoundInline(req.m_strLocalFile)) {
+    if (world::IsSoundInline(req.m_strLocalFile)) {
         SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
-        tolmen::ResetSoundInline(req.m_pNode);
+        world::ResetSoundInline(req.m_pNode);
         m_soundPlayer.SetFile(req.m_strLocalFile, nullptr);
         m_soundPlayer.Play();
         return;
     }
     // A file that does not read leaves the inline empty; it is not offered again.
     SoNode* root = m_pViewer ? m_pViewer->GetScene() : nullptr;
-    if (tolmen::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile)) Refresh(false);
+    if (world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile)) Refresh(false);
 }
 
 void CDunelView::DecodeTexture(CTextureRequest& req) {
-    const tolmen::TextureDecodeResult r =
-        tolmen::DecodeTextureFile(req.m_pNode, req.m_strLocalFile, RemoveTextureHook);
-    if (r == tolmen::TextureDecodeResult::Decoded ||
-        r == tolmen::TextureDecodeResult::ToSceneLibrary)
+    const world::TextureDecodeResult r =
+        world::DecodeTextureFile(req.m_pNode, req.m_strLocalFile, RemoveTextureHook);
+    if (r == world::TextureDecodeResult::Decoded || r == world::TextureDecodeResult::ToSceneLibrary)
         Refresh(false);
 }
 
 void CDunelView::CancelInlineRequests() {
     SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
     RememberOutstanding(m_inlineRequests, m_abandonedUrls);
-    tolmen::CancelInlineQueue(m_inlineRequests);
+    world::CancelInlineQueue(m_inlineRequests);
 }
 
 void CDunelView::CancelTextureRequests() {
     RemoveTextureHook();
     RememberOutstanding(m_textureRequests, m_abandonedUrls);
-    tolmen::CancelTextureQueue(m_textureRequests);
+    world::CancelTextureQueue(m_textureRequests);
 }
 
 wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
@@ -123,7 +122,7 @@ wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;
     int w = 0, h = 0;
-    wxBitmap* bitmap = tolmen::LoadBackgroundBitmap(file, &w, &h);
+    wxBitmap* bitmap = world::LoadBackgroundBitmap(file, &w, &h);
     if (bitmap) {
         m_nBackgroundWidth = w;
         m_nBackgroundHeight = h;

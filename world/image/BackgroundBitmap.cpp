@@ -5,7 +5,7 @@
 
 #include "world/image/BackgroundImage.h"
 
-namespace tolmen {
+namespace world {
 
 wxBitmap* LoadBackgroundBitmap(const std::string& name, int* tileWidth, int* tileHeight) {
     int w = 0, h = 0;
@@ -23,4 +23,4 @@ wxBitmap* LoadBackgroundBitmap(const std::string& name, int* tileWidth, int* til
     return bitmap;
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -5,7 +5,7 @@
 
 class wxBitmap;
 
-namespace tolmen {
+namespace world {
 
 // Loads the named BMP, GIF or JPEG file into a new bitmap of 3w x 3h holding the picture
 // nine times; the caller owns it. Null when the file cannot be read or decoded (the view
@@ -13,4 +13,4 @@ namespace tolmen {
 // User-interface thread only.
 wxBitmap* LoadBackgroundBitmap(const std::string& name, int* tileWidth, int* tileHeight);
 
-}  // namespace tolmen
+}  // namespace world

@@ -9,7 +9,7 @@
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
 
-namespace tolmen {
+namespace world {
 
 BackgroundKind BackgroundKindOf(const std::string& name) {
     std::string lower(name);
@@ -63,4 +63,4 @@ unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int
     return tiled;
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolmen {
+namespace world {
 
 enum class BackgroundKind { None, Bmp, Gif, Jpeg };
 
@@ -20,4 +20,4 @@ unsigned char* TileThreeByThree(const unsigned char* rgb, int w, int h);
 // malloc, the caller frees), or null. *tileWidth and *tileHeight receive w and h.
 unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight);
 
-}  // namespace tolmen
+}  // namespace world

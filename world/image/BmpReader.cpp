@@ -7,7 +7,7 @@
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
 
-namespace tolmen {
+namespace world {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -122,12 +122,6 @@ bool ReadDibMemory(const uint8_t* data, size_t size, PackedDib& out) {
     return true;
 }
 
-bool ReadDIBFile(const std::string& path, PackedDib& out) {
-    std::vector<unsigned char> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return ReadDibMemory(bytes.data(), bytes.size(), out);
-}
-
 unsigned char* DibToRgb(const PackedDib& dib, int* width, int* height, int flags) {
     if (!width || !height || dib.width <= 0 || dib.height == 0 ||
         dib.block.size() <
@@ -201,11 +195,17 @@ unsigned char* DibToRgb(const PackedDib& dib, int* width, int* height, int flags
     return out;
 }
 
-}  // namespace tolmen
+}  // namespace world
 
-unsigned char* BmpMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
-                              int flags) {
-    tolmen::PackedDib dib;
-    if (!tolmen::ReadDibMemory(data, size, dib)) return nullptr;
-    return tolmen::DibToRgb(dib, width, height, flags);
+unsigned char* world::BmpMemoryToRgb(const unsigned char* data, size_t size, int* width,
+                                     int* height, int flags) {
+    world::PackedDib dib;
+    if (!world::ReadDibMemory(data, size, dib)) return nullptr;
+    return world::DibToRgb(dib, width, height, flags);
+}
+
+bool ReadDIBFile(const std::string& path, world::PackedDib& out) {
+    std::vector<unsigned char> bytes;
+    if (!world::ReadImageFile(path, bytes)) return false;
+    return world::ReadDibMemory(bytes.data(), bytes.size(), out);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolmen {
+namespace world {
 
 // A packed device-independent bitmap: a 40-byte BITMAPINFOHEADER (a 12-byte core header
 // is widened to it), the colour table of 4-byte entries (B, G, R, 0), then the pixel rows
@@ -28,11 +28,11 @@ struct PackedDib {
 // uncompressed bitmaps are read. False for anything malformed or too large.
 bool ReadDibMemory(const uint8_t* data, size_t size, PackedDib& out);
 
-// Reads a BMP file from disk (a regular file under the image size cap).
-bool ReadDIBFile(const std::string& path, PackedDib& out);
-
 // The bitmap as packed 3-byte pixels per the decoder contract (ImageDecode.h): a malloc
 // buffer, or null.
 unsigned char* DibToRgb(const PackedDib& dib, int* width, int* height, int flags);
 
-}  // namespace tolmen
+}  // namespace world
+
+// Reads a BMP file from disk (a regular file under the image size cap).
+bool ReadDIBFile(const std::string& path, world::PackedDib& out);

@@ -15,10 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Text.h"
 #include "world/image/ImageDecode.h"
-
-namespace tolmen {
-namespace gif {
 
 int GifMemoryStream::ReadByte() {
     if (error || pos >= size) {
@@ -240,7 +238,7 @@ int CGifLzwDecoder::DecodeRow(uint8_t* row, int length) {
 
 // The row order of an interlaced image: every 8th row from 0, every 8th from 4, every 4th
 // from 2, every 2nd from 1.
-int GifInterlace::Next(int height) {
+int world::GifInterlace::Next(int height) {
     static const int kStep[4] = {8, 8, 4, 2};
     static const int kFirst[4] = {0, 4, 2, 1};
     row += kStep[pass];
@@ -263,10 +261,6 @@ struct ColourTable {
     uint8_t rgb[256 * 3] = {};
     int count = 0;
 };
-
-int U16(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
 
 bool ReadColourTable(GifMemoryStream& s, int flags, ColourTable& table) {
     int n = 1 << ((flags & 7) + 1);
@@ -317,14 +311,14 @@ struct GifImage {
 bool GifReadImage(GifMemoryStream& s, GifImage& image) {
     uint8_t desc[9];
     if (!s.Read(desc, 9)) return false;
-    image.width = U16(desc + 4);
-    image.height = U16(desc + 6);
+    image.width = platform::Get16(desc + 4);
+    image.height = platform::Get16(desc + 6);
     int flags = desc[8];
     if (flags & 0x80) {
         if (!ReadColourTable(s, flags, image.local)) return false;
         image.localTable = true;
     }
-    if (!ImageSizeAllowed(image.width, image.height)) return false;
+    if (!world::ImageSizeAllowed(image.width, image.height)) return false;
     int minCodeSize = s.ReadByte();
     // The 4096-entry tables hold codes of at most 12 bits, so 11 is the largest minimum.
     if (minCodeSize < 0 || minCodeSize > 11) return false;
@@ -337,7 +331,7 @@ bool GifReadImage(GifMemoryStream& s, GifImage& image) {
 
     lzw->Start();
     bool interlaced = (flags & 0x40) != 0;
-    GifInterlace order;
+    world::GifInterlace order;
     const uint8_t* previous = nullptr;
     for (int r = 0; r < image.height; ++r) {
         int dest = interlaced ? order.Next(image.height) : r;
@@ -411,12 +405,9 @@ unsigned char* GifDecodeToRgb(GifMemoryStream& s, int* width, int* height, int f
     return out;
 }
 
-}  // namespace gif
-}  // namespace tolmen
-
 unsigned char* GifMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
                               int flags) {
     if (!data || !width || !height) return nullptr;
-    tolmen::gif::GifMemoryStream stream{data, size, 0, false};
-    return tolmen::gif::GifDecodeToRgb(stream, width, height, flags);
+    GifMemoryStream stream{data, size, 0, false};
+    return GifDecodeToRgb(stream, width, height, flags);
 }

@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tolmen {
-namespace gif {
-
 // Byte source over the caller's buffer. A failed read sets the error flag, and every
 // later read fails.
 struct GifMemoryStream {
@@ -85,6 +82,8 @@ private:
     int pendingLen_ = 0;
 };
 
+namespace world {
+
 // Row order of interlaced images: 0, 8, 16, ..., 4, 12, ..., 2, 6, ..., 1, 3, ...
 struct GifInterlace {
     int row = -8;
@@ -92,7 +91,6 @@ struct GifInterlace {
     int Next(int height);
 };
 
-unsigned char* GifDecodeToRgb(GifMemoryStream& stream, int* width, int* height, int flags);
+}  // namespace world
 
-}  // namespace gif
-}  // namespace tolmen
+unsigned char* GifDecodeToRgb(GifMemoryStream& stream, int* width, int* height, int flags);

@@ -15,7 +15,7 @@
 // The image's last row is stored first (the OpenGL / texture-field order).
 #define DECODE_BOTTOM_UP 2
 
-namespace tolmen {
+namespace world {
 
 // Largest side of a decoded image: texture image fields keep each size in 16 bits.
 constexpr int kMaxImageSide = 32767;
@@ -30,7 +30,7 @@ inline bool ImageSizeAllowed(int64_t width, int64_t height) {
            width * height <= kMaxImagePixels;
 }
 
-}  // namespace tolmen
+}  // namespace world
 
 // The decoders (first image of a GIF file; a JPEG file; a BMP file with or without its
 // file header). On success *width and *height receive the image's size.
@@ -39,5 +39,9 @@ unsigned char* GifMemoryToRgb(const unsigned char* data, size_t size, int* width
 // The JPEG buffer holds one spare row after the image.
 unsigned char* JpegMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
                                int flags);
+namespace world {
+
 unsigned char* BmpMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
                               int flags);
+
+}  // namespace world

@@ -8,7 +8,7 @@
 
 #include "world/image/ImageDecode.h"
 
-namespace tolmen {
+namespace world {
 namespace {
 
 int OpenRegular(const std::string& path, struct stat& st) {
@@ -63,4 +63,4 @@ bool ReadImageFile(const std::string& path, std::vector<unsigned char>& out) {
     return ok;
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -112,14 +112,14 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, int* width, in
             jpeg_destroy_decompress(&cinfo);
             return nullptr;
     }
-    if (!tolmen::ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    if (!world::ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
     cinfo.out_color_space = (flags & DECODE_BGR) ? JCS_EXT_BGR : JCS_EXT_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 ||
-        !tolmen::ImageSizeAllowed(cinfo.output_width, cinfo.output_height)) {
+        !world::ImageSizeAllowed(cinfo.output_width, cinfo.output_height)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }

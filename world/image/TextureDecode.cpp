@@ -14,7 +14,7 @@
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
 
-namespace tolmen {
+namespace world {
 namespace {
 
 // The scene library offers every image file to this reader before its own: take BMPs only.
@@ -92,4 +92,4 @@ void InstallSceneImageReaders() {
     SbImage::addReadImageCB(ReadBmpForScene, nullptr);
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -6,7 +6,7 @@
 
 class SoTexture2;
 
-namespace tolmen {
+namespace world {
 
 enum class TextureFileKind { Unknown, SgiRgb, Gif, Jpeg, Fif };
 
@@ -35,4 +35,4 @@ bool DecodeTextureImage(SoTexture2* node, const std::string& localFile, TextureF
 // Call once after SoDB::init; later calls do nothing.
 void InstallSceneImageReaders();
 
-}  // namespace tolmen
+}  // namespace world

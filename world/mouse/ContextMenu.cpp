@@ -2,7 +2,7 @@
 
 #include "resources/Ids.h"
 
-namespace tolmen {
+namespace world {
 
 std::vector<ContextMenuLine> ContextMenuLines(const ContextMenuState& s) {
     using L = ContextMenuLine;
@@ -37,4 +37,4 @@ std::vector<ContextMenuLine> ContextMenuLines(const ContextMenuState& s) {
     };
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -6,7 +6,7 @@
 
 class wxMenu;
 
-namespace tolmen {
+namespace world {
 
 struct ContextMenuState {
     bool canGoBack = false;  // the location bar's history
@@ -33,4 +33,4 @@ std::vector<ContextMenuLine> ContextMenuLines(const ContextMenuState& state);
 // A wx popup menu from the lines; items carry WxId(command). The caller owns it.
 wxMenu* BuildContextMenuWx(const std::vector<ContextMenuLine>& lines);
 
-}  // namespace tolmen
+}  // namespace world

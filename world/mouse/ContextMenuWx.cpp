@@ -4,7 +4,7 @@
 #include "resources/Strings.h"
 #include "world/mouse/ContextMenu.h"
 
-namespace tolmen {
+namespace world {
 
 wxMenu* BuildContextMenuWx(const std::vector<ContextMenuLine>& lines) {
     auto* top = new wxMenu;
@@ -28,9 +28,10 @@ wxMenu* BuildContextMenuWx(const std::vector<ContextMenuLine>& lines) {
                 break;
             case ContextMenuLine::Item: {
                 // wx refuses ids of 32767 and more: the item carries WxId(command).
-                wxMenuItem* item = current->Append(WxId(line.id), wxString::FromUTF8(line.text),
-                                                   wxString::FromUTF8(res::Prompt(line.id).c_str()),
-                                                   line.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                wxMenuItem* item =
+                    current->Append(res::WxId(line.id), wxString::FromUTF8(line.text),
+                                    wxString::FromUTF8(res::Prompt(line.id).c_str()),
+                                    line.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
                 if (line.checkable) item->Check(line.checked);
                 item->Enable(!line.grayed);
                 break;
@@ -41,4 +42,4 @@ wxMenu* BuildContextMenuWx(const std::vector<ContextMenuLine>& lines) {
     return top;
 }
 
-}  // namespace tolmen
+}  // namespace world

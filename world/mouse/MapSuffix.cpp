@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace tolmen {
+namespace world {
 
 std::string FormatMapNumber(double value) {
     if (!std::isfinite(value)) return "0.0";
@@ -31,4 +31,4 @@ std::string MapSuffix(double x, double y, double z) {
     return "?" + FormatMapNumber(x) + "," + FormatMapNumber(y) + "," + FormatMapNumber(z);
 }
 
-}  // namespace tolmen
+}  // namespace world

@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
-namespace tolmen {
+namespace world {
 
 std::string FormatMapNumber(double value);
 std::string MapSuffix(double x, double y, double z);
 
-}  // namespace tolmen
+}  // namespace world

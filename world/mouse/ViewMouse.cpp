@@ -27,12 +27,12 @@
 #include "world/mouse/MapSuffix.h"
 #include "world/mouse/TipWnd.h"
 
-namespace tolmen {
+namespace world {
 namespace {
 
 int TrackWithWx(CDunelView* view, wxMenu* menu, int x, int y) {
     const int chosen = view->GetPopupMenuSelectionFromUser(*menu, wxPoint(x, y));
-    return chosen == wxID_NONE ? 0 : CommandId(chosen);
+    return chosen == wxID_NONE ? 0 : res::CommandId(chosen);
 }
 
 ContextMenuTracker g_tracker = &TrackWithWx;
@@ -43,7 +43,7 @@ void SetContextMenuTracker(ContextMenuTracker tracker) {
     g_tracker = tracker ? tracker : &TrackWithWx;
 }
 
-}  // namespace tolmen
+}  // namespace world
 
 namespace {
 
@@ -90,7 +90,7 @@ wxWindow* InputWindow(CDunelView& view) {
     return view.GetCanvas() ? static_cast<wxWindow*>(view.GetCanvas()) : &view;
 }
 
-void TakeCapture(CDunelView& view, ViewMouseHookup& hook) {
+void TakeCapture(CDunelView& view, world::ViewMouseHookup& hook) {
     wxWindow* w = InputWindow(view);
     if (!hook.m_bCaptureLostBound) {
         w->Bind(wxEVT_MOUSE_CAPTURE_LOST,
@@ -149,7 +149,7 @@ float StopScale(const CDunelView& view) {
 
 }  // namespace
 
-ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view) {
+world::ViewMouseHookup::ViewMouseHookup(CDunelView* view) : m_pView(view) {
     // The canvas hands its mouse events on to the view (CGLView), so they arrive here
     // in the view's coordinates. Each is skipped on, so that other handlers bound on
     // the view (the frame's active-view watch) see it too, whatever the order.
@@ -256,14 +256,14 @@ std::string CDunelView::PickAnchor(int x, int y) {
     m_strMapSuffix.clear();
     if (anchor->map.getValue() == SoWWWAnchor::POINT) {
         const SbVec3f p = picked->getObjectPoint();
-        m_strMapSuffix = tolmen::MapSuffix(p[0], p[1], p[2]);
+        m_strMapSuffix = world::MapSuffix(p[0], p[1], p[2]);
         m_szAnchorUrl += m_strMapSuffix;
     }
     return m_szAnchorUrl;
 }
 
 const std::string& CDunelView::ResolveAnchorUrl(const std::string& url) {
-    m_strResolvedAnchorUrl = tolmen::ResolveUrl(url, m_strCurrentUrl).text;
+    m_strResolvedAnchorUrl = world::ResolveUrl(url, m_strCurrentUrl).text;
     return m_strResolvedAnchorUrl;
 }
 
@@ -443,7 +443,7 @@ void CDunelView::OnCaptureLost() {
 // ---- context menu --------------------------------------------------
 
 wxMenu* CDunelView::BuildContextMenu() {
-    tolmen::ContextMenuState state;
+    world::ContextMenuState state;
     CViewFrame* frame = CViewFrame::Exists(m_pFrame) ? m_pFrame : nullptr;
     state.canGoBack = frame && frame->CanGoBack();
     state.canGoForward = frame && frame->CanGoForward();
@@ -453,12 +453,12 @@ wxMenu* CDunelView::BuildContextMenu() {
     state.headlight = m_pViewer && m_pViewer->IsHeadlightOn();
     state.collision = m_pViewer && m_pViewer->IsCollisionOn();
     state.gravity = m_pViewer && m_pViewer->IsGravityOn();
-    return tolmen::BuildContextMenuWx(tolmen::ContextMenuLines(state));
+    return world::BuildContextMenuWx(world::ContextMenuLines(state));
 }
 
 void CDunelView::OpenContextMenu(int x, int y) {
     wxMenu* menu = BuildContextMenu();
-    const int chosen = tolmen::g_tracker(this, menu, x, y);
+    const int chosen = world::g_tracker(this, menu, x, y);
     delete menu;
     if (chosen) OnContextCommand(chosen);
 }
@@ -466,7 +466,7 @@ void CDunelView::OpenContextMenu(int x, int y) {
 void CDunelView::OnContextCommand(int id) {
     // To the view's own command handlers and no one else's: they run the item's update
     // rule first and skip a disabled command.
-    wxCommandEvent event(wxEVT_MENU, WxId(id));
+    wxCommandEvent event(wxEVT_MENU, res::WxId(id));
     event.SetEventObject(this);
     ProcessWindowEventLocally(event);
 }

@@ -4,7 +4,7 @@
 class CDunelView;
 class wxMenu;
 
-namespace tolmen {
+namespace world {
 
 // Shows the context menu at (x, y) of the view's window and returns the chosen
 // command id (a system id, not a wx one), or 0 when nothing was chosen. The default
@@ -12,4 +12,4 @@ namespace tolmen {
 using ContextMenuTracker = int (*)(CDunelView* view, wxMenu* menu, int x, int y);
 void SetContextMenuTracker(ContextMenuTracker tracker);  // nullptr: the default
 
-}  // namespace tolmen
+}  // namespace world

@@ -241,7 +241,7 @@ void CPositionList::SaveAndClear() {
 
 // ---------------------------------------------------------------- gathering
 
-void CollectSwitchCameras(SoNode* root, CPositionList& list) {
+void world::CollectSwitchCameras(SoNode* root, CPositionList& list) {
     if (!root) return;
     SoSearchAction groups;
     groups.setType(SoGroup::getClassTypeId(), TRUE);
@@ -332,7 +332,7 @@ bool CPositionCursor::FindNext(CPositionList*& list, int& index) const {
             if (Count(list) == 0) return false;
             index = 0;
         }
-        if (list->GetAt(index)->m_dwell != kDwellSkip) return true;
+        if (list->GetAt(index)->m_dwell != world::kDwellSkip) return true;
     }
     return false;
 }
@@ -349,14 +349,14 @@ bool CPositionCursor::FindPrevious(CPositionList*& list, int& index) const {
             if (Count(list) == 0) return false;
             index = Count(list) - 1;
         }
-        if (list->GetAt(index)->m_dwell != kDwellSkip) return true;
+        if (list->GetAt(index)->m_dwell != world::kDwellSkip) return true;
     }
     return false;
 }
 
 int CPositionCursor::Fly(SoMfcViewer* viewer, bool forward) {
     CCameraPosition* leaving = Current();
-    if (!leaving || leaving->m_dwell == kDwellStopCycling || !viewer) return 0;
+    if (!leaving || leaving->m_dwell == world::kDwellStopCycling || !viewer) return 0;
     CPositionList* list = m_pCurrentList;
     int index = m_nIndex;
     if (!(forward ? FindNext(list, index) : FindPrevious(list, index))) return 0;

@@ -13,9 +13,13 @@ class SoCamera;
 class SoNode;
 class SoMfcViewer;
 
+namespace world {
+
 // Dwell values with a meaning of their own.
 constexpr float kDwellStopCycling = -2.0f;  // cycling stops here
 constexpr float kDwellSkip = -3.0f;         // next and previous pass it over
+
+}  // namespace world
 
 class CCameraPosition {
 public:
@@ -103,9 +107,13 @@ private:
     bool m_bHasSection = false;
 };
 
+namespace world {
+
 // Appends to list one position per camera under the first switch of the scene (in
 // search order) that holds any camera, named by the camera's DEF name.
 void CollectSwitchCameras(SoNode* root, CPositionList& list);
+
+}  // namespace world
 
 class CPositionCursor {
 public:

@@ -50,7 +50,7 @@ void CDunelView::GoToPosition(const std::string& name) {
 
 void CDunelView::CollectViewpoints() {
     m_bViewpointsCollected = 1;
-    CollectSwitchCameras(m_pViewer ? m_pViewer->GetScene() : nullptr, m_worldPositions);
+    world::CollectSwitchCameras(m_pViewer ? m_pViewer->GetScene() : nullptr, m_worldPositions);
     // A dialog left from before the lists were emptied would point at gone records.
     DeletePositionsDialog();
     if (CViewApp* app = CViewApp::Get())
@@ -67,7 +67,7 @@ void CDunelView::DeletePositionsDialog() {
 void CDunelView::OnAddView() {
     CViewApp* app = CViewApp::Get();
     if (!app) return;
-    BusyScope busy(m_bBusy);
+    world::BusyScope busy(m_bBusy);
     CCameraPosition* position = app->AskNewPosition(m_pViewer);
     busy.Release();
     if (!position) return;
@@ -82,7 +82,7 @@ void CDunelView::OnAddView() {
 void CDunelView::OnSelectPositions() {
     CViewApp* app = CViewApp::Get();
     if (!app) return;
-    BusyScope busy(m_bBusy);
+    world::BusyScope busy(m_bBusy);
     if (!m_bViewpointsCollected) CollectViewpoints();
     CViewApp::PositionsChoice choice;
     const bool chosen = m_pPositionsDlg && app->RunPositionsDialog(m_pPositionsDlg, choice);
