@@ -1,5 +1,4 @@
-// CMciPlayer: for now opens nothing but the file itself; the GStreamer player that
-// sounds it comes later behind the same interface.
+// CMciPlayer on a media device: one device per play, closed by the next one.
 #include "media/MciPlayer.h"
 
 #include <unistd.h>
@@ -34,14 +33,24 @@ std::string CMciPlayer::ResolvePath(const std::string& file) {
 
 bool CMciPlayer::Play() {
     Stop();
-    if (ResolvePath(m_strFile).empty()) return false;
+    const std::string path = ResolvePath(m_strFile);
+    if (path.empty()) return false;
+    platform::MciDeviceId id = 0;
+    if (platform::MciOpen(path, platform::MciKind::Sound, nullptr, &id) != platform::MCI_OK)
+        return false;
+    m_nDeviceId = id;
+    // As with the classic interface, the play command's own result is not looked at: a
+    // device that cannot play ends with a failure notice.
+    platform::MciPlay(id, m_hNotifyWnd);
     m_bOpen = true;
-    ++m_nDeviceId;
     ++m_nPlayCount;
     return true;
 }
 
 void CMciPlayer::Stop() {
     if (!m_bOpen) return;
+    platform::MciStop(m_nDeviceId);
+    platform::MciClose(m_nDeviceId);
     m_bOpen = false;
+    m_nDeviceId = 0;
 }

@@ -1,9 +1,11 @@
-// CMciPlayer: plays one sound file from start to end, optionally telling a window when
-// it has finished. For now it only checks that the file can be found and opened (a
-// relative name is looked for in the install directory); the GStreamer player that
-// actually sounds it comes later and keeps this interface.
+// CMciPlayer: plays one sound file from start to end through a media device
+// (platform/Mci.h), optionally telling a window when it has finished (EVT_MCI_NOTIFY,
+// the device id in the event). A relative name is looked for in the current folder, then
+// in the install directory, where the viewer's sound effects lie.
 #pragma once
 #include <string>
+
+#include "platform/Mci.h"
 
 class wxWindow;
 
@@ -17,9 +19,11 @@ public:
 
     // Stops, then stores the name and the notify window.
     void SetFile(const std::string& file, wxWindow* notifyWnd);
-    // Stops, then opens and starts the file; false when it cannot be opened.
+    // Stops, then opens the file and starts it; false when it cannot be opened. Without a
+    // notify window the device stays open after the sound has ended, until the next
+    // SetFile, Play or Stop.
     bool Play();
-    // Stops and closes an open device; nothing when none is open.
+    // Stops and closes an open device (the device id is cleared); nothing when none is open.
     void Stop();
 
     // Where a name is looked for: as given when absolute or found from the current
@@ -28,7 +32,7 @@ public:
 
     std::string m_strFile;
     bool m_bOpen = false;
-    unsigned m_nDeviceId = 0;
+    platform::MciDeviceId m_nDeviceId = 0;
     wxWindow* m_hNotifyWnd = nullptr;
-    int m_nPlayCount = 0;  // successful plays (for tests)
+    int m_nPlayCount = 0;  // plays started
 };

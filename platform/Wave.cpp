@@ -469,8 +469,11 @@ std::shared_ptr<WaveBackend> CurrentWaveBackend() {
     if (g_backend) return g_backend;
     if (!g_settingBackend) {
         ReadSettingLocked();
+        static const std::string kCapture = "capture:";
         if (g_setting == "virtual")
             g_settingBackend = std::make_shared<VirtualWaveDevice>();
+        else if (g_setting.compare(0, kCapture.size(), kCapture) == 0)
+            g_settingBackend = MakeCaptureBackend(g_setting.substr(kCapture.size()));
         else
             g_settingBackend = MakePortAudioBackend(g_setting);
     }

@@ -121,9 +121,10 @@ unsigned WaveInGetNumDevs();
 unsigned WaveOutGetNumDevs();
 
 // The audio device setting: "" = the sound library's default device, "virtual" = the
-// virtual-clock device, anything else = the first PortAudio device whose name contains
-// it. Read from TOLMEN_AUDIO_DEVICE at first use; SetWaveDeviceSetting replaces it for
-// devices opened later.
+// virtual-clock device, "capture:FILE" = a device that keeps real time with no sound card
+// and appends every byte it plays to FILE, anything else = the first PortAudio device
+// whose name contains it. Read from TOLMEN_AUDIO_DEVICE at first use; SetWaveDeviceSetting replaces
+// it for devices opened later.
 std::string WaveDeviceSetting();
 void SetWaveDeviceSetting(const std::string& setting);
 

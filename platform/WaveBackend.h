@@ -68,5 +68,9 @@ std::shared_ptr<WaveBackend> CurrentWaveBackend();
 
 // PortAudio on the device whose name contains deviceName ("" = the default devices).
 std::shared_ptr<WaveBackend> MakePortAudioBackend(const std::string& deviceName);
+// A playback device with no sound card: a thread of its own takes bytes from every open
+// output device in real time (10 ms steps) and appends those that came from buffers to
+// the file. It offers no capture device.
+std::shared_ptr<WaveBackend> MakeCaptureBackend(const std::string& path);
 
 }  // namespace platform
