@@ -41,5 +41,5 @@ function(tolmen_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TOLMEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLMEN_HOME=${TOLMEN_STAGE_DIR}")
+    ENVIRONMENT "TOLMEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLMEN_HOME=${TOLMEN_STAGE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
