@@ -17,6 +17,11 @@ void FetchChannel::ShowText(const std::shared_ptr<FetchChannel>& self, const std
     });
 }
 
+void FetchChannel::DropProgress() {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_progress.clear();
+}
+
 void FetchChannel::ShowProgress(const std::shared_ptr<FetchChannel>& self,
                                 const std::string& text) {
     if (!self) return;

@@ -38,6 +38,8 @@ public:
     explicit FetchChannel(FetchOwner* owner) : m_owner(owner) {}
     // User-interface thread: nothing more reaches the owner.
     void Detach() { m_owner = nullptr; }
+    // Any thread: a progress text still on its way is not shown (the fetch was stopped).
+    void DropProgress();
 
     // Any thread. Each text is shown, in order.
     static void ShowText(const std::shared_ptr<FetchChannel>& self, const std::string& text);

@@ -36,6 +36,7 @@ void FetchThreads::Start(const std::string& url, const FetchSettings& settings) 
 
 void FetchThreads::CancelAll() {
     for (Entry& e : m_threads) e.socket->Stop();
+    m_channel->DropProgress();
 }
 
 void FetchThreads::JoinAll() {

@@ -6,8 +6,10 @@
 #include "platform/Paths.h"
 #include "platform/Socket.h"
 #include "platform/TcpClient.h"
+#include "world/download/UrlResolve.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cinttypes>
@@ -18,6 +20,11 @@ namespace controls {
 
 const char* const kTransferCompleteText = " Document Transfer Complete";
 const char* const kDownloadsAbortedText = " All Network Downloads aborted by user";
+
+std::string LocalFileOfUrl(const std::string& url) {
+    const std::string path = tolmen::FileUrlToPath(url);
+    return path.empty() ? url : path;
+}
 
 std::string ConnectingText(const std::string& host) {
     return "  Connecting: HTTP Host " + host + " ";
@@ -108,9 +115,19 @@ int CHttpGet::Run() {
             return m_nState;
         }
         if (!controls::StartsWithHttp(m_strUrl)) {
-            // A local file: handed over as it is, never deleted.
-            m_strCacheFile = m_strUrl;
+            // A local file (a file: URL names one too): handed over, never deleted.
+            m_strCacheFile = controls::LocalFileOfUrl(m_strUrl);
             m_bOwnsCacheFile = false;
+            // The loader gunzips "name.gz" into "name" beside it: a user's own
+            // compressed world is copied into the cache first, so nothing of theirs
+            // is overwritten.
+            struct stat st {};
+            const bool exists = stat(m_strCacheFile.c_str(), &st) == 0;
+            if ((exists && !S_ISREG(st.st_mode)) ||
+                (EndsWithGz(m_strCacheFile) && !CopyLocalIntoCache())) {
+                Fail(controls::ConnectErrorText(""));
+                return m_nState;
+            }
             return m_nState = STATE_DONE;
         }
         std::string why;
@@ -178,7 +195,8 @@ void CHttpGet::Transfer() {
             break;
     }
     m_nContentLength = plan.contentLength;
-    if (!CreateCacheFile()) return Fail(controls::ConnectErrorText(m_strHost));
+    if (!CreateCacheFile(controls::CacheExtension(m_url.target)))
+        return Fail(controls::ConnectErrorText(m_strHost));
     m_nState = STATE_FILE_CREATED;
     if (!ReadBody(bodyStart, size_t(got))) return;
     CloseCacheFile();
@@ -298,10 +316,45 @@ bool CHttpGet::TakeBody(const char* data, size_t size) {
     return true;
 }
 
-bool CHttpGet::CreateCacheFile() {
+bool CHttpGet::EndsWithGz(const std::string& path) {
+    return path.size() > 3 && (path.compare(path.size() - 3, 3, ".gz") == 0 ||
+                               path.compare(path.size() - 3, 3, ".GZ") == 0);
+}
+
+bool CHttpGet::CopyLocalIntoCache() {
+    const std::string source = m_strCacheFile;
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return true;  // nothing to copy: the loader reports the failed open
+    struct stat st {};
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= m_settings.maxBytes &&
+              CreateCacheFile(source.substr(source.size() - 2));
+    if (ok && m_buffer.size() != kReceiveChunk) m_buffer.resize(kReceiveChunk);
+    int64_t copied = 0;
+    while (ok) {
+        const ssize_t n = read(in, m_buffer.data(), m_buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        copied += n;
+        ok = copied <= m_settings.maxBytes;
+        for (ssize_t off = 0; ok && off < n;) {
+            const ssize_t w = write(m_hFile, m_buffer.data() + off, size_t(n - off));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            off += w;
+        }
+    }
+    close(in);
+    CloseCacheFile();
+    if (!ok) DropCacheFile();
+    return ok;
+}
+
+bool CHttpGet::CreateCacheFile(const std::string& ext) {
     const std::string dir =
         m_settings.cacheDir.empty() ? platform::CacheDir() : m_settings.cacheDir;
-    const std::string ext = controls::CacheExtension(m_url.target);
     // The next free number: a name that exists already (from an earlier run) is
     // never opened, let alone emptied.
     for (int tries = 0; tries < 100000; ++tries) {

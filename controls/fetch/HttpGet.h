@@ -69,7 +69,11 @@ private:
     bool SendRequest();
     bool ReadBody(size_t bodyStart, size_t got);
     bool TakeBody(const char* data, size_t size);
-    bool CreateCacheFile();
+    bool CreateCacheFile(const std::string& ext);
+    static bool EndsWithGz(const std::string& path);
+    // Copies the local file m_strCacheFile into a new cache file (which then takes its
+    // place); false when the copy failed.
+    bool CopyLocalIntoCache();
     void CloseCacheFile();
     void DropCacheFile();
     // Ends the transfer as failed; the text and a beep unless it was cancelled.
@@ -92,6 +96,9 @@ struct FetchJob {
     std::shared_ptr<FetchChannel> channel;
     std::shared_ptr<platform::TcpClient> socket;
 };
+
+// The local file a non-http URL names: the path of a file: URL, else the text itself.
+std::string LocalFileOfUrl(const std::string& url);
 
 // The fetch's texts on the message line, as the frame shows them.
 std::string ConnectingText(const std::string& host);
