@@ -134,7 +134,9 @@ bool CDunelView::TickTakePendingLoad(std::string& path) {
     m_bLoadPending = 0;
     path.swap(m_szPendingPath);
     m_szPendingPath.clear();
+    m_bRestoreUrlOnFailure = m_bPendingHasUrl;
     if (m_bPendingHasUrl) {
+        m_strUrlBeforePending = m_strCurrentUrl;
         m_strCurrentUrl = m_strPendingUrl;
         m_bPendingHasUrl = false;
     }
@@ -142,7 +144,15 @@ bool CDunelView::TickTakePendingLoad(std::string& path) {
 }
 
 void CDunelView::TickLoadWorld(std::string& path) {
-    LoadWorld(path);
+    const bool restore = m_bRestoreUrlOnFailure;
+    m_bRestoreUrlOnFailure = false;
+    const std::string before = m_strUrlBeforePending;
+    CViewFrame* const frame = m_pFrame;
+    const int loaded = LoadWorld(path);
+    // A world that did not load leaves the current URL as it was. The loader's message
+    // box may have closed the frame and this view with it: check before use.
+    if (!loaded && restore && CViewFrame::IsLive(frame) && frame->GetView() == this)
+        m_strCurrentUrl = before;
 }
 
 void CDunelView::TickSensors(int nIdEvent) {

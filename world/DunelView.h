@@ -249,6 +249,9 @@ private:
     std::string m_szPendingPath;
     std::string m_strPendingUrl;
     bool m_bPendingHasUrl = false;
+    // The current URL before a pending load set it, put back when that load fails.
+    std::string m_strUrlBeforePending;
+    bool m_bRestoreUrlOnFailure = false;
 
     CDunelDoc* m_pDoc = nullptr;
 
