@@ -5,7 +5,10 @@
 #include "controls/BookmarkDialogs.h"
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
+#include "controls/fetch/HttpGet.h"
 #include "controls/standins/StandIns.h"
+#include "controls/urlbar/OpenUrlDlg.h"
+#include "controls/urlbar/UrlDialogBar.h"
 #include "platform/Browser.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
@@ -32,37 +35,6 @@
 #include <wx/window.h>
 
 namespace {
-
-// The message line's text after Stop.
-constexpr const char* kDownloadsAborted = " All Network Downloads aborted by user";
-
-// The Open URL Location dialog: one URL of at most 255 characters.
-class COpenUrlDlg : public wxDialog {
-public:
-    explicit COpenUrlDlg(wxWindow* parent) : wxDialog(parent, 382, "Open URL Location") {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, "&Location:"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        m_pEdit = new wxTextCtrl(this, 1062, "", wxDefaultPosition,
-                                 ConvertDialogToPixels(wxSize(180, -1)));
-        m_pEdit->SetMaxLength(255);
-        row->Add(m_pEdit, 1, wxEXPAND);
-        sizer->Add(row, 0, wxALL | wxEXPAND, 10);
-        sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
-        SetSizerAndFit(sizer);
-    }
-    bool TransferDataToWindow() override {
-        m_pEdit->SetValue(wxString::FromUTF8(m_strUrl));
-        return true;
-    }
-    bool TransferDataFromWindow() override {
-        m_strUrl = m_pEdit->GetValue().utf8_string();
-        return true;
-    }
-    std::string m_strUrl;
-    wxTextCtrl* m_pEdit = nullptr;
-};
 
 std::string Limit255(std::string s) {
     if (s.size() > 255) s.resize(255);
@@ -334,8 +306,8 @@ void CMainFrame::OnOpenLocation() {
 }
 
 void CMainFrame::OnStopDownload() {
-    if (m_pUrlBar) m_pUrlBar->StopAll();
-    SetMessageText(kDownloadsAborted);
+    if (m_pUrlBar) m_pUrlBar->StopDownloads();
+    SetMessageText(controls::kDownloadsAbortedText);
 }
 
 void CMainFrame::OnBookmarkList() {

@@ -6,6 +6,7 @@
 #include "controls/DialogBar.h"
 #include "controls/PadStrip.h"
 #include "controls/standins/StandIns.h"
+#include "controls/urlbar/UrlDialogBar.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "shell/BarLayout.h"
@@ -165,12 +166,11 @@ bool CMainFrame::MakeStatusBar() {
 }
 
 bool CMainFrame::MakeUrlBar() {
-    // At the top, one pixel wider and higher than its room.
+    // At the top, one pixel wider than its room and as high as its controls need.
     const wxSize client = m_pWindow->GetClientSize();
     m_pUrlBar = new CUrlDialogBar();
     m_pUrlBar->m_pFrame = this;
-    if (!m_pUrlBar->Create(m_pWindow, IDD_URL_BAR,
-                           wxSize(client.x + 1, CUrlDialogBar::kHeight + 1))) {
+    if (!m_pUrlBar->Create(m_pWindow, IDD_URL_BAR, client.x + 1)) {
         delete m_pUrlBar;
         m_pUrlBar = nullptr;
         return false;

@@ -4,6 +4,7 @@
 #include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
 #include "controls/standins/StandIns.h"
+#include "controls/urlbar/UrlDialogBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/npapi.h"

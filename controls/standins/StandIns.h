@@ -91,35 +91,6 @@ public:
 
 // ---- the bars ------------------------------------------------------------------------
 
-// The location bar. Until its combo box and history exist, its calls do the least that
-// keeps the commands real: the text is the view's current URL, a load asks the browser
-// (the host) for the URL as a stream for the frame's instance and opens a local file
-// directly when there is no browser to ask; the history is empty.
-class CUrlDialogBar : public CDialogBar {
-public:
-    static constexpr int kHeight = 30;
-
-    // The combo box's text.
-    std::string GetText() const;
-    // Starts loading url as the frame's world. The text is copied at once.
-    void LoadUrl(const std::string& url);
-    // Loads the current URL again.
-    void Reload();
-    // Stops every download of the frame's view.
-    void StopAll();
-
-    // The history.
-    void SelectUrl(const std::string&) {}
-    void HistoryAdd(const std::string& /*localFile*/, const std::string& /*url*/) {}
-    void HistoryClear() {}
-    bool CanGoBack() const { return false; }
-    bool CanGoForward() const { return false; }
-    void HistoryBack() {}
-    void HistoryForward() {}
-    // Selects url in the combo box when it is an exact entry; false when it is not.
-    bool SelectExact(const std::string&) { return false; }
-};
-
 class CChatDialogBar : public CDialogBar {
 public:
     // Dialog template 437 is 534 x 82 dialog units.

@@ -6,13 +6,16 @@
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
 #include "controls/standins/StandIns.h"
+#include "controls/urlbar/UrlDialogBar.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/HttpServer.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 
 #include <Inventor/nodes/SoCamera.h>
 
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -44,7 +47,7 @@ protected:
 };
 
 TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
-    c2::BrowserCalls browser;
+    c2::LoopbackWeb web;
     std::string prefilled;
     int busy = -1;
     {
@@ -53,7 +56,7 @@ TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
             ASSERT_NE(edit, nullptr);
             prefilled = edit->GetValue().utf8_string();
             busy = frame->m_pView->m_bBusy.Count();
-            edit->ChangeValue("http://127.0.0.1:9/other.wrl");
+            edit->ChangeValue(web.Url("/other.wrl"));
         });
         EXPECT_TRUE(frame->RouteCommand(ID_OPEN_LOCATION));
         ASSERT_EQ(answers.titles, std::vector<std::string>{"Open URL Location"});
@@ -61,26 +64,31 @@ TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
     EXPECT_EQ(prefilled, "Test Url");
     EXPECT_EQ(busy, 1);
     EXPECT_EQ(frame->m_pView->m_bBusy.Count(), 0);
-    ASSERT_EQ(browser.calls.size(), 1u);
-    EXPECT_EQ(browser.calls[0].url, "http://127.0.0.1:9/other.wrl");
-    EXPECT_EQ(browser.calls[0].target, "") << "a stream for the frame's instance";
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.Requests("/other.wrl"), 1) << "the location bar fetches it itself";
+    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url("/other.wrl"));
     {
         c2::DialogAnswers answers(wxID_CANCEL);
         frame->RouteCommand(ID_OPEN_LOCATION);
     }
-    EXPECT_EQ(browser.calls.size(), 1u) << "Cancel loads nothing";
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.Requests("/other.wrl"), 1) << "Cancel loads nothing";
 }
 
-// Without a browser to ask, a local world opens directly.
-TEST_F(FrameCommands, OpenLocationOfALocalFileWithoutABrowser) {
+// A local world, named by a file: URL or by its path, opens without any fetch.
+TEST_F(FrameCommands, OpenLocationOfALocalFile) {
     const std::string other = c2::WorldWithoutCamera();
-    c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
-        static_cast<wxTextCtrl*>(dlg.FindWindow(1062))->ChangeValue("file://" + other);
-    });
-    frame->RouteCommand(ID_OPEN_LOCATION);
-    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, "file://" + other);
-    EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera)
-        << "the world without a camera is shown";
+    for (const std::string& text : {"file://" + other, other}) {
+        SCOPED_TRACE(text);
+        c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+            static_cast<wxTextCtrl*>(dlg.FindWindow(1062))->ChangeValue(text);
+        });
+        frame->RouteCommand(ID_OPEN_LOCATION);
+        ASSERT_TRUE(c2::WaitForFetches(frame));
+        EXPECT_EQ(frame->m_pView->m_strCurrentUrl, text);
+        EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera)
+            << "the world without a camera is shown";
+    }
 }
 
 TEST_F(FrameCommands, AddBookmark) {
@@ -103,7 +111,7 @@ TEST_F(FrameCommands, AddBookmark) {
          {{"http://127.0.0.1/a.wrl", "http://127.0.0.1/a.wrl"}, {"Bee", "http://127.0.0.1/b.wrl"}}},
     };
     for (const Case& c : cases) {
-        frame->m_pView->m_strCurrentUrl = c.location;
+        frame->m_pUrlBar->m_pCombo->SetValue(c.location);
         std::string url;
         c2::DialogAnswers answers(c.answer, [&](wxDialog& dlg) {
             auto* d = dynamic_cast<CBookmarkDlg*>(&dlg);
@@ -123,11 +131,10 @@ TEST_F(FrameCommands, AddBookmark) {
 // Go To loads the entry chosen, also among duplicate descriptions; the list is saved
 // even when the dialog is cancelled.
 TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
-    c2::BrowserCalls browser;
-    frame->m_pBookmarks->Add("Same", "http://127.0.0.1/first.wrl");
-    frame->m_pBookmarks->Add("Same", "http://127.0.0.1/second.wrl");
+    c2::LoopbackWeb web;
+    frame->m_pBookmarks->Add("Same", web.Url("/first.wrl"));
+    frame->m_pBookmarks->Add("Same", web.Url("/second.wrl"));
     for (int chosen : {0, 1}) {
-        browser.calls.clear();
         c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
             auto* d = dynamic_cast<CBookmarksDlg*>(&dlg);
             ASSERT_NE(d, nullptr);
@@ -135,37 +142,40 @@ TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
             d->m_strSelection = "Same";
         });
         frame->RouteCommand(ID_BOOKMARK_LIST);
-        ASSERT_EQ(browser.calls.size(), 1u);
-        EXPECT_EQ(browser.calls[0].url,
-                  chosen ? "http://127.0.0.1/second.wrl" : "http://127.0.0.1/first.wrl");
+        ASSERT_TRUE(c2::WaitForFetches(frame));
+        EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url(chosen ? "/second.wrl" : "/first.wrl"));
     }
+    EXPECT_EQ(web.Requests("/first.wrl"), 1);
+    EXPECT_EQ(web.Requests("/second.wrl"), 1);
     // Nothing chosen: nothing loads.
-    browser.calls.clear();
     {
         c2::DialogAnswers answers(wxID_OK);
         frame->RouteCommand(ID_BOOKMARK_LIST);
     }
-    EXPECT_TRUE(browser.calls.empty());
     // Cancel after an edit inside the dialog: saved all the same, nothing loaded.
     {
         c2::DialogAnswers answers(wxID_CANCEL, [&](wxDialog& dlg) {
-            dynamic_cast<CBookmarksDlg*>(&dlg)->m_pList->Add("Third", "http://127.0.0.1/third.wrl");
+            dynamic_cast<CBookmarksDlg*>(&dlg)->m_pList->Add("Third", web.Url("/third.wrl"));
         });
         frame->RouteCommand(ID_BOOKMARK_LIST);
     }
-    EXPECT_TRUE(browser.calls.empty());
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.server->Requests().size(), 2u);
     EXPECT_EQ(Saved().size(), 3u);
 }
 
+// Home is fetched by the location bar; the maker's home page goes to the browser.
 TEST_F(FrameCommands, HomeWorldAndHomePage) {
+    c2::LoopbackWeb web;
     c2::BrowserCalls browser;
     frame->RouteCommand(ID_GO_HOME);
     frame->RouteCommand(ID_HOME_PAGE);
-    ASSERT_EQ(browser.calls.size(), 2u);
-    EXPECT_EQ(browser.calls[0].url, "http://www.tolmen.example/zeb/worlds/zebhome.wrl");
-    EXPECT_EQ(browser.calls[0].target, "");
-    EXPECT_EQ(browser.calls[1].url, "http://www.tolmen.example/");
-    EXPECT_EQ(browser.calls[1].target, "_current");
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.Requests("/zeb/worlds/zebhome.wrl"), 1);
+    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url("/zeb/worlds/zebhome.wrl"));
+    ASSERT_EQ(browser.calls.size(), 1u);
+    EXPECT_EQ(browser.calls[0].url, web.Url("/"));
+    EXPECT_EQ(browser.calls[0].target, "_current");
 }
 
 TEST_F(FrameCommands, BarToggles) {

@@ -12,6 +12,7 @@
 #include "shell/Help.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/HttpServer.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/commands/CmdUI.h"
@@ -154,7 +155,7 @@ TEST_F(Routing, BarControlOffersToItsBarFirst) {
 // and the view's update rule is asked first.
 TEST_F(Routing, ContextMenuReachesTheViewOnly) {
     c2::MessageLog log;
-    c2::BrowserCalls browser;
+    c2::LoopbackWeb web;
     EXPECT_EQ(frame->m_pActiveView, nullptr);
     // Collision from the menu runs the view's toggle although the view was never clicked.
     viewer->SetCollisionOn(false);
@@ -167,12 +168,12 @@ TEST_F(Routing, ContextMenuReachesTheViewOnly) {
     EXPECT_TRUE(viewer->IsCollisionOn());
     // An id only the frame maps does nothing from the view: no home world is asked for.
     SendMenu(view, ID_GO_HOME);
-    EXPECT_TRUE(browser.calls.empty());
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.server->Requests().size(), 0u);
     // ...while the same id from the frame's menu loads it.
     SendMenu(top, ID_GO_HOME);
-    ASSERT_EQ(browser.calls.size(), 1u);
-    EXPECT_EQ(browser.calls[0].url, "http://www.tolmen.example/zeb/worlds/zebhome.wrl");
-    EXPECT_EQ(browser.calls[0].target, "");
+    ASSERT_TRUE(c2::WaitForFetches(frame));
+    EXPECT_EQ(web.Requests("/zeb/worlds/zebhome.wrl"), 1);
     EXPECT_TRUE(host->seen.empty());
 }
 

@@ -1,12 +1,15 @@
 #include "Support.h"
 
+#include "controls/urlbar/UrlDialogBar.h"
 #include "platform/Browser.h"
 #include "platform/MessageBox.h"
 #include "platform/npapi.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/FrameTestEnv.h"
+#include "support/HttpServer.h"
 #include "support/WxTestEnv.h"
+#include "world/DunelView.h"
 #include "world/commands/ModalRunner.h"
 
 #include <wx/dialog.h>
@@ -44,6 +47,44 @@ std::string WorldWithCamera() {
 std::string WorldWithoutCamera() {
     return WriteFile("nocamera.wrl",
                      "#VRML V1.0 ascii\nSeparator { Cube { width 4 height 1 depth 4 } }\n");
+}
+
+LoopbackWeb::LoopbackWeb() : server(std::make_unique<testsupport::HttpServer>()) {
+    const std::string world = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
+    server->SetFallback([world](const testsupport::HttpRequest&) {
+        testsupport::HttpResponse r;
+        r.contentType = "x-world/x-vrml";
+        r.body = world;
+        return r;
+    });
+    if (!server->Start()) ADD_FAILURE() << "no loopback server";
+    setenv("TOLMEN_MAKER_HOST", ("127.0.0.1:" + std::to_string(server->port())).c_str(), 1);
+}
+
+LoopbackWeb::~LoopbackWeb() {
+    unsetenv("TOLMEN_MAKER_HOST");
+    server->Stop();
+}
+
+std::string LoopbackWeb::Url(const std::string& path) const {
+    return server->Url(path);
+}
+
+int LoopbackWeb::Requests(const std::string& path) const {
+    return server->RequestCount(path);
+}
+
+bool WaitForFetches(CMainFrame* frame) {
+    for (int i = 0; i < 4000; ++i) {
+        if (!CMainFrame::IsLive(frame) || !frame->m_pUrlBar) return false;
+        if (frame->m_pUrlBar->Fetches().Running() == 0) {
+            // The hand-over is queued before the thread ends; the tick loads it.
+            Pump();
+            if (!frame->m_pView || !frame->m_pView->IsLoadPending()) return true;
+        }
+        wxtest::PumpFor(5);
+    }
+    return false;
 }
 
 void Pump(int rounds) {

@@ -2,6 +2,7 @@
 // frame in a child window, a modal runner that answers dialogs, and a message sink.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 
 class CMainFrame;
 class wxDialog;
+
+namespace testsupport {
+class HttpServer;
+}
 
 namespace c2 {
 
@@ -49,6 +54,19 @@ struct BrowserCalls {
     };
     std::vector<Call> calls;
 };
+
+// The web the location bar's own fetches reach: an HTTP server on loopback that serves
+// a world at every path, with the maker's host (Home) pointed at it while this lives.
+struct LoopbackWeb {
+    LoopbackWeb();
+    ~LoopbackWeb();
+    std::string Url(const std::string& path) const;
+    int Requests(const std::string& path) const;
+    std::unique_ptr<testsupport::HttpServer> server;
+};
+// Runs the loop until the frame's location bar has no fetch running and its view no load
+// waiting; false when that does not come within a generous bound.
+bool WaitForFetches(CMainFrame* frame);
 
 void Pump(int rounds = 5);
 // Optional screenshots: TOLMEN_SHOTS names a folder.

@@ -1,0 +1,206 @@
+#include "controls/urlbar/UrlDialogBar.h"
+
+#include "controls/fetch/HttpGet.h"
+#include "controls/fetch/HttpUrl.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/WxText.h"
+#include "resources/Ids.h"
+#include "world/DunelView.h"
+#include "world/ViewApp.h"
+#include "world/ViewFrame.h"
+
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMargin = 4;
+
+// The settings a fetch starts with: the application's proxy option, the cache folder.
+controls::FetchSettings CurrentSettings() {
+    controls::FetchSettings s;
+    if (CViewApp* app = CViewApp::Get()) app->GetProxyOption(s.proxy, s.port);
+    return s;
+}
+
+// "Can the text be opened as a file for reading": a regular file we may read.
+bool IsReadableFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+CUrlDialogBar::CUrlDialogBar() : m_fetches(this) {}
+
+CUrlDialogBar::~CUrlDialogBar() = default;
+
+int CUrlDialogBar::Height(wxWindow* parent) {
+    // As high as a combo box in the parent's font, with a margin above and below.
+    wxComboBox probe(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                     wxCB_DROPDOWN);
+    const int h = probe.GetBestSize().y;
+    probe.Hide();
+    return h + 2 * kMargin;
+}
+
+bool CUrlDialogBar::Create(wxWindow* parent, int templateId, int width) {
+    if (!CDialogBar::Create(parent, templateId, wxSize(width, Height(parent)))) return false;
+    m_pLabel = new wxStaticText(this, WxId(IDC_URL_LABEL), "URL Location :");
+    m_pCombo = new wxComboBox(this, WxId(IDC_URL_COMBO), "", wxDefaultPosition, wxDefaultSize, 0,
+                              nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    m_pCombo->SetMaxLength(kMaxTyped);
+    Bind(wxEVT_SIZE, &CUrlDialogBar::OnSize, this);
+    m_pCombo->Bind(wxEVT_TEXT_ENTER, &CUrlDialogBar::OnEnter, this);
+    m_pCombo->Bind(wxEVT_COMBOBOX, &CUrlDialogBar::OnChosen, this);
+    Layout(GetClientSize());
+    return true;
+}
+
+void CUrlDialogBar::Layout(const wxSize& size) {
+    if (!m_pLabel || !m_pCombo) return;
+    const wxSize label = m_pLabel->GetBestSize();
+    const int comboH = m_pCombo->GetBestSize().y;
+    m_pLabel->SetSize(kMargin + 2, (size.y - label.y) / 2, label.x, label.y);
+    const int x = kMargin + 2 + label.x + 2 * kMargin;
+    m_pCombo->SetSize(x, (size.y - comboH) / 2, std::max(40, size.x - x - kMargin), comboH);
+}
+
+void CUrlDialogBar::OnSize(wxSizeEvent& event) {
+    Layout(event.GetSize());
+    event.Skip();
+}
+
+// Enter in the combo box loads its text (in every frame).
+void CUrlDialogBar::OnEnter(wxCommandEvent&) {
+    LoadUrl();
+}
+
+// A choice from the list loads that entry.
+void CUrlDialogBar::OnChosen(wxCommandEvent& event) {
+    const int n = event.GetSelection();
+    if (!m_pCombo || n < 0 || n >= int(m_pCombo->GetCount())) return;
+    LoadUrl(platform::ToUtf8(m_pCombo->GetString(unsigned(n))).substr(0, kMaxTyped));
+}
+
+std::string CUrlDialogBar::GetText() const {
+    if (!m_pCombo) return "";
+    return platform::ToUtf8(m_pCombo->GetValue()).substr(0, kMaxTyped);
+}
+
+void CUrlDialogBar::LoadUrl(const std::string& given) {
+    std::string text = given.empty() ? GetText() : given;
+    if (text.empty()) return;
+    const std::string lower = platform::ToLower(text);
+    if (platform::Contains(lower, ".htm")) {
+        platform::MessageBox("This Tolmen Browser Only Reads VRML 1.0 Files.",
+                             "Invalid Vrml File Error", platform::MB_OK);
+        return;
+    }
+    if (!platform::Contains(lower, "http://") && !IsReadableFile(text) &&
+        !IsReadableFile(controls::LocalFileOfUrl(text)))
+        text = "http://" + text;
+    m_bAddToHistory = 1;
+    StartFetch(text);
+}
+
+void CUrlDialogBar::Reload() {
+    if (!CViewFrame::IsLive(m_pFrame) || !m_pFrame->GetView()) return;
+    const std::string url = m_pFrame->GetView()->m_strCurrentUrl;
+    if (url.empty()) return;
+    m_bAddToHistory = 0;
+    StopDownloads();
+    StartFetch(url);
+}
+
+void CUrlDialogBar::StopDownloads() {
+    CHttpGet::CancelCurrent();
+    m_fetches.CancelAll();  // also fetches of this bar that have not started yet
+    if (!CViewFrame::IsLive(m_pFrame)) return;
+    if (CDunelView* view = m_pFrame->GetView()) {
+        view->CancelInlineRequests();
+        view->CancelTextureRequests();
+    }
+}
+
+void CUrlDialogBar::StartFetch(const std::string& text) {
+    m_fetches.Start(text, CurrentSettings());
+}
+
+void CUrlDialogBar::ShowFetchText(const std::string& text) {
+    if (CViewFrame::IsLive(m_pFrame)) m_pFrame->SetMessageText(text);
+}
+
+// The view loads the file at its next tick, with the URL as its current URL.
+void CUrlDialogBar::FetchFinished(const std::string& file, const std::string& url) {
+    if (!CViewFrame::IsLive(m_pFrame)) return;
+    if (CDunelView* view = m_pFrame->GetView()) view->RequestLoad(file, url);
+}
+
+// ---- the history -------------------------------------------------------------------
+
+void CUrlDialogBar::HistoryAdd(const std::string& localFile, const std::string& url) {
+    if (!m_bAddToHistory) {
+        // The reload this skipped is done; the worlds after it count again.
+        m_bAddToHistory = 1;
+        return;
+    }
+    m_urls.resize(size_t(m_nPosition));
+    m_files.resize(size_t(m_nPosition));
+    m_urls.push_back(url);
+    m_files.push_back(localFile);
+    ++m_nPosition;
+}
+
+void CUrlDialogBar::HistoryClear() {
+    m_urls.clear();
+    m_files.clear();
+    m_nPosition = 0;
+}
+
+bool CUrlDialogBar::LoadEntry(int number) {
+    if (!CViewFrame::IsLive(m_pFrame) || number < 1 || number > int(m_urls.size())) return false;
+    // Copies: the load may change the history.
+    const std::string url = m_urls[size_t(number - 1)];
+    const std::string file = m_files[size_t(number - 1)];
+    StopDownloads();
+    m_bAddToHistory = 0;
+    CViewFrame* const frame = m_pFrame;
+    const int loaded = frame->OpenWorld(file.c_str(), url.c_str());
+    m_bAddToHistory = 1;
+    return loaded != 0;
+}
+
+void CUrlDialogBar::HistoryBack() {
+    if (!CanGoBack()) return;
+    const int to = m_nPosition - 1;
+    if (LoadEntry(to) && to <= int(m_urls.size())) m_nPosition = to;
+}
+
+void CUrlDialogBar::HistoryForward() {
+    if (!CanGoForward()) return;
+    const int to = m_nPosition + 1;
+    if (LoadEntry(to) && to <= int(m_urls.size())) m_nPosition = to;
+}
+
+// ---- the combo box's list ----------------------------------------------------------
+
+bool CUrlDialogBar::SelectExact(const std::string& url) {
+    if (!m_pCombo) return false;
+    const int n = m_pCombo->FindString(platform::FromUtf8(url), true);
+    if (n == wxNOT_FOUND) return false;
+    m_pCombo->SetSelection(n);
+    return true;
+}
+
+void CUrlDialogBar::SelectUrl(const std::string& url) {
+    if (!m_pCombo || url.empty()) return;
+    if (SelectExact(url)) return;
+    m_pCombo->Insert(platform::FromUtf8(url), 0);
+    SelectExact(url);
+}
