@@ -423,6 +423,38 @@ TEST_F(FetchTest, LocalFilesAndRefusedUrls) {
     EXPECT_EQ(ReadFile(local), kWorld);
     unlink(local.c_str());
 
+    // A file: URL names its local file; the URL stays as it was given.
+    owner = RecordingOwner();
+    WriteFile(local, kWorld);
+    Fetch("file://" + local);
+    ASSERT_EQ(owner.finished.size(), 1u);
+    EXPECT_EQ(owner.finished[0], std::make_pair(local, "file://" + local));
+    unlink(local.c_str());
+
+    // A user's compressed world is handed over as a copy in the cache: the loader
+    // gunzips "x.wrl.gz" into "x.wrl" beside it, which must not be the user's folder.
+    owner = RecordingOwner();
+    const std::string mine = cacheDir + "/mine";
+    mkdir(mine.c_str(), 0700);
+    const std::string gz = mine + "/x.wrl.gz";
+    WriteFile(gz, Gzip(kWorld));
+    Fetch(gz);
+    ASSERT_EQ(owner.finished.size(), 1u);
+    EXPECT_EQ(owner.finished[0].second, gz);
+    const std::string copy = owner.finished[0].first;
+    EXPECT_EQ(copy.substr(0, cacheDir.size() + 2), cacheDir + "/T");
+    EXPECT_EQ(copy.substr(copy.size() - 3), ".gz");
+    EXPECT_EQ(ReadFile(copy), Gzip(kWorld));
+    EXPECT_EQ(ReadFile(gz), Gzip(kWorld));
+    unlink(copy.c_str());
+    unlink(gz.c_str());
+
+    // A folder or another file that is not a regular one is not handed over.
+    owner = RecordingOwner();
+    Fetch(mine);
+    EXPECT_TRUE(owner.finished.empty());
+    rmdir(mine.c_str());
+
     // A line break would let the URL write its own request lines.
     owner = RecordingOwner();
     Fetch(server.Url("/w.wrl\r\nX-Evil: 1"));
