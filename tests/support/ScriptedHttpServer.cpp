@@ -96,6 +96,11 @@ bool ScriptedHttpServer::WaitHolding(int n, int timeoutMs) {
     return m_cond.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return m_holding >= n; });
 }
 
+int ScriptedHttpServer::PeerClosed() const {
+    std::lock_guard<std::mutex> l(m_lock);
+    return m_peerClosed;
+}
+
 std::vector<std::string> ScriptedHttpServer::Requests() const {
     std::lock_guard<std::mutex> l(m_lock);
     return m_requests;
@@ -190,9 +195,19 @@ bool ScriptedHttpServer::Play(int fd, const Script& script) {
                 std::unique_lock<std::mutex> l(m_lock);
                 ++m_holding;
                 m_cond.notify_all();
-                m_cond.wait(l, [&] { return m_released || m_stopping; });
+                bool closed = false;
+                while (!m_released && !m_stopping && !closed) {
+                    m_cond.wait_for(l, std::chrono::milliseconds(10));
+                    char c;
+                    pollfd p = {fd, POLLIN, 0};
+                    closed = poll(&p, 1, 0) > 0 && recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+                }
                 --m_holding;
-                if (m_stopping) return false;
+                if (closed) {
+                    ++m_peerClosed;
+                    m_cond.notify_all();
+                }
+                if (m_stopping || closed) return false;
                 break;
             }
             case ScriptStep::Kind::Close:

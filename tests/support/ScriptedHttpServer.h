@@ -21,7 +21,8 @@ using Script = std::vector<ScriptStep>;
 inline ScriptStep Send(std::string bytes) {
     return {ScriptStep::Kind::Send, std::move(bytes)};
 }
-// Waits until Release() or Stop(); the connection stays open meanwhile.
+// Waits until Release() or Stop(), or until the client hangs up (PeerClosed counts
+// those); the connection stays open meanwhile.
 inline ScriptStep Hold() {
     return {ScriptStep::Kind::Hold, {}};
 }
@@ -54,6 +55,9 @@ public:
     // Waits until n connections are holding, at most timeoutMs; false otherwise.
     bool WaitHolding(int n, int timeoutMs);
 
+    // Held connections the client closed.
+    int PeerClosed() const;
+
     // The request heads received, in order, as sent (CR LF included).
     std::vector<std::string> Requests() const;
     std::vector<std::string> RequestTargets() const;
@@ -69,6 +73,7 @@ private:
     bool m_stopping = false;
     bool m_released = false;
     int m_holding = 0;
+    int m_peerClosed = 0;
     mutable std::mutex m_lock;
     std::condition_variable m_cond;
     std::thread m_acceptThread;

@@ -1,0 +1,284 @@
+// The location bar in the real host (`tolmen --start`), driven as a user drives it:
+// real clicks and key presses (XTest) into the bar and the Location menu, the worlds
+// read back from the screen. With TOLMEN_SHOTS set, screenshots go there.
+#include "support/HostProcess.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/TestFiles.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Waits for cond, at most ms; false when it did not come.
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (cond()) return true;
+        Sleep(20);
+    }
+    return cond();
+}
+
+// A world that is one colour from edge to edge of the view.
+std::string ColourWorld(const char* rgb) {
+    return std::string(
+               "#VRML V1.0 ascii\nSeparator {\n PerspectiveCamera { position 0 0 5 }\n"
+               " Material { diffuseColor 0 0 0 emissiveColor ") +
+           rgb + " }\n Cube { width 40 height 40 depth 1 }\n}\n";
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// The user at the X server: finds the host's window and its 3D view, clicks, types.
+class User {
+public:
+    User() : d(XOpenDisplay(nullptr)) {}
+    ~User() {
+        if (d) XCloseDisplay(d);
+    }
+    bool FindHost(const std::string& title) {
+        return WaitFor([&] {
+            top = Find(DefaultRootWindow(d), title);
+            if (!top) return false;
+            // The 3D view is the window's largest child (its own X window for GL).
+            Window root, parent, *kids = nullptr;
+            unsigned n = 0;
+            view = 0;
+            int best = 0;
+            if (XQueryTree(d, top, &root, &parent, &kids, &n)) {
+                for (unsigned i = 0; i < n; ++i) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+                        a.width * a.height > best) {
+                        best = a.width * a.height;
+                        view = kids[i];
+                        viewW = a.width;
+                        viewH = a.height;
+                    }
+                }
+                if (kids) XFree(kids);
+            }
+            return view != 0 && best > 10000;
+        });
+    }
+    // The colour in the middle of the 3D view.
+    Rgb Centre() {
+        Rgb c;
+        XImage* img = XGetImage(d, view, viewW / 2, viewH / 2, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return c;
+        const unsigned long p = XGetPixel(img, 0, 0);
+        c = {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+        XDestroyImage(img);
+        return c;
+    }
+    bool WaitCentre(const std::function<bool(Rgb)>& is) {
+        return WaitFor([&] { return is(Centre()); });
+    }
+    // A click into the location bar, which sits right above the 3D view.
+    void ClickIntoBar() {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, view, DefaultRootWindow(d), viewW / 2, -18, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XFlush(d);
+        Sleep(150);
+    }
+    void Key(KeySym ks, KeySym modifier = NoSymbol) {
+        const KeyCode kc = XKeysymToKeycode(d, ks);
+        KeySym plain = NoSymbol;
+        int per = 0;
+        if (KeySym* map = XGetKeyboardMapping(d, kc, 1, &per)) {
+            plain = map[0];
+            XFree(map);
+        }
+        // A character that is not the key's first symbol needs Shift (':' and the like).
+        const bool shift =
+            plain != ks && plain != NoSymbol && ks < 0x100 && !(ks >= 'a' && ks <= 'z');
+        const KeyCode mod = modifier != NoSymbol ? XKeysymToKeycode(d, modifier) : 0;
+        const KeyCode sh = XKeysymToKeycode(d, XK_Shift_L);
+        if (mod) XTestFakeKeyEvent(d, mod, True, 0);
+        if (shift) XTestFakeKeyEvent(d, sh, True, 0);
+        XTestFakeKeyEvent(d, kc, True, 0);
+        XTestFakeKeyEvent(d, kc, False, 0);
+        if (shift) XTestFakeKeyEvent(d, sh, False, 0);
+        if (mod) XTestFakeKeyEvent(d, mod, False, 0);
+        XFlush(d);
+        Sleep(5);
+    }
+    // Types text into the location bar over what it held, then Enter.
+    void Enter(const std::string& text) {
+        ClickIntoBar();
+        Key(XK_a, XK_Control_L);
+        for (unsigned char c : text) Key(KeySym(c));
+        Key(XK_Return);
+    }
+    // An item of the Location menu by its mnemonic.
+    void Location(char item) {
+        Key(XK_l, XK_Alt_L);
+        Sleep(300);
+        Key(KeySym(item));
+    }
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("TOLMEN_SHOTS");
+        if (!dir || !*dir) return;
+        Sleep(300);
+        const std::string cmd =
+            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "screenshot failed: " << cmd;
+    }
+    void CloseWindow() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = top;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, top, False, NoEventMask, &e);
+        XFlush(d);
+    }
+
+    Display* d;
+    Window top = 0, view = 0;
+    int viewW = 0, viewH = 0;
+
+private:
+    Window Find(Window w, const std::string& title) {
+        char* name = nullptr;
+        if (XFetchName(d, w, &name) && name) {
+            const bool match = title == name;
+            XFree(name);
+            if (match) return w;
+        }
+        Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < n && !found; ++i) found = Find(kids[i], title);
+        if (kids) XFree(kids);
+        return found;
+    }
+};
+
+bool Red(Rgb c) {
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
+bool Green(Rgb c) {
+    return c.g > 200 && c.r < 60 && c.b < 60;
+}
+bool Blue(Rgb c) {
+    return c.b > 200 && c.r < 60 && c.g < 60;
+}
+bool White(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+int Count(const ScriptedHttpServer& s, const std::string& target) {
+    int n = 0;
+    for (const std::string& t : s.RequestTargets()) n += t == target;
+    return n;
+}
+
+}  // namespace
+
+TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
+    if (hosttest::Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display";
+    char t[] = "/tmp/urlbar-host-XXXXXX";
+    ASSERT_TRUE(mkdtemp(t));
+    const std::string tmp = t;
+    mkdir((tmp + "/tmpdir").c_str(), 0700);
+    const std::string start = tmp + "/white.wrl";
+    WriteFile(start, ColourWorld("1 1 1"));
+
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start());
+    server.On("/red.wrl", {Send(RawResponse("200 OK", ColourWorld("1 0 0")))});
+    server.On("/green.wrl.gz", {Send(RawResponse("200 OK", Gzip(ColourWorld("0 1 0"))))});
+    server.On("/moved", {Send(RawResponse("302 Found", "", "Location: /blue.wrl\r\n"))});
+    server.On("/blue.wrl", {Send(RawResponse("200 OK", ColourWorld("0 0 1")))});
+    server.On("/slow.wrl",
+              {Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n#VRML"), Hold()});
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+
+    const hosttest::HostExit x = hosttest::RunHost(tmp, {"--start", start}, [&] {
+        User user;
+        ASSERT_NE(user.d, nullptr);
+        ASSERT_TRUE(user.FindHost("Tolmen - " + start)) << "no host window";
+        ASSERT_TRUE(user.WaitCentre(White)) << "the start world";
+        user.Shot("urlbar-start.png");
+
+        // A typed URL, Enter: the world loads.
+        user.Enter("http://" + host + "/red.wrl");
+        EXPECT_TRUE(user.WaitCentre(Red)) << "typed http URL";
+        user.Shot("urlbar-typed.png");
+        // Gzipped, and typed without its scheme.
+        user.Enter(host + "/green.wrl.gz");
+        EXPECT_TRUE(user.WaitCentre(Green)) << "gzipped world";
+        // A redirect to a world.
+        user.Enter("http://" + host + "/moved");
+        EXPECT_TRUE(user.WaitCentre(Blue)) << "redirected world";
+        // A 404 leaves the world shown (the failure text is in the status pane).
+        user.Enter("http://" + host + "/missing.wrl");
+        EXPECT_TRUE(WaitFor([&] { return Count(server, "/missing.wrl") == 1; }));
+        Sleep(500);
+        EXPECT_TRUE(Blue(user.Centre())) << "the world after a 404";
+        user.Shot("urlbar-404.png");
+
+        // Back and Forward walk the history.
+        user.Location('b');
+        EXPECT_TRUE(user.WaitCentre(Green)) << "back to green";
+        user.Location('b');
+        EXPECT_TRUE(user.WaitCentre(Red)) << "back to red";
+        user.Location('f');
+        EXPECT_TRUE(user.WaitCentre(Green)) << "forward to green";
+        // Reload fetches again, without a new entry: Forward still reaches blue.
+        user.Location('r');
+        EXPECT_TRUE(WaitFor([&] { return Count(server, "/green.wrl.gz") == 2; })) << "reloaded";
+        EXPECT_TRUE(user.WaitCentre(Green));
+        Sleep(300);
+        user.Location('f');
+        EXPECT_TRUE(user.WaitCentre(Blue)) << "forward after reload";
+
+        // Stop cancels a slow fetch at once: the client hangs up, nothing loads.
+        user.Enter("http://" + host + "/slow.wrl");
+        ASSERT_TRUE(server.WaitHolding(1, 20000));
+        user.Shot("urlbar-fetching.png");
+        user.Location('s');
+        EXPECT_TRUE(WaitFor([&] { return server.PeerClosed() == 1; }, 5000)) << "Stop";
+        EXPECT_TRUE(Blue(user.Centre()));
+        user.Shot("urlbar-stopped.png");
+
+        // The Open URL Location dialog.
+        user.Location('o');
+        Sleep(500);
+        user.Shot("urlbar-open-location.png");
+        user.Key(XK_Escape);
+        Sleep(300);
+        user.CloseWindow();
+    });
+    server.Release();
+    EXPECT_EQ(x.code, 0) << x.err;
+    std::system(("rm -rf '" + tmp + "'").c_str());
+}
