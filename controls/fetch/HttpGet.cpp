@@ -22,7 +22,7 @@ const char* const kTransferCompleteText = " Document Transfer Complete";
 const char* const kDownloadsAbortedText = " All Network Downloads aborted by user";
 
 std::string LocalFileOfUrl(const std::string& url) {
-    const std::string path = tolmen::FileUrlToPath(url);
+    const std::string path = world::FileUrlToPath(url);
     return path.empty() ? url : path;
 }
 

@@ -13,13 +13,16 @@ constexpr size_t kMaxUrl = 255;
 
 // 240 x 50 dialog units: the label and the edit box in a row, OK and Cancel below.
 COpenUrlDlg::COpenUrlDlg(wxWindow* parent) : wxDialog(parent, 382, "Open URL Location") {
-    dlu::SetClientSize(this, 240, 50);
-    new wxStaticText(this, wxID_ANY, "&Location:", dlu::Pos(this, 7, 9), dlu::Size(this, 32, 8));
-    m_pEdit = new wxTextCtrl(this, IDC_OPEN_URL_EDIT, "", dlu::Pos(this, 42, 7),
-                             dlu::Size(this, 191, 12));
+    controls::SetDluClientSize(this, 240, 50);
+    new wxStaticText(this, wxID_ANY, "&Location:", controls::DluPos(this, 7, 9),
+                     controls::DluSize(this, 32, 8));
+    m_pEdit = new wxTextCtrl(this, IDC_OPEN_URL_EDIT, "", controls::DluPos(this, 42, 7),
+                             controls::DluSize(this, 191, 12));
     m_pEdit->SetMaxLength(kMaxUrl);
-    auto* ok = new wxButton(this, wxID_OK, "OK", dlu::Pos(this, 129, 29), dlu::Size(this, 50, 14));
-    new wxButton(this, wxID_CANCEL, "Cancel", dlu::Pos(this, 183, 29), dlu::Size(this, 50, 14));
+    auto* ok = new wxButton(this, wxID_OK, "OK", controls::DluPos(this, 129, 29),
+                            controls::DluSize(this, 50, 14));
+    new wxButton(this, wxID_CANCEL, "Cancel", controls::DluPos(this, 183, 29),
+                 controls::DluSize(this, 50, 14));
     ok->SetDefault();
     m_pEdit->SetFocus();
 }

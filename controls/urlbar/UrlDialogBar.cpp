@@ -51,9 +51,9 @@ int CUrlDialogBar::Height(wxWindow* parent) {
 
 bool CUrlDialogBar::Create(wxWindow* parent, int templateId, int width) {
     if (!CDialogBar::Create(parent, templateId, wxSize(width, Height(parent)))) return false;
-    m_pLabel = new wxStaticText(this, WxId(IDC_URL_LABEL), "URL Location :");
-    m_pCombo = new wxComboBox(this, WxId(IDC_URL_COMBO), "", wxDefaultPosition, wxDefaultSize, 0,
-                              nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    m_pLabel = new wxStaticText(this, res::WxId(IDC_URL_LABEL), "URL Location :");
+    m_pCombo = new wxComboBox(this, res::WxId(IDC_URL_COMBO), "", wxDefaultPosition, wxDefaultSize,
+                              0, nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     m_pCombo->SetMaxLength(kMaxTyped);
     Bind(wxEVT_SIZE, &CUrlDialogBar::OnSize, this);
     m_pCombo->Bind(wxEVT_TEXT_ENTER, &CUrlDialogBar::OnEnter, this);
