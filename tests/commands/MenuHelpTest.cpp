@@ -45,14 +45,15 @@ TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
                    ID_ADD_BOOKMARK,    ID_BOOKMARK_LIST,   ID_PROXY_SERVER,      ID_SAVE_OPTIONS,
                    ID_VIEW_STATUS_BAR, ID_LOCATION_BAR,    ID_NAVIGATION_AIDS,   ID_HUD,
                    ID_START_MULTIUSER, ID_END_MULTIUSER,   ID_MULTIUSER_OPTIONS, ID_AVATAR_INFO,
-                   ID_AUDIO_TEST,      ID_HELP_INDEX,      ID_APP_ABOUT,         ID_APP_EXIT}) {
+                   ID_AUDIO_TEST,      ID_HELP_INDEX,      ID_APP_ABOUT,         ID_APP_EXIT,
+                   ID_SOUND_EFFECTS}) {
         wxMenuItem* item = Item(bar, id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->GetHelp().utf8_string(), res::Prompt(id)) << id;
     }
     // The state items are check items, so their update rules can check them.
     for (int id : {ID_NAVIGATION_AIDS, ID_VIEW_STATUS_BAR, ID_LOCATION_BAR, ID_HUD, ID_COLLISION,
-                   ID_GRAVITY, ID_HEADLIGHT, ID_MODE_WALK})
+                   ID_GRAVITY, ID_HEADLIGHT, ID_MODE_WALK, ID_SOUND_EFFECTS})
         EXPECT_TRUE(Item(bar, id)->IsCheckable()) << id;
     EXPECT_TRUE(top->GetAcceleratorTable()->IsOk());
 

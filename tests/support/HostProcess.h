@@ -40,9 +40,11 @@ struct HostExit {
 // Runs $TOLMEN_HOME/tolmen with args in an environment of its own below tmp (HOME,
 // TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null and stderr to
 // tmp/stderr, and waits for it; a host still running after 90 s is killed and fails
-// the test. whileRunning (if any) is called once the process has started.
+// the test. whileRunning (if any) is called once the process has started; extraEnv
+// ("NAME=value" each) is added to the environment.
 inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
-                        const std::function<void()>& whileRunning = {}) {
+                        const std::function<void()>& whileRunning = {},
+                        const std::vector<std::string>& extraEnv = {}) {
     HostExit r;
     std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -54,6 +56,7 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
                                     "TOLMEN_HOME=" + Env("TOLMEN_HOME"),
                                     "PATH=" + Env("PATH")};
     if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(&s[0]);
     a.push_back(nullptr);
