@@ -1,7 +1,6 @@
 #include "controls/OptionsDlg.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +14,7 @@
 #include "controls/SmallDialogs.h"
 #include "controls/ValueRanges.h"
 #include "controls/ValueSpinner.h"
+#include "platform/WxText.h"
 #include "resources/bitmaps/SpinnerBitmaps.h"
 
 namespace controls {
@@ -39,7 +39,7 @@ bool DrawStyleCode(const std::string& name, int& code) {
     return false;
 }
 
-void FillOptionsDlg(const ViewingSettings& now, COptionsDlg& dlg) {
+void FillOptionsDlg(const world::ViewingSettings& now, COptionsDlg& dlg) {
     dlg.m_fCameraHeight = now.cameraHeight;
     dlg.m_bCollision = now.collision;
     dlg.m_bGravity = now.gravity;
@@ -68,8 +68,9 @@ float TextureQualityAfterOk(float before, int checked) {
 
 }  // namespace
 
-ViewingSettings SettingsAfterOk(const ViewingSettings& before, const COptionsDlg& dlg) {
-    ViewingSettings after = before;
+world::ViewingSettings SettingsAfterOk(const world::ViewingSettings& before,
+                                       const COptionsDlg& dlg) {
+    world::ViewingSettings after = before;
     after.stillTextureQuality =
         TextureQualityAfterOk(before.stillTextureQuality, dlg.m_bStillTexture);
     after.motionTextureQuality =
@@ -89,12 +90,8 @@ ViewingSettings SettingsAfterOk(const ViewingSettings& before, const COptionsDlg
 
 namespace {
 
-wxString FromUtf8(const std::string& s) {
-    return wxString::FromUTF8(s.c_str());
-}
-std::string ToUtf8(const wxString& s) {
-    return std::string(s.utf8_str());
-}
+using platform::FromUtf8;
+using platform::ToUtf8;
 
 struct Place {
     int x, y, w, h;  // dialog units
@@ -106,7 +103,7 @@ struct Place {
 // or check box whose text would not fit grows away from the side it is aligned to.
 enum class Grow { Down, Left, Right };
 void Put(wxDialog* d, wxWindow* w, Place p, Grow grow = Grow::Down) {
-    const wxRect want(dlu::Pos(d, p.x, p.y), dlu::Size(d, p.w, p.h));
+    const wxRect want(controls::DluPos(d, p.x, p.y), controls::DluSize(d, p.w, p.h));
     const wxSize best = w->GetBestSize();
     const int width = std::max(want.width, grow == Grow::Down ? 0 : best.x);
     const int height = std::max(want.height, best.y);
@@ -174,22 +171,16 @@ std::string Selected(const wxChoice* list) {
     return i == wxNOT_FOUND ? std::string() : ToUtf8(list->GetString(unsigned(i)));
 }
 
-std::string RangeText(controls::ValueRange range) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Enter a number between %g and %g.", double(range.min),
-                  double(range.max));
-    return buf;
-}
-
 }  // namespace
 
 COptionsDlg::COptionsDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Navigation and Rendering Options") {
-    dlu::SetClientSize(this, 246, 153);
+    controls::SetDluClientSize(this, 246, 153);
     // Boxes first, so the controls drawn inside them lie above them.
-    new wxStaticBox(this, wxID_ANY, "Rendering Quality", dlu::Pos(this, 6, 3),
-                    dlu::Size(this, 233, 63));
-    new wxStaticBox(this, wxID_ANY, "", dlu::Pos(this, 6, 71), dlu::Size(this, 233, 57));
+    new wxStaticBox(this, wxID_ANY, "Rendering Quality", controls::DluPos(this, 6, 3),
+                    controls::DluSize(this, 233, 63));
+    new wxStaticBox(this, wxID_ANY, "", controls::DluPos(this, 6, 71),
+                    controls::DluSize(this, 233, 57));
 
     Label(this, "&Still:", {14, 23, 14, 8});
     m_pStillStyle = StyleList(this, IDC_OPTIONS_STILL_STYLE, {46, 21, 80, 59});
@@ -211,8 +202,10 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
     Label(this, "Camera &Height:", {128, 110, 60, 9});
     m_pHeight = Edit(this, IDC_OPTIONS_HEIGHT, {190, 109, 30, 12});
 
-    auto* ok = new wxButton(this, wxID_OK, "OK", dlu::Pos(this, 71, 134), dlu::Size(this, 50, 14));
-    new wxButton(this, wxID_CANCEL, "Cancel", dlu::Pos(this, 125, 134), dlu::Size(this, 50, 14));
+    auto* ok = new wxButton(this, wxID_OK, "OK", controls::DluPos(this, 71, 134),
+                            controls::DluSize(this, 50, 14));
+    new wxButton(this, wxID_CANCEL, "Cancel", controls::DluPos(this, 125, 134),
+                 controls::DluSize(this, 50, 14));
     ok->SetDefault();
 
     // The spinners, in the order speed, sensitivity, height.
@@ -273,9 +266,9 @@ bool COptionsDlg::TransferDataFromWindow() {
             continue;
         }
         if (!controls::ParseNumber(text, n.value)) {
-            ShowDataExchangeError("Enter a number.");
+            controls::ShowDataExchangeError("Enter a number.");
         } else if (!n.range.Contains(n.value)) {
-            ShowDataExchangeError(RangeText(n.range));
+            controls::ShowDataExchangeError(controls::RangeMessage(n.range));
         } else {
             continue;
         }

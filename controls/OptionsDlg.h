@@ -2,11 +2,13 @@
 // in-motion draw styles with their texture mapping, collision, gravity, throttle,
 // and the movement speed, motion sensitivity and camera height, each number with a
 // spinner beside it. The opener fills the fields, runs it and, on wxID_OK only,
-// takes the fields out (ViewingSettings below does both for the viewer's settings).
+// takes the fields out (FillOptionsDlg and SettingsAfterOk below do both).
 #pragma once
 #include <string>
 
 #include <wx/dialog.h>
+
+#include "world/ViewingSettings.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -94,28 +96,15 @@ std::string DrawStyleListName(int code);
 // The code of a list name; false for any other text.
 bool DrawStyleCode(const std::string& name, int& code);
 
-// The settings the dialog edits, as the viewer and the view hold them.
-struct ViewingSettings {
-    int stillStyle = 0;  // DrawStyle codes
-    int motionStyle = 0;
-    float stillTextureQuality = 0.0f;
-    float motionTextureQuality = 0.0f;
-    bool collision = false;
-    bool gravity = false;
-    bool throttle = false;
-    float movementSpeed = 0.0f;
-    float motionSensitivity = 0.0f;
-    float cameraHeight = 0.0f;
-};
-
 // Fills the dialog's fields from the settings.
-void FillOptionsDlg(const ViewingSettings& now, COptionsDlg& dlg);
+void FillOptionsDlg(const world::ViewingSettings& now, COptionsDlg& dlg);
 
 // The settings after OK. What the user left as it was shown stays exactly as it was:
 // a draw style whose list still shows the name it opened with keeps its code (so an
 // antialiased or texture-mapped style is not turned into smooth shading), and a
 // texture check box left alone keeps its quality. A changed list takes its entry's
 // code, a changed check box the quality 0.1 (on) or 0 (off).
-ViewingSettings SettingsAfterOk(const ViewingSettings& before, const COptionsDlg& dlg);
+world::ViewingSettings SettingsAfterOk(const world::ViewingSettings& before,
+                                       const COptionsDlg& dlg);
 
 }  // namespace controls

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/DialogUnits.h"
+#include "controls/ValueRanges.h"
 #include "platform/MessageBox.h"
 #include "platform/WxText.h"
 
@@ -38,12 +39,6 @@ std::string Trimmed(const std::string& s) {
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
     return s.substr(a, b - a);
-}
-
-std::string RangeText(float min, float max) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Enter a number between %g and %g.", double(min), double(max));
-    return buf;
 }
 
 }  // namespace
@@ -74,12 +69,12 @@ float controls::ParseStepValue(const std::string& text) {
 
 // ---- stepping dialogs ---------------------------------------------------------------
 
-CStepValueDlg::CStepValueDlg(wxWindow* parent, const wxString& caption, float& field, float min,
-                             float max, int stepDigits)
+CStepValueDlg::CStepValueDlg(wxWindow* parent, const wxString& caption, float& field,
+                             controls::ValueRange range, int stepDigits)
     : wxDialog(parent, wxID_ANY, caption),
       m_field(field),
-      m_min(min),
-      m_max(max),
+      m_min(range.min),
+      m_max(range.max),
       m_stepDigits(stepDigits) {}
 
 bool CStepValueDlg::TransferDataToWindow() {
@@ -122,7 +117,7 @@ bool CStepValueDlg::TransferDataFromWindow() {
         return false;
     }
     if (v < m_min || v > m_max) {
-        controls::ShowDataExchangeError(RangeText(m_min, m_max));
+        controls::ShowDataExchangeError(controls::RangeMessage({m_min, m_max}));
         m_pEdit->SetFocus();
         return false;
     }
@@ -153,7 +148,8 @@ static void BuildStepControls(CStepValueDlg* d, wxTextCtrl*& edit, int editId, i
 }
 
 CMoveSpeedDlg::CMoveSpeedDlg(float speed, wxWindow* parent)
-    : CStepValueDlg(parent, "Movement Speed", m_fSpeed, 0.1f, 10.0f, 2), m_fSpeed(speed) {
+    : CStepValueDlg(parent, "Movement Speed", m_fSpeed, controls::kMovementSpeedRange, 2),
+      m_fSpeed(speed) {
     controls::SetDluClientSize(this, 166, 42);
     static const int r[6][4] = {{111, 6, 50, 14}, {111, 23, 50, 14}, {39, 7, 31, 12},
                                 {13, 9, 24, 8},   {71, 7, 11, 12},   {83, 7, 11, 12}};
@@ -162,7 +158,8 @@ CMoveSpeedDlg::CMoveSpeedDlg(float speed, wxWindow* parent)
 }
 
 CCameraHeightDlg::CCameraHeightDlg(float, wxWindow* parent)
-    : CStepValueDlg(parent, "Camera Height", m_fHeight, 0.1f, 1000.0f, 3), m_fHeight(1.6f) {
+    : CStepValueDlg(parent, "Camera Height", m_fHeight, controls::kCameraHeightRange, 3),
+      m_fHeight(1.6f) {
     controls::SetDluClientSize(this, 142, 38);
     static const int r[6][4] = {{98, 3, 40, 14}, {98, 19, 40, 14}, {31, 9, 33, 12},
                                 {6, 10, 24, 8},  {65, 9, 11, 12},  {76, 9, 11, 12}};

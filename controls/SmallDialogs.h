@@ -7,6 +7,8 @@
 
 #include <wx/dialog.h>
 
+#include "controls/ValueRanges.h"
+
 class wxButton;
 class wxCommandEvent;
 class wxKeyEvent;
@@ -40,8 +42,9 @@ public:
     wxTextCtrl* m_pEdit = nullptr;
 
 protected:
-    CStepValueDlg(wxWindow* parent, const wxString& caption, float& field, float min, float max,
-                  int stepDigits);
+    // range: the one table's entry for the value (controls/ValueRanges.h).
+    CStepValueDlg(wxWindow* parent, const wxString& caption, float& field,
+                  controls::ValueRange range, int stepDigits);
     void ShowValue(int digits);  // displays the field and reads it back
 
     float& m_field;

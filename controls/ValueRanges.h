@@ -2,6 +2,8 @@
 // viewing options dialog and the small dialogs both check against this one table, so
 // a value one of them accepts is never refused by the other.
 #pragma once
+#include <cstdio>
+#include <string>
 
 namespace controls {
 
@@ -18,5 +20,13 @@ constexpr ValueRange kMovementSpeedRange{0.1f, 10.0f};
 constexpr ValueRange kMotionSensitivityRange{0.1f, 10.0f};
 // The viewer's walk height.
 constexpr ValueRange kCameraHeightRange{0.1f, 1000.0f};
+
+// The standard refusal of a number outside the range.
+inline std::string RangeMessage(ValueRange range) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Enter a number between %g and %g.", double(range.min),
+                  double(range.max));
+    return buf;
+}
 
 }  // namespace controls

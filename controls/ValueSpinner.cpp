@@ -16,9 +16,9 @@ namespace {
 class TimerTicker : public SpinTicker {
 public:
     TimerTicker(wxWindow* owner, std::function<void()> onTick)
-        : m_timer(owner, WxId(ID_TIMER_SPINNER)), m_onTick(std::move(onTick)) {
+        : m_timer(owner, res::WxId(ID_TIMER_SPINNER)), m_onTick(std::move(onTick)) {
         owner->Bind(
-            wxEVT_TIMER, [this](wxTimerEvent&) { m_onTick(); }, WxId(ID_TIMER_SPINNER));
+            wxEVT_TIMER, [this](wxTimerEvent&) { m_onTick(); }, res::WxId(ID_TIMER_SPINNER));
     }
     void Start(int periodMs) override { m_timer.Start(periodMs); }
     void Stop() override { m_timer.Stop(); }

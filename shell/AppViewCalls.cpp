@@ -1,5 +1,6 @@
 // The application's side of what the view asks of it (CViewApp): the current frame,
 // the help, the proxy option, and the dialogs of controls/ the view runs.
+#include "controls/OptionsDlg.h"
 #include "controls/SmallDialogs.h"
 #include "controls/positions/PositionDescDlg.h"
 #include "controls/positions/PositionsDlg.h"
@@ -42,6 +43,14 @@ bool CPluginApp::AskCameraHeight(wxWindow* parent, float& height) {
     dlg.m_fHeight = height;
     if (world::RunModal(dlg) != wxID_OK) return false;
     height = dlg.m_fHeight;
+    return true;
+}
+
+bool CPluginApp::AskViewingOptions(wxWindow* parent, world::ViewingSettings& settings) {
+    COptionsDlg dlg(parent);
+    controls::FillOptionsDlg(settings, dlg);
+    if (world::RunModal(dlg) != wxID_OK) return false;
+    settings = controls::SettingsAfterOk(settings, dlg);
     return true;
 }
 

@@ -99,6 +99,7 @@ public:
     void SetProxyOption(const std::string& proxy, const std::string& port) override;
     bool AskMovementSpeed(wxWindow* parent, float& speed) override;
     bool AskCameraHeight(wxWindow* parent, float& height) override;
+    bool AskViewingOptions(wxWindow* parent, world::ViewingSettings& settings) override;
     bool AskProxy(wxWindow* parent, std::string& proxy, std::string& port) override;
     void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                             std::function<void(float)> onIntensity) override;

@@ -91,6 +91,8 @@ public:
     // The texture quality (0..1) a still or a moving picture takes at its next style.
     void SetStillTextureQuality(float quality) { m_fStillTextureQuality = quality; }
     void SetMotionTextureQuality(float quality) { m_fMotionTextureQuality = quality; }
+    float GetStillTextureQuality() const { return m_fStillTextureQuality; }
+    float GetMotionTextureQuality() const { return m_fMotionTextureQuality; }
     // The walk height alone: gravity brings the eye there at its next step (SetWalkHeight
     // moves the camera at once).
     void SetWalkHeightValue(float height) { m_fWalkHeight = height; }

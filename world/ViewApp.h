@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "world/ViewingSettings.h"
+
 class wxWindow;
 class CDunelView;
 class CDunelDoc;
@@ -45,6 +47,9 @@ public:
     virtual bool AskMovementSpeed(wxWindow* parent, float& speed) = 0;
     virtual bool AskCameraHeight(wxWindow* parent, float& height) = 0;
     virtual bool AskProxy(wxWindow* parent, std::string& proxy, std::string& port) = 0;
+    // The viewing options dialog, filled from `settings`; on OK they become what the
+    // dialog gives (what the user left alone stays exactly as it was).
+    virtual bool AskViewingOptions(wxWindow* parent, world::ViewingSettings& settings) = 0;
     // The headlight slider, starting at `intensity` (0..1); each move calls onIntensity.
     virtual void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                                     std::function<void(float)> onIntensity) = 0;

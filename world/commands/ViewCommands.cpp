@@ -395,6 +395,69 @@ void CDunelView::OnCameraHeight() {
     m_pViewer->InvalidateCollisionCache();
 }
 
+namespace {
+
+world::ViewingSettings ReadViewingSettings(const CDunelView& v) {
+    const SoMfcViewer& viewer = *v.m_pViewer;
+    world::ViewingSettings s;
+    s.stillStyle = viewer.GetStillDrawStyle();
+    s.motionStyle = viewer.GetMotionDrawStyle();
+    s.stillTextureQuality = viewer.GetStillTextureQuality();
+    s.motionTextureQuality = viewer.GetMotionTextureQuality();
+    s.collision = viewer.IsCollisionOn();
+    s.gravity = viewer.IsGravityOn();
+    s.throttle = v.m_bThrottle != 0;
+    s.movementSpeed = viewer.GetMovementSpeed();
+    s.motionSensitivity = v.m_movementRes;
+    s.cameraHeight = viewer.GetWalkHeight();
+    return s;
+}
+
+// The settings after OK into the viewer and the view. The texture qualities go first:
+// setting a style puts its quality in force. A style is set again only when it or its
+// quality changed, so an untouched antialiased style is not applied a second time.
+void ApplyViewingSettings(CDunelView& v, const world::ViewingSettings& before,
+                          const world::ViewingSettings& after) {
+    SoMfcViewer& viewer = *v.m_pViewer;
+    viewer.SetStillTextureQuality(after.stillTextureQuality);
+    if (after.stillStyle != before.stillStyle ||
+        after.stillTextureQuality != before.stillTextureQuality)
+        viewer.SetDrawStyle(0, after.stillStyle);
+    viewer.SetMotionTextureQuality(after.motionTextureQuality);
+    if (after.motionStyle != before.motionStyle ||
+        after.motionTextureQuality != before.motionTextureQuality)
+        viewer.SetDrawStyle(1, after.motionStyle);
+    viewer.SetCollisionOn(after.collision);
+    viewer.SetGravityOn(after.gravity);
+    viewer.SetMovementSpeed(after.movementSpeed);
+    // Only walking keeps the eye at walk height; elsewhere the camera stays where it is.
+    if (v.m_nNavigationMode == MODE_WALK)
+        viewer.SetWalkHeight(after.cameraHeight);
+    else
+        viewer.SetWalkHeightValue(after.cameraHeight);
+    v.m_bThrottle = after.throttle ? 1 : 0;
+    v.m_movementRes = after.motionSensitivity;
+    v.UpdateGravityIndicator();
+    v.UpdateCollisionIndicator();
+}
+
+}  // namespace
+
+void CDunelView::OnViewingOptions() {
+    CViewApp* app = CViewApp::Get();
+    if (!m_pViewer || !app) return;
+    // Up until the end: the view timer does no work while the dialog is open.
+    world::BusyScope busy(m_bBusy);
+    const world::ViewingSettings before = ReadViewingSettings(*this);
+    world::ViewingSettings after = before;
+    if (app->AskViewingOptions(DialogParent(*this), after)) {
+        ApplyViewingSettings(*this, before, after);
+        app->SaveOptions();
+    }
+    SetMotionDrawStyle(0);
+    if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
+}
+
 void CDunelView::OnHeadlight() {
     CViewApp* app = CViewApp::Get();
     if (!m_pViewer || !app) return;

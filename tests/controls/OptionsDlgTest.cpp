@@ -31,7 +31,7 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new wxtest::Environment("options_dialog"));
 
-using controls::ViewingSettings;
+using world::ViewingSettings;
 
 // Saves a picture of the screen when TOLMEN_SHOTS names a folder.
 void Shot(const char* name) {
@@ -200,14 +200,14 @@ TEST(OptionsDlg, ControlsSitAtTheirDialogUnitsAndTheListsAreSorted) {
         {wxID_CANCEL, 125, 134, 50, 14},
     };
     int rc = RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.GetClientSize(), dlu::Size(&dlg, 246, 153));
+        EXPECT_EQ(dlg.GetClientSize(), controls::DluSize(&dlg, 246, 153));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.id);
             wxWindow* w = dlg.FindWindow(c.id);
             ASSERT_NE(w, nullptr);
             // Left edge and width as laid out (wider only where the text needs it), and
             // centred on its place where the toolkit's control is taller.
-            const wxRect want(dlu::Pos(&dlg, c.x, c.y), dlu::Size(&dlg, c.w, c.h));
+            const wxRect want(controls::DluPos(&dlg, c.x, c.y), controls::DluSize(&dlg, c.w, c.h));
             const wxRect r = w->GetRect();
             EXPECT_EQ(r.x, want.x);
             EXPECT_GE(r.width, want.width);
@@ -227,7 +227,7 @@ TEST(OptionsDlg, ControlsSitAtTheirDialogUnitsAndTheListsAreSorted) {
             EXPECT_GT(s.x, e.GetRight());
             EXPECT_LT(s.x, e.GetRight() + 8);
             EXPECT_LE(std::abs((s.y + s.height / 2) - (e.y + e.height / 2)), 1);
-            EXPECT_LE(s.GetRight(), dlu::Pos(&dlg, 239, 0).x);  // inside the frame
+            EXPECT_LE(s.GetRight(), controls::DluPos(&dlg, 239, 0).x);  // inside the frame
         }
         for (wxChoice* list : {dlg.m_pStillStyle, dlg.m_pMotionStyle}) {
             std::vector<std::string> names;
