@@ -1,0 +1,198 @@
+// Received files (see FileTransfer.h).
+#include "multiuser/FileTransfer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace multiuser {
+
+std::string ShortFileName(const std::string& offered) {
+    const size_t cut = offered.find_last_of("\\/:");
+    return cut == std::string::npos ? offered : offered.substr(cut + 1);
+}
+
+namespace {
+
+constexpr size_t kMaxNameBytes = 255;
+constexpr int kMaxSuffix = 999;
+
+// Cuts UTF-8 text to at most n bytes without splitting a character.
+std::string CutUtf8(const std::string& s, size_t n) {
+    if (s.size() <= n) return s;
+    size_t end = n;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
+// "stem" + suffix + ".ext" within kMaxNameBytes, the extension kept whole when short.
+std::string Fit(const std::string& name, const std::string& suffix) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > 16) dot = name.size();
+    const std::string stem = name.substr(0, dot), ext = name.substr(dot);
+    const size_t room = kMaxNameBytes - std::min(kMaxNameBytes, ext.size() + suffix.size());
+    return CutUtf8(stem, room) + suffix + ext;
+}
+
+}  // namespace
+
+std::string SafeFileName(const std::string& offered) {
+    std::string name;
+    for (char c : ShortFileName(offered)) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) continue;
+        name += c;
+    }
+    const size_t first = name.find_first_not_of('.');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    // Trailing blanks would hide the extension the kind is known by.
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return name;
+    return Fit(name, "");
+}
+
+int CreateNewFile(const std::string& dir, const std::string& name, std::string* path) {
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return -1;
+    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return -1;
+    int fd = -1;
+    std::string chosen;
+    for (int n = 0; n <= kMaxSuffix && fd < 0; ++n) {
+        chosen = n == 0 ? name : Fit(name, "-" + std::to_string(n));
+        fd =
+            openat(dfd, chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    close(dfd);
+    if (fd < 0) return -1;
+    if (path) *path = dir.empty() || dir.back() == '/' ? dir + chosen : dir + "/" + chosen;
+    return fd;
+}
+
+}  // namespace multiuser
+
+CFileTransfer::~CFileTransfer() {
+    Close();
+}
+
+int CFileTransfer::Open(const std::string& downloadDir, const std::string& name) {
+    Close();
+    // A transfer sent again starts a new copy; the old one is gone.
+    if (!m_strPath.empty()) unlink(m_strPath.c_str());
+    m_strPath.clear();
+    m_nBytes = 0;
+    m_bComplete = false;
+    m_fd = multiuser::CreateNewFile(downloadDir, multiuser::SafeFileName(name), &m_strPath);
+    m_bOpen = m_fd >= 0 ? 1 : 0;
+    if (!m_bOpen) m_strPath.clear();
+    return m_bOpen;
+}
+
+void CFileTransfer::Abandon() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    m_bOpen = 0;
+    m_bComplete = false;
+    if (!m_strPath.empty()) unlink(m_strPath.c_str());
+    m_strPath.clear();
+}
+
+size_t CFileTransfer::Write(const void* data, size_t size) {
+    if (!m_bOpen) return 0;
+    if (size > kMaxTransferBytes - m_nBytes) {
+        Abandon();
+        return 0;
+    }
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t w = write(m_fd, p + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            Abandon();  // a disk that is full keeps no half copy
+            return 0;
+        }
+        done += static_cast<size_t>(w);
+    }
+    m_nBytes += size;
+    return size;
+}
+
+void CFileTransfer::Close() {
+    if (!m_bOpen) return;
+    const bool ok = close(m_fd) == 0;
+    m_fd = -1;
+    m_bOpen = 0;
+    m_bComplete = ok;
+}
+
+namespace multiuser {
+
+CFileTransfer* FindTransfer(TransferList& list, uint16_t transferId) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->m_nTransferId == transferId) return it->get();
+    return nullptr;
+}
+
+CFileTransfer* FindTransferByItem(TransferList& list, const void* item) {
+    if (!item) return nullptr;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->m_hItem == item) return it->get();
+    return nullptr;
+}
+
+CFileTransfer* AddTransfer(TransferList& list, int kind, uint16_t transferId, uint16_t ownerId,
+                           const std::string& offeredName) {
+    if (FindTransfer(list, transferId) || list.size() >= kMaxTransfersPerUser) return nullptr;
+    const std::string name = SafeFileName(offeredName);
+    if (name.empty()) return nullptr;
+    auto t = std::make_unique<CFileTransfer>();
+    t->m_nTransferId = transferId;
+    t->m_nOwnerId = ownerId;
+    t->m_nKind = kind;
+    t->m_strName = name;
+    list.push_back(std::move(t));
+    return list.back().get();
+}
+
+CFileTransfer* ReceiveWholeFile(TransferList& list, const std::string& downloadDir,
+                                uint16_t transferId, const void* data, size_t size) {
+    CFileTransfer* t = FindTransfer(list, transferId);
+    if (!t) return nullptr;
+    if (t->Open(downloadDir, t->m_strName)) {
+        if (size > 0) t->Write(data, size);
+        t->Close();
+    }
+    return t;
+}
+
+int BeginChunkedFile(TransferList& list, const std::string& downloadDir, uint16_t transferId,
+                     const void* data, size_t size) {
+    CFileTransfer* t = FindTransfer(list, transferId);
+    if (!t) return 0;
+    if (t->Open(downloadDir, t->m_strName) && size > 0) t->Write(data, size);
+    return 1;
+}
+
+int AppendChunk(TransferList& list, uint16_t transferId, const void* data, size_t size) {
+    CFileTransfer* t = FindTransfer(list, transferId);
+    if (!t || !t->m_bOpen) return 0;
+    if (size > 0) t->Write(data, size);
+    return 1;
+}
+
+CFileTransfer* EndChunkedFile(TransferList& list, uint16_t transferId, const void* data,
+                              size_t size) {
+    CFileTransfer* t = FindTransfer(list, transferId);
+    if (!t) return nullptr;
+    if (t->m_bOpen) {
+        if (size > 0) t->Write(data, size);
+        t->Close();
+    }
+    return t;
+}
+
+}  // namespace multiuser
