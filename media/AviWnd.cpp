@@ -65,6 +65,7 @@ bool CAviWnd::PlaySoundFile(const std::string& path) {
 
 bool CAviWnd::PlayMovieFile(const std::string& path) {
     Show();
+    Raise();  // over the 3D view, which is made after it
     CAviPlayer* movie = MoviePlayer();
     movie->Close();
     Refresh(true);

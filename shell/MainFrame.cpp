@@ -7,6 +7,7 @@
 #include "controls/PadStrip.h"
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/UrlDialogBar.h"
+#include "media/AviWnd.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "shell/BarLayout.h"
@@ -277,10 +278,23 @@ void CMainFrame::MakeMultiUserBars() {
             m_pWindow, IDD_TRAVELERS_BAR,
             wxSize(shell::kTravelersWidth, CTravelersBar::TemplateSize(m_pWindow).y))) {
         m_pTravelersBar->Enable();
+        MakeMediaWindow();
     } else {
         delete m_pTravelersBar;
         m_pTravelersBar = nullptr;
     }
+}
+
+// Received sounds and movies play in it; a movie shows it (and is fitted to it).
+void CMainFrame::MakeMediaWindow() {
+    auto* media = new CAviWnd;
+    const wxRect place(8, 8 + UrlBarHeight(), 176, 144);
+    if (!media->CreateMediaWindow(place, m_pWindow)) {
+        delete media;
+        return;
+    }
+    media->Hide();
+    m_pTravelersBar->m_pMediaWnd = media;
 }
 
 int CMainFrame::UrlBarHeight() const {

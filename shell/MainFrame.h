@@ -233,6 +233,7 @@ private:
     bool MakeViewButtonWindows();
     bool MakePads();
     void MakeMultiUserBars();  // the chat and travelers bars
+    void MakeMediaWindow();    // the travelers bar's, hidden until something plays
 
     // The ordered teardown of everything the frame made (destructor steps before the
     // window itself is given back). Safe to run twice.

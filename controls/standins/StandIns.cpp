@@ -1,5 +1,7 @@
 #include "controls/standins/StandIns.h"
 
+#include "media/AviWnd.h"
+
 #include "resources/Ids.h"
 
 #include <wx/bitmap.h>
@@ -32,6 +34,13 @@ bool CNavBitmapButton::SubclassDlgItem(int id, wxWindow* bar, const wxSize& bitm
 
 wxSize CChatDialogBar::TemplateSize(wxWindow* parent) {
     return parent->ConvertDialogToPixels(wxSize(534, 82));
+}
+
+CTravelersBar::~CTravelersBar() {
+    if (!m_pMediaWnd) return;
+    if (m_pMediaWnd->m_pMoviePlayer) m_pMediaWnd->m_pMoviePlayer->Close();
+    m_pMediaWnd->Destroy();
+    m_pMediaWnd = nullptr;
 }
 
 wxSize CTravelersBar::TemplateSize(wxWindow* parent) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class CAviWnd;
 class CViewFrame;
 class wxBitmap;
 
@@ -99,6 +100,11 @@ public:
 
 class CTravelersBar : public CDialogBar {
 public:
+    // Closes the media window's movie and destroys the window.
+    ~CTravelersBar() override;
     // Dialog template 438 is 120 x 233 dialog units.
     static wxSize TemplateSize(wxWindow* parent);
+
+    // The media window received sounds and movies play in; the frame makes it.
+    CAviWnd* m_pMediaWnd = nullptr;
 };

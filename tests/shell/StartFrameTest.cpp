@@ -3,6 +3,7 @@
 #include "controls/DialogBar.h"
 #include "controls/PadStrip.h"
 #include "controls/standins/StandIns.h"
+#include "media/AviWnd.h"
 #include "platform/Browser.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
@@ -144,6 +145,27 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
 // An idle world is drawn once and then left alone: nothing in the frame or the view
 // may keep asking for pictures (on GTK a parent's erase that refreshes its children
 // comes back as another erase).
+// The frame makes the travelers bar's media window with it: hidden until something plays,
+// with its sound player, its movie player made on the first movie; it goes with the frame.
+TEST_F(StartFrame, TheMediaWindowIsMadeHiddenWithTheFrame) {
+    const std::string world = WriteWorld("m.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->m_pTravelersBar, nullptr);
+    CAviWnd* media = f->m_pTravelersBar->m_pMediaWnd;
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->GetId(), IDC_MEDIA_WINDOW);
+    EXPECT_EQ(media->GetParent(), top);
+    EXPECT_FALSE(media->IsShown());
+    ASSERT_NE(media->m_pSoundPlayer, nullptr);
+    EXPECT_EQ(media->m_pSoundPlayer->m_hNotifyWnd, media);
+    EXPECT_EQ(media->m_pMoviePlayer, nullptr);
+    wxWeakRef<wxWindow> gone(media);
+    CloseAndPump(top);
+    EXPECT_FALSE(gone);
+}
+
 TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     const std::string world = WriteWorld("idle.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
     wxFrame* top = nullptr;
