@@ -156,7 +156,11 @@ void CGLView::OnTimer(int timerId) {
 }
 
 int CGLView::ProcessSensorTimers(int timerId) {
-    return m_pRenderArea ? m_pRenderArea->ProcessTimerQueue(timerId) : 0;
+    if (!m_pRenderArea) return 0;
+    const int ran = m_pRenderArea->ProcessTimerQueue(timerId);
+    // The tick paces the pictures: what the tick changed is drawn once, on this tick.
+    m_pRenderArea->ProcessDelayQueue();
+    return ran;
 }
 
 void CGLView::SetMotionDrawStyle(int inMotion) {

@@ -65,6 +65,8 @@ public:
     // The timer tick; the base only runs the scene library's due sensors.
     virtual void OnTimer(int timerId);
 
+    // The render area's due timer sensors, then its delay queue (the redraw requests);
+    // the result is the timer queue's.
     int ProcessSensorTimers(int timerId);
     void ForwardLButtonDown(unsigned flags, int x, int y);
     void ForwardLButtonUp(unsigned flags, int x, int y);

@@ -44,6 +44,7 @@ int SoMfcRenderArea::InitScene() {
 }
 
 int SoMfcRenderArea::DrawScene() {
+    m_bRedrawPending = false;
     Render();
     return 1;
 }
@@ -69,6 +70,7 @@ SoNode* SoMfcRenderArea::GetSceneGraph() {
 
 void SoMfcRenderArea::RequestRedraw() {
     ++m_nRedrawRequests;
+    m_bRedrawPending = true;
     if (m_pWnd) m_pWnd->Refresh(false);
 }
 
@@ -98,6 +100,18 @@ int SoMfcRenderArea::ProcessTimerQueue(int) {
         return 1;
     }
     return 0;
+}
+
+int SoMfcRenderArea::ProcessDelayQueue() {
+    SoSensorManager* sm = SoDB::getSensorManager();
+    if (!sm->isDelaySensorPending()) return 0;
+    // Not idle processing: sensors marked idle-only keep waiting, as under the time-out.
+    sm->processDelayQueue(FALSE);
+    return 1;
+}
+
+bool SoMfcRenderArea::IsRedrawPending() const {
+    return m_bRedrawPending || SoDB::getSensorManager()->isDelaySensorPending();
 }
 
 void SoMfcRenderArea::UpdateVisibility() {

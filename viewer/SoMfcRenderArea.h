@@ -31,6 +31,13 @@ public:
     virtual void ProcessEvent(const SoEvent* event);
     // Runs the sensor manager's timer queue when its earliest sensor is due; 1 if it ran.
     virtual int ProcessTimerQueue(int unused);
+    // Runs the sensors waiting in the scene library's delay queue (the redraw requests
+    // among them); 1 if any waited. The view timer calls it at the end of each tick, so
+    // a change reaches the screen on the next tick instead of after the queue's time-out.
+    int ProcessDelayQueue();
+    // A picture is still to come: a repaint was asked for and not drawn yet, or the scene
+    // library holds delayed work (a change whose redraw request has not gone out).
+    bool IsRedrawPending() const;
     virtual void UpdateVisibility();
 
     // The scene manager's redraw request: a repaint of the window, background kept.
@@ -40,5 +47,6 @@ public:
 
     SoSceneManager* m_pSceneManager = nullptr;  // owned
     bool m_bFirstEvent = true;
-    int m_nRedrawRequests = 0;  // repaints asked for (for tests)
+    int m_nRedrawRequests = 0;      // repaints asked for (for tests)
+    bool m_bRedrawPending = false;  // a repaint was asked for and not drawn yet
 };

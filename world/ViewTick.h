@@ -8,8 +8,8 @@
 //   5. one step of each download queue (skipped while a redraw runs or the queues
 //      are being cancelled), with the busy flag raised around it;
 //   6. a pending world load handed over by the fetch thread;
-//   7. the scene library's due timer sensors (flights, spin, and the delay-queue
-//      time-out that runs the redraw requests).
+//   7. the scene library's due timer sensors (flights, spin), then its delay queue,
+//      which sends the redraw requests: what the tick changed is drawn once, next.
 #pragma once
 #include <string>
 

@@ -12,6 +12,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <cmath>
 #include <memory>
@@ -310,6 +311,28 @@ TEST(RenderArea, TimerQueueRunsOnlyWhatIsDue) {
     due.schedule();
     EXPECT_EQ(area.ProcessTimerQueue(0), 1);
     EXPECT_EQ(fired, 1);
+}
+
+// The end of each view tick: what waits in the delay queue (the redraw requests among
+// it) runs now, not after the queue's time-out; until then a picture is still to come.
+TEST(RenderArea, DelayQueueRunsWhatWaitsAndTellsThatAPictureIsToCome) {
+    InitCoinOnce();
+    SoMfcRenderArea area;
+    while (area.ProcessDelayQueue()) {}  // what earlier tests left
+    EXPECT_FALSE(area.IsRedrawPending());
+    EXPECT_EQ(area.ProcessDelayQueue(), 0);
+    int fired = 0;
+    SoOneShotSensor waiting([](void* data, SoSensor*) { ++*static_cast<int*>(data); }, &fired);
+    waiting.schedule();
+    EXPECT_TRUE(area.IsRedrawPending());
+    EXPECT_EQ(area.ProcessDelayQueue(), 1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(area.IsRedrawPending());
+    // A repaint asked for is still to come until the picture is drawn.
+    area.RequestRedraw();
+    EXPECT_TRUE(area.IsRedrawPending());
+    area.DrawScene();
+    EXPECT_FALSE(area.IsRedrawPending());
 }
 
 TEST(RenderArea, FirstEventWritesTheWindowElementOnce) {

@@ -624,24 +624,32 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(WorldGui, RedrawsArePacedByTheDelayQueueTimeOut) {
+TEST_F(WorldGui, EachTicksChangeIsDrawnOnceOnThatTick) {
     ASSERT_EQ(Load(WriteWorld("pace.wrl", std::string(kCamera) + " DEF Box Cube { }")), 1);
     PumpFor(300);  // let the load's own redraw go out
     SoNode* box = SoNode::getByName("Box");
     ASSERT_NE(box, nullptr);
-    // The scene changes on every tick, as in a flight: the redraws still go out no
-    // more often than the delay queue's 1/12 s time-out lets them.
-    const int before = Viewer()->m_nRedrawRequests;
-    const wxLongLong start = wxGetLocalTimeMillis();
-    while (wxGetLocalTimeMillis() - start < 1000) {
+    ASSERT_FALSE(Viewer()->IsRedrawPending());
+    // The scene changes before every tick, as in a flight: each tick asks for one
+    // picture, however many changes it saw, and none waits for the delay queue's
+    // 1/12 s time-out.
+    for (int tick = 0; tick < 20; ++tick) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        const int before = Viewer()->m_nRedrawRequests;
         box->touch();
+        box->touch();
+        EXPECT_TRUE(Viewer()->IsRedrawPending());
         g_view->OnTimer(ID_TIMER_VIEW);
-        wxMilliSleep(5);
+        EXPECT_EQ(Viewer()->m_nRedrawRequests, before + 1);
+        EXPECT_TRUE(Viewer()->IsRedrawPending());  // asked for, not drawn yet
+        g_view->OnDraw(nullptr);
+        EXPECT_FALSE(Viewer()->IsRedrawPending());
     }
-    const long elapsed = static_cast<long>((wxGetLocalTimeMillis() - start).GetValue());
-    const int redraws = Viewer()->m_nRedrawRequests - before;
-    EXPECT_GE(redraws, 1);
-    EXPECT_LE(redraws, elapsed / 83 + 2) << "over " << elapsed << " ms";
+    // Ticks that saw no change ask for nothing.
+    PumpFor(100);
+    const int quiet = Viewer()->m_nRedrawRequests;
+    for (int tick = 0; tick < 10; ++tick) g_view->OnTimer(ID_TIMER_VIEW);
+    EXPECT_EQ(Viewer()->m_nRedrawRequests, quiet);
 
     // While the view is busy the tick runs no sensors, so no redraw goes out.
     PumpFor(300);
