@@ -530,4 +530,11 @@ TEST(Gathering, OnlyTheFirstSwitchHoldingCamerasIsTaken) {
     CPositionList none;
     world::CollectSwitchCameras(nullptr, none);
     EXPECT_EQ(none.GetCount(), 0);
+    // A root that is no group: the groups below it are searched (there are none).
+    SoSeparator* lone = ReadScene(Vrml("Cube { }"));
+    ASSERT_NE(lone, nullptr);
+    SoNode* cube = lone->getChild(0);
+    world::CollectSwitchCameras(cube, none);
+    EXPECT_EQ(none.GetCount(), 0);
+    lone->unref();
 }

@@ -241,43 +241,57 @@ void CPositionList::SaveAndClear() {
 
 // ---------------------------------------------------------------- gathering
 
+namespace {
+
+// The cameras under the first switch below `from` that holds any; true when one did.
+template <typename Start>
+bool TakeFirstSwitchCameras(Start from, CPositionList& list) {
+    SoSearchAction switches;
+    switches.setType(SoSwitch::getClassTypeId(), TRUE);
+    switches.setInterest(SoSearchAction::ALL);
+    switches.setSearchingAll(TRUE);
+    switches.apply(from);
+    const SoPathList& switchPaths = switches.getPaths();
+    for (int s = 0; s < switchPaths.getLength(); ++s) {
+        SoSearchAction cameras;
+        cameras.setType(SoCamera::getClassTypeId(), TRUE);
+        cameras.setInterest(SoSearchAction::ALL);
+        cameras.setSearchingAll(TRUE);
+        cameras.apply(switchPaths[s]);
+        const SoPathList& cameraPaths = cameras.getPaths();
+        if (cameraPaths.getLength() == 0) continue;
+        for (int c = 0; c < cameraPaths.getLength() && list.GetCount() < kMaxPositions; ++c) {
+            SoCamera* camera = static_cast<SoCamera*>(cameraPaths[c]->getTail());
+            CCameraPosition* position = new CCameraPosition;
+            position->SetDescription(camera->getName().getString());
+            position->CaptureFromCamera(camera);
+            list.AddTail(position);
+        }
+        return true;  // the first switch holding cameras is the only one taken
+    }
+    return false;
+}
+
+}  // namespace
+
 void world::CollectSwitchCameras(SoNode* root, CPositionList& list) {
     if (!root) return;
+    // The groups are searched in order, the root first when it is one. The root's own
+    // path reaches every switch with the longest paths, so what a group below it finds is
+    // a subset: a group root is searched alone, without a path to every group of the
+    // scene (20,000 of them took most of a large world's load, their teardown quadratic).
+    if (root->isOfType(SoGroup::getClassTypeId())) {
+        TakeFirstSwitchCameras(root, list);
+        return;
+    }
     SoSearchAction groups;
     groups.setType(SoGroup::getClassTypeId(), TRUE);
     groups.setInterest(SoSearchAction::ALL);
     groups.setSearchingAll(TRUE);
     groups.apply(root);
-    const SoPathList groupPaths = groups.getPaths();
-    for (int g = 0; g < groupPaths.getLength(); ++g) {
-        SoSearchAction switches;
-        switches.setType(SoSwitch::getClassTypeId(), TRUE);
-        switches.setInterest(SoSearchAction::ALL);
-        switches.setSearchingAll(TRUE);
-        switches.apply(groupPaths[g]);
-        const SoPathList switchPaths = switches.getPaths();
-        for (int s = 0; s < switchPaths.getLength(); ++s) {
-            SoSearchAction cameras;
-            cameras.setType(SoCamera::getClassTypeId(), TRUE);
-            cameras.setInterest(SoSearchAction::ALL);
-            cameras.setSearchingAll(TRUE);
-            cameras.apply(switchPaths[s]);
-            const SoPathList& cameraPaths = cameras.getPaths();
-            if (cameraPaths.getLength() == 0) continue;
-            for (int c = 0; c < cameraPaths.getLength() && list.GetCount() < kMaxPositions; ++c) {
-                SoCamera* camera = static_cast<SoCamera*>(cameraPaths[c]->getTail());
-                CCameraPosition* position = new CCameraPosition;
-                position->SetDescription(camera->getName().getString());
-                position->CaptureFromCamera(camera);
-                list.AddTail(position);
-            }
-            return;  // the first switch holding cameras is the only one taken
-        }
-        // The root's own path reaches every switch with the longest paths, so what a
-        // group below it finds is a subset: searching those too only costs time
-        // (quadratic in a scene of many groups).
-        if (groupPaths[g]->getTail() == root) return;
-    }
+    const SoPathList& groupPaths = groups.getPaths();
+    for (int g = 0; g < groupPaths.getLength(); ++g)
+        if (TakeFirstSwitchCameras(groupPaths[g], list)) return;
 }
 
 // ---------------------------------------------------------------- CPositionCursor
