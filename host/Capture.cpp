@@ -4,19 +4,19 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <dlfcn.h>
+#include <wx/utils.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 
 namespace host {
 namespace {
 
-std::atomic<bool> g_armed{false};
 std::atomic<bool> g_recording{false};
-long long g_haveMs = -1;
 std::atomic<unsigned long> g_swaps{0};
+std::atomic<void (*)(unsigned long)> g_observer{nullptr};
 std::mutex g_lock;
 bool g_have = false;
 Pixels g_pixels;
@@ -55,40 +55,53 @@ void ReadBack(Display* dpy, GLXDrawable drawable) {
     std::lock_guard<std::mutex> l(g_lock);
     g_pixels = std::move(p);
     g_have = true;
-    g_haveMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-                   .count();
 }
 
 }  // namespace
-
-void ArmSwapCapture() {
-    std::lock_guard<std::mutex> l(g_lock);
-    g_have = false;
-    g_armed = true;
-}
 
 void RecordSwaps(bool on) {
     g_recording = on;
 }
 
-bool TakeSwapCapture(Pixels* out, long long* whenMs) {
+bool TakeSwapCapture(Pixels* out) {
     std::lock_guard<std::mutex> l(g_lock);
     if (!g_have) return false;
     *out = std::move(g_pixels);
-    if (whenMs) *whenMs = g_haveMs;
     g_have = false;
-    g_haveMs = -1;
     return true;
-}
-
-long long CapturedSwapMs() {
-    std::lock_guard<std::mutex> l(g_lock);
-    return g_have ? g_haveMs : -1;
 }
 
 unsigned long SwapCount() {
     return g_swaps.load();
+}
+
+void SetSwapObserver(void (*observer)(unsigned long)) {
+    g_observer = observer;
+}
+
+bool ReadViewReadiness(unsigned long xwindow, platform::ViewReadiness* out) {
+    // The toolkit's own connection, the one the view writes on: the reply reflects every
+    // write made before this call.
+    Display* dpy = wxGetX11Display();
+    if (!dpy || xwindow == 0) return false;
+    static Atom atom = XInternAtom(dpy, platform::kViewReadinessAtom, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, static_cast<Window>(xwindow), atom, 0,
+                           platform::kViewReadinessWords, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    const bool ok = type == XA_CARDINAL && format == 32 &&
+                    count == static_cast<unsigned long>(platform::kViewReadinessWords) && data;
+    if (ok) {
+        const long* words = reinterpret_cast<const long*>(data);
+        out->ready = words[0] == 1;
+        out->pictures = static_cast<unsigned long>(words[1]) & 0xffffffffUL;
+    }
+    if (data) XFree(data);
+    return ok;
 }
 
 }  // namespace host
@@ -97,7 +110,8 @@ extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* d
                                                                       GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    if (host::g_armed.exchange(false) || host::g_recording) host::ReadBack(dpy, drawable);
-    ++host::g_swaps;
+    if (host::g_recording) host::ReadBack(dpy, drawable);
+    const unsigned long swaps = ++host::g_swaps;
     if (real) real(dpy, drawable);
+    if (auto observer = host::g_observer.load()) observer(swaps);
 }

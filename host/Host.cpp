@@ -29,8 +29,10 @@ constexpr int kWorkers = 4;
 constexpr int kFullWidth = 800, kFullHeight = 600;    // the page of a full-page world
 constexpr int kEmbedWidth = 640, kEmbedHeight = 480;  // the <embed> inside the host's page
 constexpr int kEmbedLeft = 16, kEmbedTop = 48;
-constexpr long long kTimeoutMs = 120000;  // a screenshot run gives up after this
-constexpr long long kSettleMs = 100;      // no new picture for this long: drawing is done
+constexpr long long kTimeoutMs = 120000;    // a screenshot run gives up after this
+constexpr long long kAskEveryMs = 1000;     // a view not ready with nothing in flight is asked
+                                            // for a picture this often
+constexpr long long kPageDataWaitMs = 250;  // a new page's data waits for its first picture
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -95,7 +97,7 @@ void Host::Fail(const std::string& message, int code) {
 
 bool Host::Init(const Options& options) {
     m_opt = options;
-    m_startMs = m_lastActivityMs = NowMs();
+    m_startMs = NowMs();
     if (!m_opt.screenshot.empty()) setenv("TOLMEN_BATCH", "1", 1);  // message boxes to stderr
     m_lib.SetTrace(m_opt.trace);
     std::string libPath = SelfDir() + "/libtolmen.so";
@@ -121,11 +123,14 @@ bool Host::Init(const Options& options) {
     m_lib.PluginInit();
     m_pluginReady = true;
     if (!m_opt.screenshot.empty()) RecordSwaps(true);
+    if (m_opt.trace)
+        SetSwapObserver([](unsigned long n) { Host::Get().m_lib.Trace("picture %lu", n); });
 
     BuildWindows();
     m_tick.SetOwner(this);
     Bind(wxEVT_TIMER, &Host::OnTick, this);
-    m_tick.Start(20);
+    // A screenshot run looks at the view's readiness on every tick of the view's own pace.
+    m_tick.Start(m_opt.screenshot.empty() ? 20 : 10);
 
     if (m_opt.start) {
         std::string file = m_opt.target;
@@ -136,7 +141,6 @@ bool Host::Init(const Options& options) {
             m_startWindowAlive = true;
             m_lib.Start(m_frame, file.c_str());
             m_worldDelivered = true;
-            m_lastActivityMs = NowMs();
         });
     } else {
         StartFetch(Job::Page, nullptr, 0, ArgumentToUrl(m_opt.target));
@@ -211,7 +215,6 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
     std::string base = PageUrlOf(instance);
     if (!u.empty() && UrlScheme(u).empty() && !base.empty()) u = ResolveUrl(base, u);
     std::string scheme = UrlScheme(u);
-    m_lastActivityMs = NowMs();
     if (!url || !*url) {
         r = NPERR_GENERIC_ERROR;
     } else if (scheme != "file" && scheme != "http" && scheme != "https") {
@@ -313,8 +316,6 @@ void Host::Pump() {
         m_ready.pop_front();
         Deliver(d);
         --m_inFlight;
-        if (d.kind == Job::Stream) ++m_downloads;
-        m_lastActivityMs = NowMs();
     }
     m_pumping = false;
 }
@@ -328,6 +329,12 @@ void Host::Deliver(const Delivery& d) {
             return;
         }
         OpenPage(d.url, r, d.kind == Job::Page && m_opt.embed ? NP_EMBED : NP_FULL);
+        return;
+    }
+    if (d.kind == Job::PageData) {
+        if (!DeliveryTargetAlive(d.npp, d.pageId)) return;
+        StreamFile(d.npp, d.asked, r);
+        if (m_page && m_page->id == d.pageId) m_worldDelivered = true;
         return;
     }
     if (!r.ok) {
@@ -446,14 +453,32 @@ void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode)
     p.created = true;
     NPWindow win = WindowRecord(w, size);
     m_lib.SetWindow(&p.npp, &win);
-    int id = p.id;
-    StreamFile(&p.npp, url, r);
-    if (m_page && m_page->id == id) m_worldDelivered = true;
+    // The page's data follows on a later turn of the loop, as a browser's comes over the
+    // network, once the new window has drawn its first (empty) picture: the toolkit's
+    // first paint and the window's first expose then cost nothing, and the world is drawn
+    // once. A window that does not draw gets the data after a moment all the same.
+    m_pageData.reset(new Delivery{Job::PageData, &p.npp, p.id, url, url, r});
+    m_pageDataSwaps = SwapCount();
+    m_pageDataMs = NowMs();
+    ++m_inFlight;
+}
+
+void Host::ReleasePageData() {
+    if (!m_pageData) return;
+    const bool drawn = SwapCount() > m_pageDataSwaps;
+    if (!drawn && NowMs() - m_pageDataMs < kPageDataWaitMs) return;
+    m_ready.push_front(std::move(*m_pageData));
+    m_pageData.reset();
+    Pump();
 }
 
 void Host::DestroyPage() {
     if (!m_page) return;
     std::unique_ptr<Page> p = std::move(m_page);
+    if (m_pageData && m_pageData->pageId == p->id) {
+        m_pageData.reset();
+        --m_inFlight;
+    }
     if (p->created) m_lib.Destroy(&p->npp);  // the plug-in destroys the window it adopted
     if (wxWindow* w = p->window.get()) w->Destroy();
 }
@@ -492,12 +517,13 @@ void Host::OnFrameClose(wxCloseEvent& e) {
 // ---- screenshot mode ----
 
 void Host::OnTick(wxTimerEvent&) {
+    ReleasePageData();
     if (!m_ready.empty()) Pump();
     if (!m_opt.screenshot.empty()) ScreenshotStep();
 }
 
 void Host::ScreenshotStep() {
-    if (m_quitting || m_shotState == 2) return;
+    if (m_quitting || m_shotDone) return;
     long long now = NowMs();
     if (now - m_startMs > kTimeoutMs) {
         Fail("timed out waiting for the world to be drawn", 3);
@@ -505,68 +531,47 @@ void Host::ScreenshotStep() {
     }
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (loop && !loop->IsMain()) return;
+    // The world has come and nothing the plug-in asked for is still on its way.
+    if (!m_worldDelivered || m_inFlight > 0) {
+        m_settledMs = -1;
+        return;
+    }
     wxWindow* root = m_opt.start ? static_cast<wxWindow*>(m_frame)
                      : m_page    ? m_page->window.get()
                                  : nullptr;
-    if (m_shotState == 0) {
-        // Loaded and quiet: the world has come and no download is waiting. After a
-        // download the plug-in needs a few of its 10 ms ticks to attach or decode it and
-        // redraw; with none, a moment to ask for any is enough (it asks for inlines when
-        // it first draws them, and a draw asked for here is watched for that too).
-        long long quietMs = m_downloads == 0 ? 50 : std::min(2000, 150 + 20 * m_downloads);
-        if (!m_worldDelivered || m_inFlight > 0 || now - m_lastActivityMs < quietMs) return;
-        wxWindow* canvas = FindGLCanvas(root);
-        if (!canvas) {
-            Fail("no 3D view to capture", 2);
-            return;
-        }
-        // The view keeps drawing while it attaches and decodes what it has (textures of
-        // a local world need no download): wait until its pictures have settled, longer
-        // than its redraw pacing of 1/12 s.
-        if (CapturedSwapMs() > m_lastActivityMs && now - CapturedSwapMs() < kSettleMs) return;
-        // A frame the view drew on its own after the last delivery shows the loaded
-        // world already; only without one is a fresh frame asked for.
-        RecordSwaps(false);
-        Pixels drawn;
-        if (CapturedSwapMs() > m_lastActivityMs && TakeSwapCapture(&drawn)) {
-            Finish(drawn);
-            return;
-        }
-        RecordSwaps(true);
-        canvas->Refresh(false);
-        canvas->Update();
-        m_shotState = 1;
-        m_armedMs = now;
+    auto* canvas = dynamic_cast<wxGLCanvas*>(FindGLCanvas(root));
+    if (!canvas) {
+        Fail("no 3D view to capture", 2);
         return;
     }
-    if (m_inFlight > 0 || CapturedSwapMs() < m_lastActivityMs) {
-        // Drawing asked for more (an inline seen for the first time): wait for it.
-        if (m_inFlight > 0) m_shotState = 0;
-    } else {
+    if (m_settledMs < 0) m_settledMs = now;
+    // The view says when it is done: no load, request or redraw waiting, and its last
+    // picture drawn, which the swap hook has read back.
+    platform::ViewReadiness view;
+    const bool told = ReadViewReadiness(canvas->GetXWindow(), &view);
+    if (told && view.ready && view.pictures > 0) {
         Pixels px;
-        long long when = -1;
-        if (CapturedSwapMs() > m_lastActivityMs && now - CapturedSwapMs() >= kSettleMs &&
-            TakeSwapCapture(&px, &when)) {
+        if (TakeSwapCapture(&px)) {
+            m_lib.Trace("screenshot: the view is ready after %lu pictures", view.pictures);
             Finish(px);
             return;
         }
     }
-    if (m_shotState == 1 && now - m_armedMs > 1000) {  // no swap came: ask again
-        if (++m_armTries > 10) {
-            Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)",
-                 3);
-            return;
-        }
-        if (wxWindow* canvas = FindGLCanvas(root)) {
-            canvas->Refresh(false);
-            canvas->Update();
-        }
-        m_armedMs = now;
+    // A view that stays unready with nothing in flight (a paint that came while it could
+    // not draw is lost, or it never drew) is asked for a picture now and then.
+    const bool drawn = told && view.pictures > 0;
+    if (now - m_settledMs < kAskEveryMs || now - m_askedMs < kAskEveryMs) return;
+    if (!drawn && ++m_askTries > 10) {
+        Fail("the 3D view never drew (" + std::to_string(SwapCount()) + " buffer swaps in all)", 3);
+        return;
     }
+    canvas->Refresh(false);
+    canvas->Update();
+    m_askedMs = now;
 }
 
 void Host::Finish(const Pixels& px) {
-    m_shotState = 2;
+    m_shotDone = true;
     RecordSwaps(false);
     if (!SavePng(m_opt.screenshot, px))
         Fail("cannot write " + m_opt.screenshot, 4);

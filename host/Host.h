@@ -46,7 +46,7 @@ private:
         bool created = false;  // New succeeded, Destroy still owed
         int id = 0;
     };
-    enum class Job { Page, Stream, ReplacePage };
+    enum class Job { Page, Stream, ReplacePage, PageData };
     struct Delivery {
         Job kind;
         NPP npp;
@@ -66,6 +66,7 @@ private:
     void Deliver(const Delivery& d);
     bool StreamFile(NPP npp, const std::string& url, const FetchResult& r);
     void OpenPage(const std::string& url, const FetchResult& r, uint16_t mode);
+    void ReleasePageData();
     void DestroyPage();
     bool DeliveryTargetAlive(NPP npp, int pageId) const;
     std::string PageUrlOf(NPP npp) const;
@@ -106,17 +107,20 @@ private:
     std::atomic<bool> m_cancel{false};
     std::deque<Delivery> m_ready;
     int m_inFlight = 0;  // jobs queued, running or waiting to be delivered
+    // The new page's own data, held until its window has drawn once.
+    std::unique_ptr<Delivery> m_pageData;
+    unsigned long m_pageDataSwaps = 0;
+    long long m_pageDataMs = 0;
     bool m_pumping = false;
 
     // Screenshot mode.
     wxTimer m_tick;
     bool m_worldDelivered = false;
-    long long m_lastActivityMs = 0;
     long long m_startMs = 0;
-    int m_downloads = 0;  // streams delivered besides the page
-    int m_shotState = 0;  // 0 waiting, 1 armed, 2 done
-    long long m_armedMs = 0;
-    int m_armTries = 0;
+    bool m_shotDone = false;
+    long long m_settledMs = -1;  // since when nothing has been in flight
+    long long m_askedMs = 0;     // the last picture asked for
+    int m_askTries = 0;
     bool m_quitting = false;
     bool m_shutDown = false;
     bool m_pluginReady = false;  // the table was handed over and PluginInit ran

@@ -11,6 +11,7 @@
 #include "world/TextureHook.h"
 #include "world/ViewApp.h"
 #include "world/ViewFrame.h"
+#include "world/ViewReadiness.h"
 #include "world/download/DownloadRequests.h"
 #include "world/mouse/TipWnd.h"
 
@@ -76,6 +77,7 @@ void CDunelView::OnDraw(wxDC* dc) {
 
 void CDunelView::OnTimer(int nIdEvent) {
     world::RunViewTick(*this, nIdEvent);
+    world::PublishReadiness(*this);
 }
 
 void CDunelView::SetMotionDrawStyle(int bInMotion) {

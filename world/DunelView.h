@@ -11,6 +11,7 @@
 #include <Inventor/SbString.h>
 
 #include "media/MciPlayer.h"
+#include "platform/ViewReadiness.h"
 #include "viewer/GLView.h"
 #include "world/ViewFlags.h"
 #include "world/ViewTick.h"
@@ -235,6 +236,9 @@ public:
     int m_bPendingStart = 0;
     std::vector<CUrlRequest*> m_inlineRequests;
     std::vector<CTextureRequest*> m_textureRequests;
+    // What the view last wrote of its readiness on its window (batch runs only).
+    platform::ViewReadiness m_publishedReadiness;
+    bool m_bReadinessPublished = false;
     int m_bDecodingTexture = 0;
     // URLs asked of the web browser by requests that were cancelled: their late
     // deliveries are dropped, not opened as worlds.

@@ -26,6 +26,7 @@
 #include "world/Gunzip.h"
 #include "world/TextureHook.h"
 #include "world/ViewFrame.h"
+#include "world/ViewReadiness.h"
 #include "world/mouse/TipWnd.h"
 
 float g_savedWalkHeight = 1.6f;
@@ -66,6 +67,7 @@ int CDunelView::LoadWorld(std::string& path) {
                              "Invalid Vrml File Error");
     }
     world::BusyScope busy(m_bBusy);  // until the loader returns
+    world::PublishReadiness(*this, true);
 
     // The suffix test is case-sensitive.
     if (Contains(path, ".gz") || Contains(path, ".GZ")) {

@@ -27,10 +27,12 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/glcanvas.h>
 #include <wx/init.h>
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "platform/ViewReadiness.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/ViewTestEnv.h"
@@ -39,6 +41,12 @@
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
+#include "world/ViewReadiness.h"
+#include "world/download/DownloadRequests.h"
+
+// Xlib last, so that its macros (None, Status, Bool) reach none of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -622,6 +630,100 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_EQ(g_view->m_strCurrentUrl, longPath);
     EXPECT_TRUE(g_boxes.empty());
+}
+
+// What the view writes on its GL window in a batch run; false while it wrote nothing.
+bool ToldReadiness(platform::ViewReadiness& out) {
+    Display* dpy = wxGetX11Display();
+    const Atom atom = XInternAtom(dpy, platform::kViewReadinessAtom, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, g_view->GetCanvas()->GetXWindow(), atom, 0, 2, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) != Success)
+        return false;
+    const bool ok = data && type == XA_CARDINAL && format == 32 && count == 2;
+    if (ok) {
+        const long* words = reinterpret_cast<const long*>(data);
+        out.ready = words[0] == 1;
+        out.pictures = static_cast<unsigned long>(words[1]);
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+// The screenshot's readiness: nothing left to do, told on the view's window in batch
+// runs only. A texture decoded on a later tick, a change not drawn yet, a delivery and
+// a load waiting each make the view busy until a tick has seen them through.
+TEST_F(WorldGui, ReadinessIsToldOnTheViewsWindowInBatchRuns) {
+    WriteFile(g_dir + "/flag.gif", ReadFile(SourcePath("examples/textures/flag.gif")));
+    const std::string world = WriteWorld(
+        "ready.wrl", std::string(kCamera) +
+                         " DEF Box Separator { Texture2 { filename \"flag.gif\" } Cube { } }");
+    ASSERT_EQ(Load(world), 1);  // not a batch run yet: nothing is told
+    platform::ViewReadiness told;
+    PumpFor(100);
+    EXPECT_FALSE(ToldReadiness(told));
+
+    setenv("TOLMEN_BATCH", "1", 1);
+    struct Unset {
+        ~Unset() { unsetenv("TOLMEN_BATCH"); }
+    } unset;
+    ASSERT_EQ(Load(world), 1);
+    ASSERT_TRUE(ToldReadiness(told));
+    EXPECT_FALSE(told.ready);  // told busy as the load began
+    // The texture was asked of the browser: its download is the browser's to count.
+    ASSERT_EQ(g_view->m_textureRequests.size(), 1u);
+    const std::string textureUrl = g_view->m_textureRequests[0]->m_strUrl;
+    for (int tick = 0; tick < 100 && !world::ViewIsReady(*g_view); ++tick) PumpFor(10);
+    EXPECT_TRUE(world::ViewIsReady(*g_view));
+    // Delivered, it is decoded on a later tick: busy until then.
+    EXPECT_EQ(g_view->OnUrlDownloaded(textureUrl, g_dir + "/flag.gif"), 1);
+    ASSERT_TRUE(ToldReadiness(told));
+    EXPECT_FALSE(told.ready);
+    EXPECT_FALSE(world::ViewIsReady(*g_view));
+    for (int tick = 0; tick < 100 && !world::ViewIsReady(*g_view); ++tick) PumpFor(10);
+    ASSERT_TRUE(world::ViewIsReady(*g_view));
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    g_view->OnTimer(ID_TIMER_VIEW);
+    ASSERT_TRUE(ToldReadiness(told));
+    EXPECT_TRUE(told.ready);
+    EXPECT_EQ(told.pictures, static_cast<unsigned long>(Viewer()->m_nSwapCount));
+
+    struct Case {
+        const char* what;
+        std::function<void()> make, finish;
+    } cases[] = {
+        {"a change not drawn yet", [] { SoNode::getByName("Box")->touch(); },
+         [] {
+             g_view->OnTimer(ID_TIMER_VIEW);  // asks for the picture
+             g_view->OnDraw(nullptr);
+         }},
+        {"a delivery to attach", [] { g_view->OnUrlDownloaded("http://127.0.0.1/gone.wrl", ""); },
+         [] {}},
+        {"a load waiting", [world] { g_view->RequestLoad(world); },
+         [] {
+             // The new world's texture is asked again; it comes and is decoded.
+             ASSERT_EQ(g_view->m_textureRequests.size(), 1u);
+             g_view->OnUrlDownloaded(g_view->m_textureRequests[0]->m_strUrl, g_dir + "/flag.gif");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        if (std::string(c.what) != "a delivery to attach") {
+            EXPECT_FALSE(world::ViewIsReady(*g_view));
+            g_view->OnTimer(ID_TIMER_VIEW);
+        }
+        ASSERT_TRUE(ToldReadiness(told));
+        EXPECT_FALSE(told.ready);
+        c.finish();
+        for (int tick = 0; tick < 100 && !world::ViewIsReady(*g_view); ++tick) PumpFor(10);
+        g_view->OnTimer(ID_TIMER_VIEW);
+        ASSERT_TRUE(ToldReadiness(told));
+        EXPECT_TRUE(told.ready);
+    }
 }
 
 TEST_F(WorldGui, EachTicksChangeIsDrawnOnceOnThatTick) {

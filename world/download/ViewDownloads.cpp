@@ -11,6 +11,7 @@
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
 #include "world/ViewFrame.h"
+#include "world/ViewReadiness.h"
 #include "world/download/DownloadRequests.h"
 #include "world/download/InlineAttach.h"
 #include "world/image/BackgroundBitmap.h"
@@ -60,6 +61,7 @@ void CDunelView::OnFetchTexture(SoTexture2* node) {
 }
 
 int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile) {
+    world::PublishReadiness(*this, true);  // what came is attached or decoded on a tick
     if (world::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl)) return 1;
     if (OnTextureDownloaded(url, localFile)) return 1;
     auto it = std::find(m_abandonedUrls.begin(), m_abandonedUrls.end(), url);
