@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
@@ -583,7 +584,11 @@ bool Host::SavePng(const std::string& path, const Pixels& p) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     wxImage img(p.width, p.height, false);
     std::memcpy(img.GetData(), p.rgb.data(), p.rgb.size());
-    img.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);  // a batch run, not an archive
+    // A batch run, not an archive: the fastest compression and no filter search (which
+    // alone took two thirds of the save).
+    img.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
+    constexpr int kPngFilterNone = 0x08;  // libpng's PNG_FILTER_NONE
+    img.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
     return img.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ wxDECLARE_APP(HostApp);
 wxIMPLEMENT_APP_NO_MAIN(HostApp);
 
 int main(int argc, char** argv) {
+    // The host draws nothing with GL itself, and GTK's look for GL-capable visuals when it
+    // opens the display set up the whole GL stack before the first entry point (a third
+    // of the start). The plug-in's view makes its own context on its own visual.
+    setenv("GDK_GL", "disable", 0);
     // wxEntry returns OnRun's result, or -1 when OnInit failed.
     int r = wxEntry(argc, argv);
     return r < 0 ? (g_code ? g_code : 1) : g_code;
