@@ -10,6 +10,7 @@
 #include "controls/urlbar/OpenUrlDlg.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "platform/Browser.h"
+#include "platform/Text.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
 #include "resources/MakerHost.h"
@@ -164,31 +165,70 @@ void CMainFrame::SetMessageText(const std::string& text) {
         m_pStatusBar->SetStatusText(wxString::FromUTF8(text), 0);
 }
 
-// The indicator panes show their text while the view's update rule enables them and
-// are blank otherwise. They keep the string table's initial texts until the first
-// change of state after the frame was made; the mode pane is left alone.
+namespace {
+
+// The status bar's panes after the message pane, in order.
+enum Pane { kGravityPane = 1, kCollisionPane = 2, kModePane = 3 };
+
+// The mode's text as the string table has it (the fly mode's with its leading blank).
+const char* ModePaneText(NavigationMode mode) {
+    const int id = mode == MODE_MODEL ? ID_INDICATOR_MODE
+                   : mode == MODE_FLY ? ID_INDICATOR_FLY
+                                      : ID_INDICATOR_WALK;
+    const char* text = res::LoadString(id);
+    return text ? text : "";
+}
+
+void SetPaneText(wxStatusBar* bar, int pane, const wxString& text) {
+    if (bar->GetStatusText(pane) != text) bar->SetStatusText(text, pane);
+}
+
+}  // namespace
+
 void CMainFrame::UpdateStatusPanes() {
-    if (!m_pStatusBar || !m_pView || m_pStatusBar->GetFieldsCount() < res::kStatusIndicatorCount)
+    // Not before the view's window is made: its constructor reports its indicators, and
+    // a pane's new text paints the frame at once.
+    if (!m_pStatusBar || !m_pView || !m_pView->GetHandle() ||
+        m_pStatusBar->GetFieldsCount() < res::kStatusIndicatorCount)
         return;
-    struct Pane {
-        int index, id;
-        const char* text;
+    struct Indicator {
+        int pane, id;
     };
-    static const Pane kPanes[] = {{1, ID_INDICATOR_GRAVITY, "Gravity"},
-                                  {2, ID_INDICATOR_COLLISION, "Collision"}};
-    for (int i = 0; i < 2; ++i) {
-        const Pane& p = kPanes[i];
+    static const Indicator kIndicators[] = {{kGravityPane, ID_INDICATOR_GRAVITY},
+                                            {kCollisionPane, ID_INDICATOR_COLLISION}};
+    for (const Indicator& p : kIndicators) {
         CCmdUI ui(p.id);
         m_pView->OnUpdateCommand(p.id, ui);
-        const int state = ui.m_bEnabled ? 1 : 0;
-        if (m_paneState[i] < 0) {
-            m_paneState[i] = state;
-            continue;
-        }
-        if (state == m_paneState[i]) continue;
-        m_paneState[i] = state;
-        m_pStatusBar->SetStatusText(state ? p.text : "", p.index);
+        const char* text = res::LoadString(p.id);
+        SetPaneText(m_pStatusBar, p.pane, ui.m_bEnabled && text ? text : "");
     }
+    SetPaneText(m_pStatusBar, kModePane, ModePaneText(m_pView->m_nNavigationMode));
+}
+
+void CMainFrame::SetModeText(const char* text) {
+    if (!IsLive(this) || !m_pStatusBar || !text ||
+        m_pStatusBar->GetFieldsCount() < res::kStatusIndicatorCount)
+        return;
+    // The view names its mode; the pane takes the string table's spelling of it.
+    const std::string mode = platform::ToLower(text);
+    const NavigationMode modes[] = {MODE_MODEL, MODE_WALK, MODE_FLY};
+    const char* const names[] = {"model", "walk", "fly"};
+    wxString shown = wxString::FromUTF8(text);
+    for (int i = 0; i < 3; ++i)
+        if (mode == names[i]) shown = ModePaneText(modes[i]);
+    SetPaneText(m_pStatusBar, kModePane, shown);
+    // A mode changes which indicators apply (gravity only while walking).
+    UpdateStatusPanes();
+}
+
+void CMainFrame::SetPaneIndicator(int, int, int) {
+    // The state comes from the view's update rules, which also weigh the mode.
+    if (IsLive(this)) UpdateStatusPanes();
+}
+
+void CMainFrame::SetView(CDunelView* view) {
+    m_pView = view;
+    m_pActiveView = view;
 }
 
 void CMainFrame::WatchViewActivation(CDunelView* view) {

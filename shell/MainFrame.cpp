@@ -51,8 +51,9 @@ void DestroyWin(T*& p) {
         delete w;
 }
 
+// A window still being made (the view before its second step) has no place yet.
 void Place(wxWindow* w, const shell::BarRect& r) {
-    if (w) w->SetSize(r.x, r.y, r.w, r.h);
+    if (w && w->GetHandle()) w->SetSize(r.x, r.y, r.w, r.h);
 }
 
 }  // namespace
@@ -427,6 +428,15 @@ void CMainFrame::ShowModeButtons(int mode) {
         {m_pModelButton, MODE_MODEL}, {m_pWalkButton, MODE_WALK}, {m_pFlyButton, MODE_FLY}};
     for (const auto& b : buttons)
         if (b.first) b.first->SetState(b.second == mode);
+}
+
+void CMainFrame::CheckModeItems(int mode) {
+    if (!m_pMenuBar) return;
+    const std::pair<int, int> items[] = {
+        {ID_MODE_MODEL, MODE_MODEL}, {ID_MODE_WALK, MODE_WALK}, {ID_MODE_FLY, MODE_FLY}};
+    for (const auto& i : items)
+        if (wxMenuItem* item = m_pMenuBar->FindItem(res::WxId(i.first)))
+            if (item->IsCheckable()) item->Check(i.second == mode);
 }
 
 void CMainFrame::RaisePadBar() {

@@ -80,12 +80,18 @@ public:
     void ToggleHud() override;
     NPP GetInstance() const override { return m_pInstance; }
     CDunelView* GetView() const override { return m_pView; }
-    void SetView(CDunelView* view) override { m_pView = view; }
+    // The view is the frame's active view from the moment it is made, as a framework
+    // frame's view is: commands and update rules reach it before any click.
+    void SetView(CDunelView* view) override;
     CDunelDoc* GetDocument() const override { return m_pDoc; }
     void SetDocument(CDunelDoc* doc) override { m_pDoc = doc; }
-    // The mode and indicator panes keep the texts they were made with.
-    void SetModeText(const char*) override {}
-    void SetPaneIndicator(int, int, int) override {}
+    // The mode pane shows the mode's text as the string table has it ("MODEL", "WALK",
+    // " FLY"); the gravity and collision panes follow their update rules at once.
+    void SetModeText(const char* text) override;
+    void SetPaneIndicator(int paneId, int state, int flag) override;
+    // The gravity, collision and mode panes as the view's state has them now: a pane
+    // shows its text while its update rule enables it and is blank otherwise.
+    void UpdateStatusPanes();
     void SetMessageText(const std::string& text) override;
     void SelectUrl(const std::string& url) override;
     void HistoryAdd(const std::string& localFile, const std::string& url) override;
@@ -99,6 +105,7 @@ public:
     void UpdatePitch(float downY) override;
     void ResetLookupPad() override;
     void ShowModeButtons(int mode) override;
+    void CheckModeItems(int mode) override;
     void RaisePadBar() override;
 
     // ---- commands (shell/FrameCommands.cpp) ----------------------------------------
@@ -223,7 +230,6 @@ private:
     void OnToggleStatusBar();
     void OnMode(int mode);
     void OnResetScene();
-    void UpdateStatusPanes();
 
     // The creation steps of OnCreate: false when a window could not be made.
     bool MakeStatusBar();
@@ -246,5 +252,4 @@ private:
     std::shared_ptr<controls::PadStrip> m_padStrip;  // held from OnCreate to the teardown
     bool m_bChildrenDestroyed = false;
     int m_lastLayoutW = -1, m_lastLayoutH = -1;
-    int m_paneState[2] = {-1, -1};  // gravity, collision pane: -1 not seen yet
 };

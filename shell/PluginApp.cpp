@@ -108,10 +108,10 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
         auto* view = new CDunelView(doc);
         if (view->Create(win) != 0) {
             view->Destroy();
-            frame->m_pView = nullptr;
+            frame->SetView(nullptr);
         } else {
             view->SetId(res::WxId(AFX_IDW_PANE_FIRST));
-            frame->m_pView = view;
+            frame->SetView(view);
             view->InstallCommandHandlers();
             frame->WatchViewActivation(view);
         }
@@ -127,6 +127,8 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
     }
     LoadOptions();
     frame->m_pDoc = doc;
+    // The panes from the first picture on, with the options' collision and gravity.
+    frame->UpdateStatusPanes();
     return 1;
 }
 

@@ -215,6 +215,7 @@ static void SetMode(CDunelView& view, NavigationMode mode) {
     view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
     if (view.m_pFrame && view.m_pFrame->NavigationAidsShown()) view.m_pFrame->ShowModeButtons(mode);
+    if (view.m_pFrame) view.m_pFrame->CheckModeItems(mode);
     if (view.m_pFrame) view.m_pFrame->SetModeText(ModeText(mode));
 }
 

@@ -75,6 +75,8 @@ public:
     virtual void ResetLookupPad() = 0;
     // The mode's button pressed, the two others released (NavigationMode).
     virtual void ShowModeButtons(int mode) = 0;
+    // In a frame with a menu bar: the mode's item checked, the two others unchecked.
+    virtual void CheckModeItems(int mode) = 0;
     // The pad bar over the picture just drawn.
     virtual void RaisePadBar() = 0;
 

@@ -81,8 +81,8 @@ TEST(MenuBar, ItemsFollowTheUpdateRulesAndRun) {
     EXPECT_TRUE(Item(bar, ID_VIEW_STATUS_BAR)->IsChecked());
     EXPECT_TRUE(Item(bar, ID_NAVIGATION_AIDS)->IsChecked());
     EXPECT_FALSE(Item(bar, ID_GO_BACK)->IsEnabled()) << "no history yet";
-    EXPECT_FALSE(Item(bar, ID_NEXT_VIEW)->IsEnabled())
-        << "the view's alone, and the view was never clicked";
+    EXPECT_TRUE(Item(bar, ID_NEXT_VIEW)->IsEnabled())
+        << "the view's alone: active from the start, before any click";
     EXPECT_TRUE(Item(bar, ID_OPEN_LOCATION)->IsEnabled());
 
     // Choosing Status Bar hides it and unchecks the item.

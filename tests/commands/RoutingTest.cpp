@@ -80,50 +80,52 @@ protected:
 
 // Ids that both the view and the frame map, but whose handlers differ visibly: the
 // frame's collision, gravity and headlight handlers do nothing; the view's toggle or
-// open a dialog. Before the first click the frame runs them, afterwards the view.
-TEST_F(Routing, ActiveViewTakesSharedCommandsOnlyAfterTheFirstClick) {
+// open a dialog. The view is the frame's active view from the moment it is made, so
+// the view runs them before any click; a frame without an active view runs its own.
+TEST_F(Routing, ActiveViewTakesSharedCommandsFromTheStart) {
     c2::DialogAnswers answers(wxID_CANCEL);
     viewer->SetCollisionOn(false);
     viewer->SetGravityOn(false);
-    EXPECT_EQ(frame->m_pActiveView, nullptr);
+    EXPECT_EQ(frame->m_pActiveView, view) << "active before any click";
 
     struct Case {
         int id;
-        bool afterClick;
+        bool viewActive;
         bool collision, gravity;
         int dialogs;
     };
     const Case cases[] = {
-        {ID_COLLISION, false, false, false, 0},
-        {ID_GRAVITY, false, false, false, 0},
-        {ID_HEADLIGHT, false, false, false, 0},
-        {ID_MOVEMENT_SPEED, false, false, false, 0},  // the view's alone: nobody runs it yet
         {ID_COLLISION, true, true, false, 0},
         {ID_GRAVITY, true, true, true, 0},
         {ID_HEADLIGHT, true, true, true, 1},
         {ID_MOVEMENT_SPEED, true, true, true, 2},
+        {ID_COLLISION, false, true, true, 2},
+        {ID_GRAVITY, false, true, true, 2},
+        {ID_HEADLIGHT, false, true, true, 2},
+        {ID_MOVEMENT_SPEED, false, true, true, 2},  // the view's alone: nobody runs it
     };
     for (const Case& c : cases) {
-        if (c.afterClick && !frame->m_pActiveView) {
-            Click(view);
-            ASSERT_EQ(frame->m_pActiveView, view);
-        }
+        frame->SetActiveView(c.viewActive ? view : nullptr);
         SendMenu(top, c.id);
-        EXPECT_EQ(viewer->IsCollisionOn(), c.collision) << c.id << " after click " << c.afterClick;
-        EXPECT_EQ(viewer->IsGravityOn(), c.gravity) << c.id << " after click " << c.afterClick;
-        EXPECT_EQ(answers.count, c.dialogs) << c.id << " after click " << c.afterClick;
+        EXPECT_EQ(viewer->IsCollisionOn(), c.collision) << c.id << " active " << c.viewActive;
+        EXPECT_EQ(viewer->IsGravityOn(), c.gravity) << c.id << " active " << c.viewActive;
+        EXPECT_EQ(answers.count, c.dialogs) << c.id << " active " << c.viewActive;
     }
+    // A press makes the view active again, as it did before.
+    Click(view);
+    EXPECT_EQ(frame->m_pActiveView, view);
     EXPECT_TRUE(host->seen.empty()) << "a command reached the host's handler";
 }
 
-TEST_F(Routing, HelpGoesToTheFrameBookThenTheViewBook) {
+// Help (F1) is mapped by the view and the frame: the active view's book opens; the
+// Help menu's Index is the frame's alone and opens the frame's book.
+TEST_F(Routing, HelpGoesToTheViewBookAndIndexToTheFrameBook) {
     c2::MessageLog log;
     SendMenu(top, ID_HELP);
-    EXPECT_NE(shell::HelpController(shell::kFrameHelpBook), nullptr);
-    EXPECT_EQ(shell::HelpController(shell::kViewHelpBook), nullptr);
-    Click(view);
-    SendMenu(top, ID_HELP);
     EXPECT_NE(shell::HelpController(shell::kViewHelpBook), nullptr);
+    EXPECT_EQ(shell::HelpController(shell::kFrameHelpBook), nullptr);
+    SendMenu(top, ID_HELP_INDEX);
+    EXPECT_NE(shell::HelpController(shell::kFrameHelpBook), nullptr);
     EXPECT_TRUE(log.texts.empty()) << log.texts.front();
 }
 
@@ -156,8 +158,9 @@ TEST_F(Routing, BarControlOffersToItsBarFirst) {
 TEST_F(Routing, ContextMenuReachesTheViewOnly) {
     c2::MessageLog log;
     c2::LoopbackWeb web;
-    EXPECT_EQ(frame->m_pActiveView, nullptr);
-    // Collision from the menu runs the view's toggle although the view was never clicked.
+    // Collision from the menu runs the view's toggle even in a frame without an active
+    // view: the context menu does not go through the frame.
+    frame->SetActiveView(nullptr);
     viewer->SetCollisionOn(false);
     view->m_nNavigationMode = MODE_WALK;
     SendMenu(view, ID_COLLISION);
@@ -196,12 +199,12 @@ TEST_F(Routing, NothingLeaksToTheHostsHandlers) {
     EXPECT_EQ(host->seen[0], foreign);
 }
 
-// Update rules follow the road: the view's once it is active, else the frame's; a
-// menu item that nobody handles comes out grey.
+// Update rules follow the road: the active view's (from the start), else the frame's;
+// a menu item that nobody handles comes out grey.
 TEST_F(Routing, UpdateRulesFollowTheRoad) {
     struct Case {
         int id;
-        bool afterClick;
+        bool viewActive;
         NavigationMode mode;
         bool enabled;
         int check;  // -1: untouched
@@ -221,11 +224,11 @@ TEST_F(Routing, UpdateRulesFollowTheRoad) {
         {ID_TILT_UP, true, MODE_FLY, true, -1},
     };
     for (const Case& c : cases) {
-        if (c.afterClick && !frame->m_pActiveView) Click(view);
+        frame->SetActiveView(c.viewActive ? view : nullptr);
         view->m_nNavigationMode = c.mode;
         CCmdUI ui(c.id);
         frame->RouteUpdate(c.id, ui, true);
-        EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.id << " after click " << c.afterClick;
+        EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.id << " active " << c.viewActive;
         if (c.check < 0)
             EXPECT_FALSE(ui.m_bCheckChanged) << c.id;
         else

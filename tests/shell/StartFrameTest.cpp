@@ -83,9 +83,10 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     auto* status = static_cast<wxStatusBar*>(top->FindWindow(res::WxId(AFX_IDW_STATUS_BAR)));
     ASSERT_EQ(status->GetFieldsCount(), 5);
     EXPECT_EQ(status->GetStatusText(0), "For Help, press F1");
-    EXPECT_EQ(status->GetStatusText(1), "Gravity");
-    EXPECT_EQ(status->GetStatusText(2), "Collision");
-    EXPECT_EQ(status->GetStatusText(3), "MODEL");
+    // The panes show the state from the start: walking, gravity and collision off.
+    EXPECT_EQ(status->GetStatusText(1), "");
+    EXPECT_EQ(status->GetStatusText(2), "");
+    EXPECT_EQ(status->GetStatusText(3), "WALK");
     EXPECT_EQ(status->GetStatusText(4), "00:00 AM");
 
     // Pads in the pad bar, buttons in the navigation bar, each with its id, name and size.
