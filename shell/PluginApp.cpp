@@ -7,6 +7,7 @@
 #include "controls/urlbar/UrlDialogBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WxModules.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
@@ -85,6 +86,10 @@ CMainFrame* CPluginApp::CreateMainFrame() {
 
 int CPluginApp::InitMainFrame(CMainFrame* frame) {
     if (!frame) return 0;
+    // The library comes into a process whose wx has started already: the modules of the
+    // wx libraries it brought (the HTML help's tag handlers) start here, once each (again
+    // after a plug-in shutdown ended them).
+    platform::InitLateWxModules();
     wxWindow* win = frame->GetWindow();
     g_pMainFrame = frame;
     if (win) win->Show();

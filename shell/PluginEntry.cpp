@@ -1,5 +1,7 @@
 // The 13 exports of libtolmen.so.
 #include "platform/Browser.h"
+#include "platform/WxModules.h"
+#include "shell/Help.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "world/DunelView.h"
@@ -38,6 +40,9 @@ TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void) {
 }
 
 TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void) {
+    // The help windows go before the modules that draw them.
+    shell::CloseAllHelp();
+    platform::CleanUpLateWxModules();
     return NPERR_NO_ERROR;
 }
 

@@ -1,0 +1,125 @@
+// A test's hands on the X display a host process runs on: find its windows by title,
+// press keys and click through XTest (input reaches whatever the server gives it to,
+// as a user's would), and close a window as a window manager does.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace xtest {
+
+class Display {
+public:
+    // Windows of the host come and go while the tree is walked: an error about one
+    // that has just gone is no failure (Xlib's own handler would end the test program).
+    Display() : m_d(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreErrors); }
+    ~Display() {
+        if (m_d) XCloseDisplay(m_d);
+    }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    explicit operator bool() const { return m_d != nullptr; }
+    ::Display* get() const { return m_d; }
+
+    // Every window below the root whose title starts with prefix.
+    std::vector<Window> WindowsTitled(const std::string& prefix) const {
+        std::vector<Window> found;
+        Collect(DefaultRootWindow(m_d), prefix, found);
+        return found;
+    }
+    // The first such window within timeoutMs, else 0.
+    Window WaitForWindow(const std::string& prefix, int timeoutMs = 20000) const {
+        Window w = 0;
+        WaitFor([&] { return (w = First(prefix)) != 0; }, timeoutMs);
+        return w;
+    }
+    std::string Title(Window w) const {
+        char* name = nullptr;
+        std::string s;
+        if (XFetchName(m_d, w, &name) && name) {
+            s = name;
+            XFree(name);
+        }
+        return s;
+    }
+    // The window's rectangle on the screen.
+    void Rect(Window w, int& x, int& y, int& width, int& height) const {
+        XWindowAttributes a{};
+        XGetWindowAttributes(m_d, w, &a);
+        Window child = 0;
+        XTranslateCoordinates(m_d, w, DefaultRootWindow(m_d), 0, 0, &x, &y, &child);
+        width = a.width;
+        height = a.height;
+    }
+
+    void Click(int x, int y, unsigned button = 1) const {
+        XTestFakeMotionEvent(m_d, -1, x, y, 0);
+        XSync(m_d, False);
+        Pause(100);
+        XTestFakeButtonEvent(m_d, button, True, 0);
+        XSync(m_d, False);
+        Pause(50);
+        XTestFakeButtonEvent(m_d, button, False, 0);
+        XSync(m_d, False);
+    }
+    // Presses and lets go of key, with Alt held when alt is set.
+    void Key(KeySym key, bool alt = false) const {
+        const KeyCode altCode = XKeysymToKeycode(m_d, XK_Alt_L);
+        const KeyCode code = XKeysymToKeycode(m_d, key);
+        if (alt) XTestFakeKeyEvent(m_d, altCode, True, 0);
+        XTestFakeKeyEvent(m_d, code, True, 0);
+        XTestFakeKeyEvent(m_d, code, False, 0);
+        if (alt) XTestFakeKeyEvent(m_d, altCode, False, 0);
+        XSync(m_d, False);
+    }
+    // Does what a window manager does when the user clicks the close button.
+    void Close(Window w) const {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(m_d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(m_d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_d, w, False, NoEventMask, &e);
+        XSync(m_d, False);
+    }
+
+    static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Polls done() every 20 ms until it holds or timeoutMs passed; its last answer.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Pause(20);
+        }
+        return true;
+    }
+
+private:
+    static int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
+    Window First(const std::string& prefix) const {
+        const std::vector<Window> all = WindowsTitled(prefix);
+        return all.empty() ? 0 : all.front();
+    }
+    void Collect(Window w, const std::string& prefix, std::vector<Window>& found) const {
+        if (Title(w).rfind(prefix, 0) == 0 && w != DefaultRootWindow(m_d)) found.push_back(w);
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(m_d, w, &root, &parent, &kids, &n)) return;
+        for (unsigned i = 0; i < n; ++i) Collect(kids[i], prefix, found);
+        if (kids) XFree(kids);
+    }
+
+    ::Display* m_d;
+};
+
+}  // namespace xtest
