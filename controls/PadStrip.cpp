@@ -1,6 +1,6 @@
 #include "controls/PadStrip.h"
 
-#include "controls/standins/StandIns.h"
+#include "resources/bitmaps/NavBitmaps.h"
 
 #include <wx/bitmap.h>
 
@@ -18,7 +18,7 @@ std::shared_ptr<PadStrip> PadStrip::Hold() {
     std::shared_ptr<PadStrip> strip = Shared().lock();
     if (!strip) {
         strip = std::make_shared<PadStrip>();
-        strip->bitmap.reset(controls::LoadPadStripBitmap());
+        strip->bitmap = std::make_unique<wxBitmap>(res::LoadNavBitmap(IDB_PAD_STRIP));
         Shared() = strip;
     }
     return strip;

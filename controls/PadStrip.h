@@ -9,7 +9,7 @@ class wxBitmap;
 namespace controls {
 
 struct PadStrip {
-    // A hold on the strip, made (LoadPadStripBitmap) when nobody held it.
+    // A hold on the strip, made (bitmap 484) when nobody held it.
     static std::shared_ptr<PadStrip> Hold();
     // The strip while anybody holds it, else null.
     static PadStrip* Current();

@@ -6,6 +6,7 @@
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
 #include "controls/fetch/HttpGet.h"
+#include "controls/nav/NavBitmapButton.h"
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/OpenUrlDlg.h"
 #include "controls/urlbar/UrlDialogBar.h"

@@ -5,11 +5,16 @@
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
 #include "controls/PadStrip.h"
+#include "controls/nav/HorizonPad.h"
+#include "controls/nav/NavBitmapButton.h"
+#include "controls/nav/Pads.h"
+#include "controls/nav/ViewButtons.h"
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "media/AviWnd.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
+#include "resources/bitmaps/NavBitmaps.h"
 #include "shell/BarLayout.h"
 #include "shell/PluginApp.h"
 #include "world/DunelDoc.h"
@@ -132,8 +137,10 @@ int CMainFrame::OnCreate() {
     if (!m_pWindow) return -1;
     if (!m_padStrip) m_padStrip = controls::PadStrip::Hold();
     // The view buttons; their windows come with the navigation aids.
-    m_pNextViewButton = new CNextViewButton(1, 407, 408, 0);
-    m_pPrevViewButton = new CPrevViewButton(1, 405, 406, 0);
+    m_pNextViewButton = new CNextViewButton(1, IDB_NEXT_VIEW_UP, IDB_NEXT_VIEW_DOWN, 0);
+    m_pPrevViewButton = new CPrevViewButton(1, IDB_PREV_VIEW_UP, IDB_PREV_VIEW_DOWN, 0);
+    m_pNextViewButton->m_pFrame = this;
+    m_pPrevViewButton->m_pFrame = this;
     if (!MakeStatusBar() || !MakeUrlBar() || !MakeNavigationBars()) return -1;
     if (m_bShowNavAids) {
         // A bitmap button that fails ends the creation there, without an error.
@@ -205,20 +212,21 @@ bool CMainFrame::MakeNavButtons() {
     // The six bitmap buttons of the navigation bar, sized to their bitmaps.
     struct ButtonSpec {
         CNavBitmapButton** member;
-        int id, kind, up, down, width;
+        int id, kind, up, down;
         const char* name;
     };
     const ButtonSpec buttons[] = {
-        {&m_pModelButton, ID_MODE_MODEL, 1, 336, 344, 22, "Model"},
-        {&m_pResetButton, ID_RESET_SCENE, 2, 341, 349, 45, "Reset"},
-        {&m_pOptionsButton, ID_VIEWING_OPTIONS, 2, 339, 347, 45, "Options"},
-        {&m_pWalkButton, ID_MODE_WALK, 1, 334, 342, 22, "Walk"},
-        {&m_pFlyButton, ID_MODE_FLY, 1, 335, 343, 22, "Fly"},
-        {&m_pPositionsButton, ID_SELECT_POSITIONS, 1, 338, 346, 30, "Positions"},
+        {&m_pModelButton, ID_MODE_MODEL, 1, IDB_MODEL_UP, IDB_MODEL_DOWN, "Model"},
+        {&m_pResetButton, ID_RESET_SCENE, 2, IDB_RESET_UP, IDB_RESET_DOWN, "Reset"},
+        {&m_pOptionsButton, ID_VIEWING_OPTIONS, 2, IDB_OPTIONS_UP, IDB_OPTIONS_DOWN, "Options"},
+        {&m_pWalkButton, ID_MODE_WALK, 1, IDB_WALK_UP, IDB_WALK_DOWN, "Walk"},
+        {&m_pFlyButton, ID_MODE_FLY, 1, IDB_FLY_UP, IDB_FLY_DOWN, "Fly"},
+        {&m_pPositionsButton, ID_SELECT_POSITIONS, 1, IDB_POSITIONS_UP, IDB_POSITIONS_DOWN,
+         "Positions"},
     };
     for (const ButtonSpec& b : buttons) {
         auto* button = new CNavBitmapButton(b.kind, b.up, b.down);
-        if (!button->SubclassDlgItem(b.id, m_pNavBar, wxSize(b.width, 22), b.name)) {
+        if (!button->SubclassDlgItem(b.id, m_pNavBar, b.name)) {
             delete button;
             return false;
         }
@@ -233,11 +241,9 @@ bool CMainFrame::MakeViewButtonWindows() {
     if (!m_pPrevViewButton->Create(m_pNavBar, res::kPrevViewWindowName,
                                    wxRect(pos.x - 2 - 30, pos.y, 30, pos.height), IDC_PREV_VIEW))
         return false;
-    m_pPrevViewButton->m_pFrame = this;
     if (!m_pNextViewButton->Create(m_pNavBar, res::kNextViewWindowName,
                                    wxRect(22, pos.y, 22, pos.height), IDC_NEXT_VIEW))
         return false;
-    m_pNextViewButton->m_pFrame = this;
     return true;
 }
 
@@ -422,6 +428,9 @@ void CMainFrame::UpdatePitch(float downY) {
 void CMainFrame::ResetLookupPad() {
     if (m_pLookupPad) m_pLookupPad->ResetKnob();
 }
+void CMainFrame::ResetElevationPad() {
+    if (m_pElevPad) m_pElevPad->ResetKnob();
+}
 
 void CMainFrame::ShowModeButtons(int mode) {
     const std::pair<CNavBitmapButton*, int> buttons[] = {
@@ -442,6 +451,31 @@ void CMainFrame::CheckModeItems(int mode) {
 void CMainFrame::RaisePadBar() {
     if (m_pHorizonPad) m_pHorizonPad->RaiseOverView();
     if (m_pNavPad) m_pNavPad->RaiseOverView();
+}
+
+bool CMainFrame::StopViewCycling() {
+    bool stopped = false;
+    for (controls::ViewStepButton* b :
+         {static_cast<controls::ViewStepButton*>(m_pNextViewButton),
+          static_cast<controls::ViewStepButton*>(m_pPrevViewButton)}) {
+        if (b && b->m_nState == controls::ViewStepButton::kCycling) {
+            b->StopCycling();
+            stopped = true;
+        }
+    }
+    return stopped;
+}
+
+bool CMainFrame::NextView() {
+    if (!m_pNextViewButton) return false;
+    m_pNextViewButton->OnNextView();
+    return true;
+}
+
+bool CMainFrame::PreviousView() {
+    if (!m_pPrevViewButton) return false;
+    m_pPrevViewButton->OnPreviousView();
+    return true;
 }
 
 // ---- the adopted window's events ----------------------------------------------------------

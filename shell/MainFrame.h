@@ -104,9 +104,13 @@ public:
     void SetDirection(float x, float z) override;
     void UpdatePitch(float downY) override;
     void ResetLookupPad() override;
+    void ResetElevationPad() override;
     void ShowModeButtons(int mode) override;
     void CheckModeItems(int mode) override;
     void RaisePadBar() override;
+    bool StopViewCycling() override;
+    bool NextView() override;
+    bool PreviousView() override;
 
     // ---- commands (shell/FrameCommands.cpp) ----------------------------------------
     // One command of the id space from the frame's menu bar, its accelerators or a bar

@@ -246,7 +246,12 @@ void CDunelView::ResetView() {
 
 void CDunelView::OnResetScene() {
     ResetView();
-    if (m_pFrame && m_pFrame->NavigationAidsShown()) m_pFrame->ShowModeButtons(m_nNavigationMode);
+    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
+        m_pFrame->ShowModeButtons(m_nNavigationMode);
+        // The pitch and elevation pads' pointers back at their rest.
+        m_pFrame->ResetLookupPad();
+        m_pFrame->ResetElevationPad();
+    }
 }
 
 void CDunelView::UpdateCollisionIndicator() {

@@ -73,12 +73,22 @@ public:
     virtual void UpdatePitch(float downY) = 0;
     // The look-up pad's knob back to its rest.
     virtual void ResetLookupPad() = 0;
+    // The elevation pad's knob back to its rest.
+    virtual void ResetElevationPad() = 0;
     // The mode's button pressed, the two others released (NavigationMode).
     virtual void ShowModeButtons(int mode) = 0;
     // In a frame with a menu bar: the mode's item checked, the two others unchecked.
     virtual void CheckModeItems(int mode) = 0;
     // The pad bar over the picture just drawn.
     virtual void RaisePadBar() = 0;
+
+    // ---- the next and previous view buttons ----------------------------------------
+    // A view button that cycles through the positions stops; true when one did.
+    virtual bool StopViewCycling() = 0;
+    // The Next View and Previous View commands, through the frame's buttons; false
+    // when the frame has no such button.
+    virtual bool NextView() = 0;
+    virtual bool PreviousView() = 0;
 
 protected:
     // False once the frame is being torn down (IsLive).

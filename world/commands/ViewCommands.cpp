@@ -173,12 +173,16 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_HEADLIGHT, [](V& v) { v.OnHeadlight(); }},
         {ID_ADD_VIEW, [](V& v) { v.OnAddView(); }},
         {ID_SELECT_POSITIONS, [](V& v) { v.OnSelectPositions(); }},
+        // Through the frame's buttons, which keep the cycling state; a view without them
+        // steps its cursor itself.
         {ID_NEXT_VIEW,
          [](V& v) {
+             if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->NextView()) return;
              if (v.m_pViewer) v.m_positionCursor.GoNext(v.m_pViewer);
          }},
         {ID_PREVIOUS_VIEW,
          [](V& v) {
+             if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->PreviousView()) return;
              if (v.m_pViewer) v.m_positionCursor.GoPrevious(v.m_pViewer);
          }},
         {ID_POINT_AND_CLICK,

@@ -138,6 +138,10 @@ void HoverAnchor(CDunelView& view, int x, int y) {
     view.m_bAnchorHover = 0;
 }
 
+bool StopViewCycling(CDunelView& view) {
+    return CViewFrame::IsLive(view.m_pFrame) && view.m_pFrame->StopViewCycling();
+}
+
 void PressModeButton(CDunelView& view) {
     if (view.m_pFrame && view.m_pFrame->NavigationAidsShown())
         view.m_pFrame->ShowModeButtons(view.m_nNavigationMode);
@@ -306,6 +310,8 @@ void CDunelView::FollowAnchor(const std::string& url) {
 // ---- buttons -----------------------------------------------------------------------------
 
 void CDunelView::OnLButtonDown(unsigned flags, int x, int y) {
+    // A press while a view button cycles through the positions only stops it.
+    if (StopViewCycling(*this)) return;
     PressModeButton(*this);
     TakeCapture(*this, m_mouseHookup);
     // In model mode the press point serves the click test only.
@@ -387,6 +393,7 @@ void CDunelView::OnRButtonUp(unsigned flags, int x, int y) {
 }
 
 void CDunelView::OnLButtonDblClk(unsigned, int, int) {
+    if (StopViewCycling(*this)) return;
     m_dragVector[0] = m_dragVector[1] = 0.0f;
     if (m_bDragging) {
         m_nDragKind = 2;
