@@ -7,14 +7,14 @@
 
 CMciPlayer::CMciPlayer() = default;
 
-CMciPlayer::CMciPlayer(const std::string& file, wxWindow* notifyWnd)
+CMciPlayer::CMciPlayer(const std::string& file, wxEvtHandler* notifyWnd)
     : m_strFile(file), m_hNotifyWnd(notifyWnd) {}
 
 CMciPlayer::~CMciPlayer() {
     Stop();
 }
 
-void CMciPlayer::SetFile(const std::string& file, wxWindow* notifyWnd) {
+void CMciPlayer::SetFile(const std::string& file, wxEvtHandler* notifyWnd) {
     Stop();
     m_strFile = file;
     m_hNotifyWnd = notifyWnd;

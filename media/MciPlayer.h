@@ -7,18 +7,18 @@
 
 #include "platform/Mci.h"
 
-class wxWindow;
+class wxEvtHandler;
 
 class CMciPlayer {
 public:
     CMciPlayer();
-    CMciPlayer(const std::string& file, wxWindow* notifyWnd);
+    CMciPlayer(const std::string& file, wxEvtHandler* notifyWnd);
     ~CMciPlayer();
     CMciPlayer(const CMciPlayer&) = delete;
     CMciPlayer& operator=(const CMciPlayer&) = delete;
 
     // Stops, then stores the name and the notify window.
-    void SetFile(const std::string& file, wxWindow* notifyWnd);
+    void SetFile(const std::string& file, wxEvtHandler* notifyWnd);
     // Stops, then opens the file and starts it; false when it cannot be opened. Without a
     // notify window the device stays open after the sound has ended, until the next
     // SetFile, Play or Stop.
@@ -33,6 +33,6 @@ public:
     std::string m_strFile;
     bool m_bOpen = false;
     platform::MciDeviceId m_nDeviceId = 0;
-    wxWindow* m_hNotifyWnd = nullptr;
-    int m_nPlayCount = 0;  // plays started
+    wxEvtHandler* m_hNotifyWnd = nullptr;  // a window, or any handler of the notice
+    int m_nPlayCount = 0;                  // plays started
 };

@@ -489,7 +489,7 @@ unsigned MciOpen(const std::string& file, MciKind kind, wxWindow* window, MciDev
     return MCI_OK;
 }
 
-unsigned MciPlay(MciDeviceId id, wxWindow* notify, bool repeat) {
+unsigned MciPlay(MciDeviceId id, wxEvtHandler* notify, bool repeat) {
     Device* d = Find(id);
     if (!d) return MCIERR_INVALID_DEVICE_ID;
     if (d->playing) Notify(d, MCI_NOTIFY_SUPERSEDED);

@@ -58,9 +58,9 @@ wxDECLARE_EVENT(EVT_MCI_NOTIFY, wxCommandEvent);
 // first frame shows once it opens); a sound takes no window.
 unsigned MciOpen(const std::string& file, MciKind kind, wxWindow* window, MciDeviceId* id);
 // Plays from the current position (from the start once it has played to its end). With a
-// notify window the end, or the interruption, of this play is posted there. A repeating
-// play starts again at the end and never ends by itself.
-unsigned MciPlay(MciDeviceId id, wxWindow* notify, bool repeat = false);
+// notify window (or any event handler) the end, or the interruption, of this play is posted there.
+// A repeating play starts again at the end and never ends by itself.
+unsigned MciPlay(MciDeviceId id, wxEvtHandler* notify, bool repeat = false);
 // Pauses where it is.
 unsigned MciStop(MciDeviceId id);
 // Stops and frees the device; the id is dead afterwards.

@@ -18,6 +18,7 @@
 #include "media/AviPlayer.h"
 #include "media/AviWnd.h"
 #include "media/MciPlayer.h"
+#include "media/ReceivedSound.h"
 #include "platform/Mci.h"
 #include "platform/MessageBox.h"
 #include "platform/Wave.h"
@@ -289,6 +290,30 @@ TEST_F(Players, TheMediaWindowClosesItsFinishedSoundAndIgnoresOtherNotices) {
     ASSERT_TRUE(RunUntil([&] { return !sound->m_bOpen; })) << "the end notice closes the sound";
     EXPECT_EQ(sound->m_nDeviceId, 0u);
     EXPECT_EQ(device->Played().size(), Tone(22050, 300, 600).size());
+    EXPECT_EQ(platform::MciOpenDevices(), 0);
+}
+
+// A sound another user sent whole plays through a player of its own, released when the
+// sound ends or when the next one starts.
+TEST_F(Players, AReceivedSoundsPlayerGoesWhenItEndsOrTheNextStarts) {
+    media::ReceivedSoundPlayer received;
+    const std::string first = WriteWav("first.wav", Tone(22050, 2000, 300), 22050);
+    const std::string second = WriteWav("second.wav", Tone(22050, 200, 500), 22050);
+    EXPECT_FALSE(received.Play(dir + "/missing.wav"));
+    EXPECT_EQ(received.Current(), nullptr);
+    ASSERT_TRUE(received.Play(first));
+    ASSERT_NE(received.Current(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return device->Played().size() > 4000; }));
+    // The next one cuts the first off: one device open, the first one's late notice
+    // changes nothing.
+    ASSERT_TRUE(received.Play(second));
+    EXPECT_EQ(platform::MciOpenDevices(), 1);
+    const platform::MciDeviceId id = received.Current()->m_nDeviceId;
+    wxtest::Pump(5);
+    ASSERT_NE(received.Current(), nullptr);
+    EXPECT_EQ(received.Current()->m_nDeviceId, id);
+    // Its end releases it.
+    ASSERT_TRUE(RunUntil([&] { return received.Current() == nullptr; }));
     EXPECT_EQ(platform::MciOpenDevices(), 0);
 }
 
