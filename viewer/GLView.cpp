@@ -159,7 +159,9 @@ int CGLView::ProcessSensorTimers(int timerId) {
     if (!m_pRenderArea) return 0;
     const int ran = m_pRenderArea->ProcessTimerQueue(timerId);
     // The tick paces the pictures: what the tick changed is drawn once, on this tick.
+    const int asked = m_pRenderArea->m_nRedrawRequests;
     m_pRenderArea->ProcessDelayQueue();
+    if (m_pRenderArea->m_nRedrawRequests != asked && m_pCanvas) m_pCanvas->Update();
     return ran;
 }
 

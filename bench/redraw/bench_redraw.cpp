@@ -1,6 +1,8 @@
 // Redraws per second while the camera flies through examples/room.wrl: once as the
 // view paces them, once with a picture forced on every 10 ms tick (the baseline: what
-// the same view and GL stack can draw). Prints both and their ratio.
+// the same view and GL stack can draw). Prints both and their ratio; then the pictures
+// per second of the world left idle (none are due) and per tick during a walk-mode drag
+// (at most one is due).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 #include <wx/timer.h>
 
 #include "bench/common/ViewBench.h"
+#include "resources/Ids.h"
 #include "viewer/SoMfcViewer.h"
 
 namespace {
@@ -31,6 +34,16 @@ double Fly(CDunelView* view, double seconds, bool forceEveryTick) {
     const wxLongLong t0 = wxGetLocalTimeMillis();
     Pump(static_cast<int>(seconds * 1000));
     forcer.Stop();
+    const double took = (wxGetLocalTimeMillis() - t0).ToDouble() / 1000.0;
+    return (viewer->m_nSwapCount - swaps) / took;
+}
+
+// Pictures per second while the event loop runs for `seconds`.
+double Pictures(CDunelView* view, double seconds) {
+    SoMfcViewer* viewer = view->m_pViewer;
+    const int swaps = viewer->m_nSwapCount;
+    const wxLongLong t0 = wxGetLocalTimeMillis();
+    Pump(static_cast<int>(seconds * 1000));
     const double took = (wxGetLocalTimeMillis() - t0).ToDouble() / 1000.0;
     return (viewer->m_nSwapCount - swaps) / took;
 }
@@ -58,6 +71,18 @@ int main(int argc, char** argv) {
         "redraws per second during a %.0f s flight, 800x570: paced %.1f, "
         "drawn every tick %.1f, ratio %.3f\n",
         seconds, paced, every, every > 0 ? paced / every : 0.0);
+    Pump(300);
+    const double idle = Pictures(view, 2.0);
+    // A left-button drag held in walk mode: one navigation step per tick.
+    view->m_nDragKind = 1;
+    view->m_dragVector[0] = 20.0f;
+    view->m_dragVector[1] = 5.0f;
+    view->m_bDragging = 1;
+    const double drag = Pictures(view, 2.0);
+    view->m_bDragging = 0;
+    const double ticks = 1000.0 / res::kViewTimerPeriodMs;
+    std::printf("idle world: %.1f pictures per second; drag: %.1f per second, %.2f per tick\n",
+                idle, drag, drag / ticks);
     bench::CloseViewApp(frame, doc);
     return 0;
 }

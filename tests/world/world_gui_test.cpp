@@ -655,7 +655,7 @@ bool ToldReadiness(platform::ViewReadiness& out) {
 
 // The screenshot's readiness: nothing left to do, told on the view's window in batch
 // runs only. A texture decoded on a later tick, a change not drawn yet, a delivery and
-// a load waiting each make the view busy until a tick has seen them through.
+// a load waiting each make the view busy until ticks have seen them through.
 TEST_F(WorldGui, ReadinessIsToldOnTheViewsWindowInBatchRuns) {
     WriteFile(g_dir + "/flag.gif", ReadFile(SourcePath("examples/textures/flag.gif")));
     const std::string world = WriteWorld(
@@ -691,20 +691,27 @@ TEST_F(WorldGui, ReadinessIsToldOnTheViewsWindowInBatchRuns) {
     EXPECT_TRUE(told.ready);
     EXPECT_EQ(told.pictures, static_cast<unsigned long>(Viewer()->m_nSwapCount));
 
+    // A change: not ready until a tick has drawn it.
+    SoNode::getByName("Box")->touch();
+    EXPECT_FALSE(world::ViewIsReady(*g_view));
+    const int drawn = Viewer()->m_nSwapCount;
+    g_view->OnTimer(ID_TIMER_VIEW);
+    EXPECT_EQ(Viewer()->m_nSwapCount, drawn + 1);
+    ASSERT_TRUE(ToldReadiness(told));
+    EXPECT_TRUE(told.ready);
+    EXPECT_EQ(told.pictures, static_cast<unsigned long>(drawn + 1));
+
+    // Work given to the view by a delivery: told busy at once, before any tick.
     struct Case {
         const char* what;
-        std::function<void()> make, finish;
+        std::function<void()> make;
     } cases[] = {
-        {"a change not drawn yet", [] { SoNode::getByName("Box")->touch(); },
-         [] {
-             g_view->OnTimer(ID_TIMER_VIEW);  // asks for the picture
-             g_view->OnDraw(nullptr);
-         }},
-        {"a delivery to attach", [] { g_view->OnUrlDownloaded("http://127.0.0.1/gone.wrl", ""); },
-         [] {}},
-        {"a load waiting", [world] { g_view->RequestLoad(world); },
-         [] {
-             // The new world's texture is asked again; it comes and is decoded.
+        {"a delivery to attach", [] { g_view->OnUrlDownloaded("http://127.0.0.1/gone.wrl", ""); }},
+        {"a load waiting, then its texture",
+         [world] {
+             g_view->RequestLoad(world);
+             EXPECT_FALSE(world::ViewIsReady(*g_view));
+             g_view->OnTimer(ID_TIMER_VIEW);  // loads; the texture is asked again
              ASSERT_EQ(g_view->m_textureRequests.size(), 1u);
              g_view->OnUrlDownloaded(g_view->m_textureRequests[0]->m_strUrl, g_dir + "/flag.gif");
          }},
@@ -712,13 +719,8 @@ TEST_F(WorldGui, ReadinessIsToldOnTheViewsWindowInBatchRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        if (std::string(c.what) != "a delivery to attach") {
-            EXPECT_FALSE(world::ViewIsReady(*g_view));
-            g_view->OnTimer(ID_TIMER_VIEW);
-        }
         ASSERT_TRUE(ToldReadiness(told));
         EXPECT_FALSE(told.ready);
-        c.finish();
         for (int tick = 0; tick < 100 && !world::ViewIsReady(*g_view); ++tick) PumpFor(10);
         g_view->OnTimer(ID_TIMER_VIEW);
         ASSERT_TRUE(ToldReadiness(told));
@@ -733,25 +735,27 @@ TEST_F(WorldGui, EachTicksChangeIsDrawnOnceOnThatTick) {
     ASSERT_NE(box, nullptr);
     ASSERT_FALSE(Viewer()->IsRedrawPending());
     // The scene changes before every tick, as in a flight: each tick asks for one
-    // picture, however many changes it saw, and none waits for the delay queue's
-    // 1/12 s time-out.
+    // picture, however many changes it saw, and it is drawn before the tick ends (no
+    // waiting for the delay queue's 1/12 s time-out, nor for the toolkit's next frame).
     for (int tick = 0; tick < 20; ++tick) {
         SCOPED_TRACE("tick " + std::to_string(tick));
-        const int before = Viewer()->m_nRedrawRequests;
+        const int asked = Viewer()->m_nRedrawRequests;
+        const int drawn = Viewer()->m_nSwapCount;
         box->touch();
         box->touch();
         EXPECT_TRUE(Viewer()->IsRedrawPending());
         g_view->OnTimer(ID_TIMER_VIEW);
-        EXPECT_EQ(Viewer()->m_nRedrawRequests, before + 1);
-        EXPECT_TRUE(Viewer()->IsRedrawPending());  // asked for, not drawn yet
-        g_view->OnDraw(nullptr);
+        EXPECT_EQ(Viewer()->m_nRedrawRequests, asked + 1);
+        EXPECT_EQ(Viewer()->m_nSwapCount, drawn + 1);
         EXPECT_FALSE(Viewer()->IsRedrawPending());
     }
-    // Ticks that saw no change ask for nothing.
+    // Ticks that saw no change ask for nothing and draw nothing.
     PumpFor(100);
     const int quiet = Viewer()->m_nRedrawRequests;
+    const int shown = Viewer()->m_nSwapCount;
     for (int tick = 0; tick < 10; ++tick) g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_EQ(Viewer()->m_nRedrawRequests, quiet);
+    EXPECT_EQ(Viewer()->m_nSwapCount, shown);
 
     // While the view is busy the tick runs no sensors, so no redraw goes out.
     PumpFor(300);
