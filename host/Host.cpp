@@ -33,7 +33,8 @@ constexpr int kEmbedLeft = 16, kEmbedTop = 48;
 constexpr long long kTimeoutMs = 120000;    // a screenshot run gives up after this
 constexpr long long kAskEveryMs = 1000;     // a view not ready with nothing in flight is asked
                                             // for a picture this often
-constexpr long long kPageDataWaitMs = 250;  // a new page's data waits for its first picture
+constexpr long long kPageDataWaitMs = 250;  // a new page's data waits for its first pictures
+constexpr long long kExposeWaitMs = 30;     // a first picture's expose comes within this
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -124,14 +125,13 @@ bool Host::Init(const Options& options) {
     m_lib.PluginInit();
     m_pluginReady = true;
     if (!m_opt.screenshot.empty()) RecordSwaps(true);
-    if (m_opt.trace)
-        SetSwapObserver([](unsigned long n) { Host::Get().m_lib.Trace("picture %lu", n); });
+    SetSwapObserver([](unsigned long n) { Host::Get().OnSwap(n); });
 
     BuildWindows();
     m_tick.SetOwner(this);
     Bind(wxEVT_TIMER, &Host::OnTick, this);
-    // A screenshot run looks at the view's readiness on every tick of the view's own pace.
-    m_tick.Start(m_opt.screenshot.empty() ? 20 : 10);
+    // A screenshot run looks at the view's readiness twice a tick of the view's pace.
+    m_tick.Start(m_opt.screenshot.empty() ? 20 : 5);
 
     if (m_opt.start) {
         std::string file = m_opt.target;
@@ -455,19 +455,29 @@ void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode)
     NPWindow win = WindowRecord(w, size);
     m_lib.SetWindow(&p.npp, &win);
     // The page's data follows on a later turn of the loop, as a browser's comes over the
-    // network, once the new window has drawn its first (empty) picture: the toolkit's
+    // network, once the new window has drawn its first (empty) pictures: the toolkit's
     // first paint and the window's first expose then cost nothing, and the world is drawn
     // once. A window that does not draw gets the data after a moment all the same.
     m_pageData.reset(new Delivery{Job::PageData, &p.npp, p.id, url, url, r});
     m_pageDataSwaps = SwapCount();
     m_pageDataMs = NowMs();
+    m_firstPictureMs = -1;
     ++m_inFlight;
+}
+
+void Host::OnSwap(unsigned long swaps) {
+    m_lib.Trace("picture %lu", swaps);
+    if (m_pageData && m_firstPictureMs < 0) m_firstPictureMs = NowMs();
 }
 
 void Host::ReleasePageData() {
     if (!m_pageData) return;
-    const bool drawn = SwapCount() > m_pageDataSwaps;
-    if (!drawn && NowMs() - m_pageDataMs < kPageDataWaitMs) return;
+    // A new window is drawn twice: by the toolkit's first paint and again for its first
+    // expose by the X server, a few ms later.
+    const unsigned long drawn = SwapCount() - m_pageDataSwaps;
+    const long long now = NowMs();
+    const bool settled = drawn >= 2 || (drawn == 1 && now - m_firstPictureMs >= kExposeWaitMs);
+    if (!settled && now - m_pageDataMs < kPageDataWaitMs) return;
     m_ready.push_front(std::move(*m_pageData));
     m_pageData.reset();
     Pump();

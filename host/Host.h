@@ -67,6 +67,7 @@ private:
     bool StreamFile(NPP npp, const std::string& url, const FetchResult& r);
     void OpenPage(const std::string& url, const FetchResult& r, uint16_t mode);
     void ReleasePageData();
+    void OnSwap(unsigned long swaps);
     void DestroyPage();
     bool DeliveryTargetAlive(NPP npp, int pageId) const;
     std::string PageUrlOf(NPP npp) const;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Delivery> m_pageData;
     unsigned long m_pageDataSwaps = 0;
     long long m_pageDataMs = 0;
+    long long m_firstPictureMs = -1;  // the new window's first picture
     bool m_pumping = false;
 
     // Screenshot mode.
