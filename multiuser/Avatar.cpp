@@ -1,7 +1,44 @@
 #include "multiuser/Avatar.h"
 
-CAvatar::CAvatar() {
+#include <cmath>
+
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include "media/SoundStream.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserSession.h"
+#include "platform/Clock.h"
+
+namespace {
+// Settings of every user's voice stream.
+constexpr int32_t kStreamFrequencyFlag = 1;
+constexpr int32_t kStreamSensitivity = 25;
+constexpr int32_t kStreamBlockSize = 320;
+
+uint32_t ClockMs() {
+    return uint32_t(platform::NowMs());
+}
+}  // namespace
+
+CAvatar::CAvatar() : m_pSoundStream(new CSoundStream) {
+    m_pSoundStream->m_hStatusWnd = nullptr;
+    m_pSoundStream->m_bCompress = 1;
+    m_pSoundStream->m_nFrequencyFlag = kStreamFrequencyFlag;
+    m_pSoundStream->m_nSensitivity = kStreamSensitivity;
+    m_pSoundStream->m_nBlockSize = kStreamBlockSize;
+    m_pSubstitute = new SoSeparator;
+    m_pSubstitute->ref();
     Reset();
+}
+
+CAvatar::~CAvatar() {
+    m_bFollowed = 0;
+    m_pSoundStream.reset();
+    m_textQueue.clear();
+    if (m_pRoot) m_pRoot->unref();
+    if (m_pSubstitute) m_pSubstitute->unref();
+    if (m_pModel) m_pModel->unref();
 }
 
 void CAvatar::Reset() {
@@ -19,4 +56,103 @@ void CAvatar::Reset() {
     m_nPresence = 0;
     m_nUpdateState = 0;
     m_bMessageSent = 0;
+    m_textQueue.clear();
+    m_bFollowed = 0;
+}
+
+void CAvatar::HandleMessage(const CAvatarMessage& msg) {
+    switch (msg.m_nType) {
+        case MU_MOVE:
+        case MU_MOVE + MU_BROADCAST_OFFSET:
+            if (m_bShown) MoveTo(msg.m_targetPosition.getValue(), msg.m_targetRotation.getValue());
+            break;
+        case MU_TEXT:
+            if (m_bText) {
+                auto copy = std::make_unique<CAvatarMessage>();
+                copy->m_nType = MU_TEXT;
+                copy->m_strText = msg.m_strText;
+                copy->m_nState = MESSAGE_KEPT;
+                copy->m_nSenderId = msg.m_nSenderId;
+                copy->m_receiveTime = msg.m_receiveTime;
+                if (m_textQueue.size() >= kMaxQueuedTexts) m_textQueue.pop_front();
+                m_textQueue.push_back(std::move(copy));
+                m_bMessageSent = 0;
+                m_nPresence = 2;
+            }
+            break;
+        case MU_AUDIO:
+        case MU_AUDIO + MU_BROADCAST_OFFSET:
+            if (m_bAudio && m_pSoundStream && msg.m_pData && msg.m_nDataSize > 0) {
+                m_pSoundStream->AppendIncomingMessages(msg.m_pData.get(), msg.m_nDataSize);
+                m_pSoundStream->m_hNotifyWnd = m_hFrameWnd;
+            }
+            break;
+        default:
+            // Files (14, 15, 17, 31, 32, 34, 100 to 102) belong to the file exchange;
+            // every other type is not the avatar's.
+            break;
+    }
+}
+
+int CAvatar::MoveTo(const SbVec3f& position, const SbRotation& rotation) {
+    m_targetPos = position;
+    m_targetRot = rotation;
+    m_frames = 0;
+    m_duration = float(g_movementInterval) / 100.0f;
+    if (m_pTransform) {
+        m_currentPos = m_pTransform->translation.getValue();
+        m_currentRot = m_pTransform->rotation.getValue();
+    }
+    if (double(m_duration) <= 1.0 / 60.0)
+        InterpolateMove(1.0f);
+    else
+        m_moveClock = ClockMs();
+    m_nUpdateState = 1;
+    return 1;
+}
+
+void CAvatar::AnimateMove() {
+    const uint32_t now = ClockMs();
+    const uint32_t elapsed = now - m_moveClock;
+    m_frames += float(elapsed) / 16.666666f;
+    m_moveClock = now;
+    const float frames = m_duration / (1.0f / 60.0f);
+    // A move that landed at once has no frames to count: it is at its end.
+    InterpolateMove(frames > 0 ? m_frames / frames : 1.0f);
+}
+
+void CAvatar::InterpolateMove(float t) {
+    if (!m_pTransform) return;
+    const SbVec3f cur = m_pTransform->translation.getValue();
+    if (!(t < 1.0f)) {
+        t = 1.0f;
+        m_nUpdateState = 0;
+    }
+    const float a = float(0.5 - 0.5 * std::cos(3.141592653589793 * double(t)));
+    m_currentRot = SbRotation::slerp(m_currentRot, m_targetRot, a);
+    m_currentPos = cur + (m_targetPos - cur) * a;
+    m_pTransform->translation.setValue(m_currentPos);
+    m_pTransform->rotation.setValue(m_currentRot);
+}
+
+CSoundStream* CAvatar::GetReadyStream() {
+    CSoundStream* s = m_pSoundStream.get();
+    if (!s || !m_bAudio || s->m_bPlaying) return nullptr;
+    return s->GetQueuedBytes() > kReadyStreamBytes ? s : nullptr;
+}
+
+void CAvatar::SetShown(int show) {
+    m_bShown = show;
+    if (!m_pRoot || !m_pModel || !m_pSubstitute) return;
+    SoNode* out = show ? static_cast<SoNode*>(m_pSubstitute) : m_pModel;
+    SoNode* in = show ? m_pModel : static_cast<SoNode*>(m_pSubstitute);
+    const int index = m_pRoot->findChild(out);
+    if (index >= 0) m_pRoot->replaceChild(index, in);
+}
+
+std::unique_ptr<CAvatarMessage> CAvatar::TakeQueuedText() {
+    if (m_textQueue.empty()) return nullptr;
+    std::unique_ptr<CAvatarMessage> m = std::move(m_textQueue.front());
+    m_textQueue.pop_front();
+    return m;
 }

@@ -1,27 +1,73 @@
-// One user of a multi-user session. Only the members the wire and the session's
-// connection code read or write are here so far; movement, scene nodes, the
-// travelers tree, file transfers and the voice stream join them with the avatar's
-// own code.
+// One user of a multi-user session: every other user the media server announces, and
+// the own user (held by the frame's outgoing record). Keeps the user's identity and
+// profile, the scene nodes that show the user's model, the eased movement toward the
+// pose of the last move message, the queue of received text and the voice stream.
+// UI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
+#include <Inventor/SbLinear.h>
 #include <Inventor/fields/SoSFRotation.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
 #include "multiuser/MuProtocol.h"
+#include "platform/Wave.h"
+
+class CAvatarMessage;
+class CSoundStream;
+class CTravelersBar;
+class SoNode;
+class SoSeparator;
+class SoTransform;
 
 class CAvatar {
 public:
+    // The text queue holds at most this many lines: a peer that floods text must not
+    // grow it without end. The oldest line goes first.
+    static constexpr size_t kMaxQueuedTexts = 1000;
+    // A voice stream is ready to play once more than this many bytes are queued.
+    static constexpr int32_t kReadyStreamBytes = 1024;
+
     CAvatar();
-    // Back to a fresh user: id 0, strings empty, identity pose.
+    ~CAvatar();
+    CAvatar(const CAvatar&) = delete;
+    CAvatar& operator=(const CAvatar&) = delete;
+
+    // Empties handle, file, world URL and IP address; clears the send and presence
+    // states, the text queue and the follow flag.
     void Reset();
+    // The action of a received message from this user, by its type.
+    void HandleMessage(const CAvatarMessage& msg);
+    // Starts a move toward the pose; 1.
+    int MoveTo(const SbVec3f& position, const SbRotation& rotation);
+    // One animation step of the current move, timed by the monotonic clock.
+    void AnimateMove();
+    // Places the avatar at animation time t (0 start, 1 end).
+    void InterpolateMove(float t);
+    // The voice stream when it has sound ready to play, else nullptr.
+    CSoundStream* GetReadyStream();
+    // Shows the model (1) or puts the empty substitute in its place (0).
+    void SetShown(int show);
+    // The oldest queued text line, taken off the queue; nullptr when none.
+    std::unique_ptr<CAvatarMessage> TakeQueuedText();
 
     int m_bAudio = 1;
     int m_bText = 1;
     int m_bShown = 1;
     uint16_t m_nId = 0;
+    // Monotonic milliseconds at the start of the move or at the last step.
+    uint32_t m_moveClock = 0;
+    SbVec3f m_targetPos{0, 0, 0};
+    SbRotation m_targetRot;
+    // 1/60 s frames counted since the move began.
+    float m_frames = 0;
+    // Seconds.
+    float m_duration = 0;
+    CTravelersBar* m_pTravelersBar = nullptr;
     std::string m_strHandle;
     std::string m_strFile;
     // Name, City, Company, Fax No., Home Phone, Work Phone, Email Address,
@@ -33,8 +79,30 @@ public:
     float m_wirePosition[3] = {0, 0, 0};
     SoSFRotation m_initialRotation;
     float m_wireMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    SbRotation m_currentRot;
+    SbVec3f m_currentPos{0, 0, 0};
+    // Scene nodes; the avatar holds one reference on each that is set.
+    SoSeparator* m_pRoot = nullptr;
+    SoTransform* m_pTransform = nullptr;
+    SoNode* m_pModel = nullptr;
+    SoSeparator* m_pSubstitute = nullptr;
+    // 1 announced, 0 gone (or the session ended), 2 after a text from the user.
     int m_nPresence = 0;
-    // Own user: OwnAvatarSendState (1 pose to send, 8 world to announce, 0 nothing).
+    // Other users: 1 while a move runs, 0 when it has landed. Own user: its
+    // OwnAvatarSendState (1 pose to send, 8 world to announce, 0 nothing).
     int m_nUpdateState = 0;
+    // Own user: the frame's queued message has gone out.
     int m_bMessageSent = 0;
+    // Copies (type 11, state 1) of the text the user sent us; read by the chat bar.
+    std::deque<std::unique_ptr<CAvatarMessage>> m_textQueue;
+    int m_bFollowed = 0;
+    // The user's items in the travelers tree (owned by the tree).
+    void* m_hAudioItem = nullptr;
+    void* m_hTextItem = nullptr;
+    void* m_hAvatarItem = nullptr;
+    void* m_hUserItem = nullptr;
+    std::unique_ptr<CSoundStream> m_pSoundStream;
+    // Where the voice stream's device notifications go: the wave window of the frame
+    // that runs the session.
+    platform::WaveTarget m_hFrameWnd = 0;
 };

@@ -1,10 +1,12 @@
 // The session's message layer: the parser of received messages and the builders
 // of outgoing ones. The session acts on 6, 7 and 9 itself (they drive the
 // connection); every other message is handed to the frame after parsing.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
@@ -31,11 +33,35 @@ void multiuser::MultiUserFrame::BuildOwnAvatarState() {
     for (int i = 0; i < 3; ++i) a.m_wirePosition[i] = p[i];
 }
 
+namespace {
+bool AllFinite(const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// A pose from the wire with a NaN or an infinity is refused: it would poison the
+// avatar's transform (and a followed user's camera) for good.
+bool FinitePose(const CAvatarMessage& rec) {
+    switch (rec.m_nType) {
+        case MU_AVATAR_INFO:
+            return !rec.m_pAvatar || (AllFinite(rec.m_pAvatar->m_wireMatrix, 9) &&
+                                      AllFinite(rec.m_pAvatar->m_wirePosition, 3));
+        case MU_MOVE:
+        case MU_MOVE + MU_BROADCAST_OFFSET:
+            return AllFinite(rec.m_wireMatrix, 9) && AllFinite(rec.m_wirePosition, 3);
+        default:
+            return true;
+    }
+}
+}  // namespace
+
 void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
     if (m_bInParse) return;
     m_bInParse = true;
     rec.m_receiveTime = Now32();
-    bool ok = m_pParseStart && multiuser::MuDecodeMessage(m_pParseStart, m_nParseLength, rec);
+    bool ok = m_pParseStart && multiuser::MuDecodeMessage(m_pParseStart, m_nParseLength, rec) &&
+              FinitePose(rec);
     if (ok) {
         switch (rec.m_nType) {
             case MU_SERVER_FULL:
@@ -55,6 +81,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
                 break;
             }
             case MU_OUTPUT_READY:
+                if (m_bLoggedIn) break;  // the output side opens once
                 AppendLine(kOutputConnected);
                 if (CAvatarMessage* own = m_pFrame ? m_pFrame->OwnMessage() : nullptr)
                     SendAvatarInfo(*own);
@@ -72,27 +99,38 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
     m_bInParse = false;
 }
 
+std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, uint32_t& size) {
+    size = 0;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    struct stat st {};
+    std::unique_ptr<uint8_t[]> buf;
+    // Only a regular file, and only what one message can carry.
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        uint64_t(st.st_size) <= multiuser::kMuMaxFrameLength) {
+        const size_t length = size_t(st.st_size);
+        buf.reset(new uint8_t[length + 16]());
+        // A short read is a failure: what was sent would not be the file.
+        if (std::fread(buf.get(), 1, length, f) == length)
+            size = uint32_t(length);
+        else
+            buf.reset();
+    }
+    std::fclose(f);
+    return buf;
+}
+
 void CMultiUserSession::ReadAvatarFile(CAvatarMessage& own) {
     m_strAvatarText.clear();
     m_nAvatarTextSize = 0;
     if (!own.m_pAvatar || own.m_pAvatar->m_strFile.empty()) return;
-    std::ifstream in(own.m_pAvatar->m_strFile, std::ios::binary);
-    if (!in) return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return;
-    m_strAvatarText.assign(bytes.c_str());  // ends at the file's first NUL
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes = ReadWholeFile(own.m_pAvatar->m_strFile, size);
+    if (!bytes) return;
+    // Ends at the file's first NUL (the buffer has NULs after the bytes).
+    m_strAvatarText.assign(reinterpret_cast<const char*>(bytes.get()));
     m_nAvatarTextSize = uint32_t(m_strAvatarText.size() + 1);
 }
-
-namespace {
-// Bytes of a whole file; empty when it cannot be read or is empty.
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-}
-}  // namespace
 
 int CMultiUserSession::SendAvatarInfo(CAvatarMessage& own) {
     m_nBuildType = MU_AVATAR_INFO;
@@ -128,8 +166,10 @@ int CMultiUserSession::SendAvatarInfo(CAvatarMessage& own) {
 }
 
 namespace {
+// 1 when the message went to the send path (even if the send then failed: the error
+// flag says so), 0 when there was nothing to send.
 int SendBuilt(CMultiUserSession& s, std::vector<uint8_t> msg) {
-    if (msg.empty()) return 1;
+    if (msg.empty()) return 0;
     s.m_pSendBuffer = std::move(msg);
     s.m_nSendTotal = uint32_t(s.m_pSendBuffer.size());
     s.m_nSent = 0;
@@ -147,7 +187,7 @@ int CMultiUserSession::SendPlainMessage(CAvatarMessage& rec) {
         case MU_LEAVE:
             return SendBuilt(*this, multiuser::MuBuildLeave(rec.m_sendTime));
         case MU_WORLD_CHANGE:
-            if (!rec.m_pAvatar) return 1;
+            if (!rec.m_pAvatar) return 0;
             return SendBuilt(*this, multiuser::MuBuildWorldChange(
                                         rec.m_pAvatar->m_strWorldUrl, rec.m_pAvatar->m_wireMatrix,
                                         rec.m_pAvatar->m_wirePosition, rec.m_sendTime));
@@ -159,7 +199,7 @@ int CMultiUserSession::SendPlainMessage(CAvatarMessage& rec) {
             return SendBuilt(*this, multiuser::MuBuildRequest(rec.m_nType, rec.m_nSenderId,
                                                               rec.m_nTransferId, rec.m_sendTime));
         default:
-            return 1;
+            return 0;
     }
 }
 
@@ -176,21 +216,39 @@ int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* lis
         case MU_FILE_TEXT:
         case MU_FILE_WAVE:
         case MU_FILE_MOVIE: {
-            std::vector<uint8_t> data = ReadWholeFile(rec.m_strFileName);
-            if (data.empty()) return 0;
+            uint32_t size = 0;
+            std::unique_ptr<uint8_t[]> data = ReadWholeFile(rec.m_strFileName, size);
+            if (!data) return 0;
             return SendBuilt(*this,
                              multiuser::MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName,
-                                                    data.data(), data.size(), rec.m_sendTime));
+                                                    data.get(), size, rec.m_sendTime));
         }
         default:
-            return 1;
+            return 0;
     }
 }
 
 int CMultiUserSession::BroadcastMessage(CAvatarMessage& rec) {
     rec.m_sendTime = Now32();
-    if (rec.m_nType != MU_MOVE + MU_BROADCAST_OFFSET || !rec.m_pAvatar) return 1;
+    if (!rec.m_pAvatar) return 0;
     CAvatar& a = *rec.m_pAvatar;
-    return SendBuilt(
-        *this, multiuser::MuBuildMove(a.m_nId, a.m_wireMatrix, a.m_wirePosition, rec.m_sendTime));
+    switch (rec.m_nType) {
+        case MU_MOVE + MU_BROADCAST_OFFSET:
+            return SendBuilt(*this, multiuser::MuBuildMove(a.m_nId, a.m_wireMatrix,
+                                                           a.m_wirePosition, rec.m_sendTime));
+        case MU_FILE_TEXT + MU_BROADCAST_OFFSET:
+        case MU_FILE_WAVE + MU_BROADCAST_OFFSET:
+        case MU_FILE_MOVIE + MU_BROADCAST_OFFSET: {
+            // The broadcast layout: the own id after the type, then path and bytes, so a
+            // file offered to everyone reaches everyone.
+            uint32_t size = 0;
+            std::unique_ptr<uint8_t[]> data = ReadWholeFile(rec.m_strFileName, size);
+            if (!data) return 0;
+            multiuser::MuWriter w(rec.m_nType, rec.m_sendTime);
+            w.U16(a.m_nId).Str(rec.m_strFileName).Bytes(data.get(), size);
+            return SendBuilt(*this, w.Finish());
+        }
+        default:
+            return 0;
+    }
 }

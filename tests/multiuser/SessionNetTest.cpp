@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -319,6 +320,73 @@ TEST_F(SessionTest, PartialSendCarriesOnWithTheRestOnlyAndWouldBlockResendsNothi
     EXPECT_EQ(server->OutputFrames()[2].length, 12u);
     EXPECT_FALSE(server->OutputBroken());
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SessionTest, NonFinitePosesAndASecondLoginAreDropped) {
+    Start(MediaServer::Options());
+    ASSERT_TRUE(Login());
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float bad[3] = {0, nan, 0};
+    const float far[3] = {inf, 0, 0};
+    std::string info = U16(9) + Str("bob") + Str("AVATAR.WRL") + Str("") + Str("1.2.3.4");
+    const float badRot[9] = {nan, 0, 0, 0, 1, 0, 0, 0, 1};
+    info += Floats(badRot, 9) + Floats(m, 3);
+    for (int i = 0; i < 10; ++i) info += Str("N/A");
+    server->SendInput(Frame(23, U16(9) + Floats(m, 9) + Floats(bad, 3)) +
+                      Frame(13, U16(9) + Floats(m, 9) + Floats(far, 3)) +
+                      Frame(1, info + Str("#VRML V1.0 ascii\nCube {}")) + Frame(9, "") +
+                      Frame(11, U16(9) + Str("sentinel")));
+    ASSERT_TRUE(Run([this] { return !frame.received.empty(); }));
+    ASSERT_EQ(frame.received.size(), 1u) << frame.received[0];
+    EXPECT_NE(frame.received[0].find("text=[sentinel]"), std::string::npos);
+    RunUntil([] { return false; }, 50);
+    EXPECT_EQ(server->OutputFrames().size(), 1u) << "a second 9 sent the avatar again";
+    EXPECT_FALSE(session->m_bError);
+}
+
+TEST_F(SessionTest, BuildersSendWhatTheyCanBuildAndSayWhenNothing) {
+    Start(MediaServer::Options());
+    ASSERT_TRUE(Login());
+    const std::string file = ::testing::TempDir() + "mu_broadcast_" + std::to_string(getpid());
+    std::ofstream(file, std::ios::binary) << std::string("WAVE\0data", 9);
+    CAvatarMessage& own = *frame.own;
+    const uint16_t list[] = {1, 7};
+    const uint16_t empty[] = {0};
+    struct Case {
+        const char* name;
+        uint16_t type;
+        std::function<int()> build;
+        int result;
+    };
+    own.m_strFileName = file;
+    const std::vector<Case> cases = {
+        {"unknown plain type", 99, [&] { return session->SendPlainMessage(own); }, 0},
+        {"unknown addressed type", 13,
+         [&] { return session->SendToRecipients(own, list, sizeof list); }, 0},
+        {"empty recipient list", 11,
+         [&] { return session->SendToRecipients(own, empty, sizeof empty); }, 0},
+        {"unknown broadcast type", 21, [&] { return session->BroadcastMessage(own); }, 0},
+        {"broadcast sound file", 25, [&] { return session->BroadcastMessage(own); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own.m_nType = c.type;
+        EXPECT_EQ(c.build(), c.result);
+    }
+    ASSERT_TRUE(Run([this] { return server->OutputFrames().size() == 2; }));
+    EXPECT_EQ(WithoutTime(server->OutputFrames()[1].bytes),
+              WithoutTime(Frame(25, U16(42) + Str(file) + std::string("WAVE\0data", 9))));
+
+    own.m_strFileName = ::testing::TempDir();  // a folder is no file to send
+    own.m_nType = 15;
+    EXPECT_EQ(session->SendToRecipients(own, list, sizeof list), 0);
+    own.m_strFileName = file + ".missing";
+    own.m_nType = 27;
+    EXPECT_EQ(session->BroadcastMessage(own), 0);
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(server->OutputFrames().size(), 2u);
+    std::remove(file.c_str());
 }
 
 // --- the ways a session ends -------------------------------------------------------

@@ -1,7 +1,8 @@
-# The test media server as a static library; included by the multi-user tests and
-# benchmarks, whichever comes first defines it.
+# The test media server (scripted, and in relay mode) as a static library; included by
+# the multi-user tests and benchmarks, whichever comes first defines it.
 include_guard(GLOBAL)
-add_library(tolmen_test_media_server STATIC ${CMAKE_CURRENT_LIST_DIR}/media_server.cpp)
+add_library(tolmen_test_media_server STATIC ${CMAKE_CURRENT_LIST_DIR}/media_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_relay.cpp)
 target_include_directories(tolmen_test_media_server PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tolmen_test_media_server PUBLIC Threads::Threads)
 add_executable(tolmen_media_server ${CMAKE_CURRENT_LIST_DIR}/media_server_main.cpp)

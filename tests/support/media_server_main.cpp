@@ -1,7 +1,11 @@
 // The test media server as a process, for trying the program by hand or loading it
-// from a script: listens on 127.0.0.1 (ephemeral port, printed as "port N"), takes
-// one client's two connections and, with --users, sends that many simulated users'
-// avatar information, moves and chat. Stops by itself after --seconds.
+// from a script: listens on 127.0.0.1 (the --port given, else one the system picks,
+// printed as "port N"). With --relay it is a media server for several clients on one
+// machine: it gives each an id and passes each one's avatar, moves, text, sound and
+// files to the others. Without, it takes one client's two connections and, with
+// --users, sends that many simulated users' avatar information, moves and chat.
+// Stops by itself after --seconds.
+//   tolmen_media_server --relay [--port N] [--interval N] [--seconds N]
 //   tolmen_media_server [--address NAME] [--id N] [--interval N] [--full]
 //                       [--users N] [--moves-per-second N] [--seconds N]
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "media_relay.h"
 #include "media_server.h"
 
 using namespace mu_test;
@@ -37,7 +42,8 @@ std::string InfoFrame(uint16_t id) {
 
 int main(int argc, char** argv) {
     MediaServer::Options opt;
-    int users = 0, rate = 20, seconds = 60;
+    int users = 0, rate = 20, seconds = 60, port = 0;
+    bool relay = false, intervalGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -46,7 +52,11 @@ int main(int argc, char** argv) {
         else if (a == "--id" && v)
             opt.userId = uint16_t(std::atoi(v)), ++i;
         else if (a == "--interval" && v)
-            opt.movementInterval = uint16_t(std::atoi(v)), ++i;
+            opt.movementInterval = uint16_t(std::atoi(v)), intervalGiven = true, ++i;
+        else if (a == "--relay")
+            relay = true;
+        else if (a == "--port" && v)
+            port = std::max(0, std::min(65535, std::atoi(v))), ++i;
         else if (a == "--full")
             opt.answer = MediaServer::Answer::Full;
         else if (a == "--users" && v)
@@ -57,11 +67,23 @@ int main(int argc, char** argv) {
             seconds = std::max(1, std::min(3600, std::atoi(v))), ++i;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--address NAME] [--id N] [--interval N] [--full] [--users N] "
+                         "usage: %s --relay [--port N] [--interval N] [--seconds N]\n"
+                         "       %s [--address NAME] [--id N] [--interval N] [--full] [--users N] "
                          "[--moves-per-second N] [--seconds N]\n",
-                         argv[0]);
+                         argv[0], argv[0]);
             return 2;
         }
+    }
+    if (relay) {
+        MediaRelay::Options ro;
+        ro.port = uint16_t(port);
+        if (intervalGiven) ro.movementInterval = opt.movementInterval;
+        MediaRelay server(ro);
+        std::printf("port %u\n", unsigned(server.Port()));
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::printf("served %d connections\n", server.Connections());
+        return 0;
     }
     MediaServer server(opt);
     std::printf("port %u\n", unsigned(server.Port()));
