@@ -5,6 +5,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include "controls/standins/StandIns.h"
 #include "media/SoundStream.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserSession.h"
@@ -21,6 +22,8 @@ uint32_t ClockMs() {
 }
 }  // namespace
 
+CSoundStream* g_playingStream = nullptr;
+
 CAvatar::CAvatar() : m_pSoundStream(new CSoundStream) {
     m_pSoundStream->m_hStatusWnd = nullptr;
     m_pSoundStream->m_bCompress = 1;
@@ -33,7 +36,9 @@ CAvatar::CAvatar() : m_pSoundStream(new CSoundStream) {
 }
 
 CAvatar::~CAvatar() {
+    if (m_pTravelersBar) m_pTravelersBar->RemoveAvatarItem(this);
     m_bFollowed = 0;
+    StopVoice();
     m_pSoundStream.reset();
     m_textQueue.clear();
     if (m_pRoot) m_pRoot->unref();
@@ -133,6 +138,13 @@ void CAvatar::InterpolateMove(float t) {
     m_currentPos = cur + (m_targetPos - cur) * a;
     m_pTransform->translation.setValue(m_currentPos);
     m_pTransform->rotation.setValue(m_currentRot);
+    if (m_bFollowed && m_pTravelersBar) m_pTravelersBar->UpdateFollowCamera(this);
+}
+
+void CAvatar::StopVoice() {
+    if (!m_pSoundStream || g_playingStream != m_pSoundStream.get()) return;
+    m_pSoundStream->ClosePlayback();
+    g_playingStream = nullptr;
 }
 
 CSoundStream* CAvatar::GetReadyStream() {

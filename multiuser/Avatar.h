@@ -52,6 +52,8 @@ public:
     CSoundStream* GetReadyStream();
     // Shows the model (1) or puts the empty substitute in its place (0).
     void SetShown(int show);
+    // When this user's voice is the one playing: its playback closes and nothing plays.
+    void StopVoice();
     // The oldest queued text line, taken off the queue; nullptr when none.
     std::unique_ptr<CAvatarMessage> TakeQueuedText();
 

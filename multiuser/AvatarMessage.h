@@ -4,11 +4,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <Inventor/fields/SoSFRotation.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
 class CAvatar;
+class CAvatarMessage;
+
+namespace multiuser {
+// The frame's list of the other users of a session: one record per user, whose
+// m_pAvatar is the user. Owned.
+using AvatarList = std::vector<std::unique_ptr<CAvatarMessage>>;
+}  // namespace multiuser
 
 // Queue state of a record.
 enum MessageState : int32_t {

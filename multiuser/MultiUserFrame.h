@@ -1,13 +1,19 @@
 // What a multi-user session needs of the frame that owns it: the chat bar's In box
 // and hidden progress bars, the status lamps, the server address, the outgoing
-// record. The frame that runs a session implements it (the main frame runs none yet);
-// a session without a frame (tests, tools) passes nullptr or a small implementation.
-// Every call comes on the UI thread.
+// record, the list of the other users with the travelers bar that shows them, the
+// world their avatars are drawn in and the wave window their voice reports to. The
+// main frame implements it; a session without a frame (tests, tools) passes nullptr or
+// a small implementation. Every call comes on the UI thread.
 #pragma once
 #include <string>
 
+#include "multiuser/AvatarMessage.h"
+#include "platform/Wave.h"
+
 class CAvatarMessage;
 class CMultiUserSession;
+class CTravelersBar;
+class SoNode;
 
 namespace multiuser {
 
@@ -35,9 +41,19 @@ public:
         return {};
     }
 
-    // A received message that the session does not act on itself (everything but
-    // 6, 7 and 9), parsed into `rec`, before the record is deleted. The user
-    // list, chat lines, moves, sound and files are handled from here.
+    // The frame's list of the other users; null when it keeps none (the session then
+    // acts on no user's message).
+    virtual AvatarList* Avatars() { return nullptr; }
+    // The travelers bar that shows the users; null when there is none.
+    virtual CTravelersBar* TravelersBar() { return nullptr; }
+    // A user's scene root into, and out of, the world the view shows.
+    virtual void AddAvatarToScene(SoNode* root) { (void)root; }
+    virtual void RemoveAvatarFromScene(SoNode* root) { (void)root; }
+    // Where the users' voice streams send their device notifications.
+    virtual platform::WaveTarget WaveWindow() const { return 0; }
+
+    // Every received message but 6, 7 and 9, parsed into `rec`, just before the
+    // session acts on it (the user list, chat lines, moves, sound, files).
     virtual void OnReceivedMessage(CMultiUserSession& session, CAvatarMessage& rec) {
         (void)session;
         (void)rec;

@@ -91,6 +91,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
                 break;
             default:
                 if (m_pFrame) m_pFrame->OnReceivedMessage(*this, rec);
+                ActOnUserMessage(rec);
                 break;
         }
     }
@@ -101,6 +102,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
 
 std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, uint32_t& size) {
     size = 0;
+    if (path.empty()) return nullptr;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
     struct stat st {};
@@ -230,22 +232,26 @@ int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* lis
 
 int CMultiUserSession::BroadcastMessage(CAvatarMessage& rec) {
     rec.m_sendTime = Now32();
-    if (!rec.m_pAvatar) return 0;
-    CAvatar& a = *rec.m_pAvatar;
     switch (rec.m_nType) {
-        case MU_MOVE + MU_BROADCAST_OFFSET:
+        case MU_MOVE + MU_BROADCAST_OFFSET: {
+            if (!rec.m_pAvatar) return 0;
+            const CAvatar& a = *rec.m_pAvatar;
             return SendBuilt(*this, multiuser::MuBuildMove(a.m_nId, a.m_wireMatrix,
                                                            a.m_wirePosition, rec.m_sendTime));
+        }
         case MU_FILE_TEXT + MU_BROADCAST_OFFSET:
         case MU_FILE_WAVE + MU_BROADCAST_OFFSET:
         case MU_FILE_MOVIE + MU_BROADCAST_OFFSET: {
             // The broadcast layout: the own id after the type, then path and bytes, so a
-            // file offered to everyone reaches everyone.
+            // file offered to everyone reaches everyone. A queued file carries no user
+            // of its own: the id is then the session's.
             uint32_t size = 0;
             std::unique_ptr<uint8_t[]> data = ReadWholeFile(rec.m_strFileName, size);
             if (!data) return 0;
             multiuser::MuWriter w(rec.m_nType, rec.m_sendTime);
-            w.U16(a.m_nId).Str(rec.m_strFileName).Bytes(data.get(), size);
+            w.U16(rec.m_pAvatar ? rec.m_pAvatar->m_nId : m_nOwnId)
+                .Str(rec.m_strFileName)
+                .Bytes(data.get(), size);
             return SendBuilt(*this, w.Finish());
         }
         default:

@@ -316,6 +316,11 @@ void CMultiUserSession::StartOutputConnect() {
     m_outputConnectThread = std::thread(ConnectOutputThread, this, m_strHost, m_bHostIsProxy);
 }
 
+std::string CMultiUserSession::LocalAddress() const {
+    uint32_t addr = 0;
+    return m_hInputSocket.LocalAddress(addr) ? platform::FormatIPv4(addr) : std::string();
+}
+
 void CMultiUserSession::ReportSocketError() {
     const char* text = multiuser::MuSendErrorSentence(SocketError(m_nConnectError.load()));
     if (text) ShowBox(text);

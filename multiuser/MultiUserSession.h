@@ -15,14 +15,24 @@
 #include "platform/Socket.h"
 #include "world/ViewFlags.h"  // g_serverErrorFlag, raised and cleared by the session
 
+class CAvatar;
 class CAvatarMessage;
 class CMultiUserSession;
+class CSoundStream;
 namespace multiuser {
 class MultiUserFrame;
 }
 
 // The server's movement interval from message 7 (initially 5000).
 extern uint32_t g_movementInterval;
+// The other user's voice stream being played, or none. Cleared whenever the stream
+// goes (its user leaves or is deleted, a world loads, the session ends).
+extern CSoundStream* g_playingStream;
+
+// A file's bytes in a buffer of its length + 16 (zeroed past the bytes); nullptr when
+// it does not open, is no regular file, is empty, is longer than one message can carry
+// or reads short. `size` gets the length.
+std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, uint32_t& size);
 
 // The two connections' notification ends. The input socket is watched for reading
 // (and for writing only while the GET text is not all out), the output socket for
@@ -92,15 +102,26 @@ public:
     void ParseMessage(CAvatarMessage& rec);
     int SendAvatarInfo(CAvatarMessage& own);
     void ReadAvatarFile(CAvatarMessage& own);
+    // The builders: 1 when a message went to the send path, 0 when nothing could be
+    // built (a type the builder does not make, no valid recipient, no file).
     int SendPlainMessage(CAvatarMessage& rec);
     int SendToRecipients(CAvatarMessage& rec, const uint16_t* list, size_t listBytes);
     int BroadcastMessage(CAvatarMessage& rec);
+
+    // The other users (the frame's list).
+    int AddAvatar(CAvatarMessage& rec);
+    int MarkAvatarLeft(CAvatarMessage& rec);
+    CAvatar* FindAvatar(uint16_t id);
+    void MarkAllAvatarsLeft();
+    int DispatchToAvatar(CAvatarMessage& rec);
 
     // True while a readiness callback or the parser of this session runs: the
     // owner must not delete the session then (a message box's loop lets timers in).
     bool IsBusy() const { return m_bInReceive || m_nInCallback > 0; }
     bool IsReadingStopped() const { return m_bReadStopped; }
     uint16_t OwnId() const { return m_nOwnId; }
+    // This end's address of the input connection in dotted form; empty before it stands.
+    std::string LocalAddress() const;
     uint16_t Port() const { return m_nPort; }
     multiuser::MultiUserFrame* Frame() const { return m_pFrame; }
 
@@ -142,6 +163,8 @@ private:
     static void ConnectInputThread(CMultiUserSession* s, std::string host, bool proxy);
     static void ConnectOutputThread(CMultiUserSession* s, std::string host, bool proxy);
     void StartOutputConnect();
+    // The action on a message from or about the other users, by its type.
+    void ActOnUserMessage(CAvatarMessage& rec);
     void PostStatusLine(const std::string& text);
     void AppendLine(const std::string& text);
     // A box shown while this session's sockets are not watched, so that the box's

@@ -258,6 +258,16 @@ long TcpSocket::Receive(void* data, size_t size, SocketError& err) {
     }
 }
 
+bool TcpSocket::LocalAddress(uint32_t& addr) const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (m_fd < 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 ||
+        sa.sin_family != AF_INET || sa.sin_addr.s_addr == 0)
+        return false;
+    addr = sa.sin_addr.s_addr;
+    return true;
+}
+
 void TcpSocket::Shutdown(int how) {
     if (m_fd >= 0) shutdown(m_fd, how == 0 ? SHUT_RD : how == 1 ? SHUT_WR : SHUT_RDWR);
 }

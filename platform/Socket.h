@@ -88,6 +88,9 @@ public:
     long Receive(void* data, size_t size, SocketError& err);
     // how: 0 read, 1 write, 2 both.
     void Shutdown(int how);
+    // The local IPv4 address the socket is bound to (network byte order); false when
+    // it has none yet.
+    bool LocalAddress(uint32_t& addr) const;
 
 private:
     int m_fd = -1;

@@ -429,7 +429,7 @@ bool CMainFrame::OnFrameCommand(int id) {
         {ID_GRAVITY, nothing},
         {ID_HEADLIGHT, nothing},
         {ID_VIEW_TOOLBAR, nothing},
-        {ID_POINT_AND_CLICK, nothing},
+        {ID_POINT_AND_CLICK, [](CMainFrame& f) { f.ToggleMultiUserPanes(); }},
         // Their dialogs come with the multi-user panes; until then nothing opens.
         {ID_AVATAR_INFO, nothing},
         {ID_AUDIO_TEST, nothing},
@@ -468,18 +468,9 @@ bool CMainFrame::OnFrameCommand(int id) {
          [](CMainFrame& f) {
              if (f.m_pView) f.m_pView->OnSelectPositions();
          }},
-        {ID_START_MULTIUSER,
-         [](CMainFrame& f) {
-             if (f.m_pView) f.m_pView->OnStartMultiuser();
-         }},
-        {ID_END_MULTIUSER,
-         [](CMainFrame& f) {
-             if (f.m_pView) f.m_pView->OnEndMultiuser();
-         }},
-        {ID_MULTIUSER_OPTIONS,
-         [](CMainFrame& f) {
-             if (f.m_pView) f.m_pView->OnMultiuserOptions();
-         }},
+        {ID_START_MULTIUSER, [](CMainFrame& f) { f.OnStartMultiuser(); }},
+        {ID_END_MULTIUSER, [](CMainFrame& f) { f.OnEndMultiuser(); }},
+        {ID_MULTIUSER_OPTIONS, [](CMainFrame& f) { f.OnMultiuserOptions(); }},
         {ID_HUD,
          [](CMainFrame& f) {
              if (f.m_pView) f.m_pView->OnHud();

@@ -12,6 +12,10 @@
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "media/AviWnd.h"
+#include "media/SoundStream.h"
+#include "multiuser/Avatar.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserSession.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "resources/bitmaps/NavBitmaps.h"
@@ -80,6 +84,9 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     DestroyChildren();
+    m_pTalkStream.reset();
+    if (m_waveWindow) platform::UnregisterWaveTarget(m_waveWindow);
+    m_waveWindow = 0;
     GiveWindowBack();
     if (wxWindow* w = m_pWindow) {
         m_pWindow = nullptr;
@@ -575,6 +582,8 @@ void CMainFrame::DestroyChildren() {
     m_bAttached = 0;
 
     EndMultiUser();
+    // The other users go before the bars that show them and the view that draws them.
+    m_avatarList.clear();
 
     DestroyWin(m_pPrevViewButton);
     DestroyWin(m_pNextViewButton);

@@ -5,12 +5,18 @@
 // the window goes first (never in the frame's own close handler).
 #pragma once
 
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserFrame.h"
+#include "platform/Wave.h"
 #include "platform/npapi.h"
 #include "world/ViewFrame.h"
 
 #include <wx/event.h>
 
+#include <Inventor/SbLinear.h>
+
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +56,13 @@ struct CCmdUI;
 // m_nLiveTag while the frame may be used by the entry points.
 constexpr int kFrameLiveTag = 4057;
 
-class CMainFrame : public wxEvtHandler, public CViewFrame {
+// Talk: the button is recording; 99 once it is released and the rest of the recorded
+// sound is still to go out; session steps counted for the lamps.
+extern int g_talking;
+extern int g_talkStopMarker;
+extern int g_pumpCount;
+
+class CMainFrame : public wxEvtHandler, public CViewFrame, public multiuser::MultiUserFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -68,8 +80,58 @@ public:
     // On failure the view's current URL is left as it was.
     int OpenWorld(const char* file, const char* url) override;
 
-    // Session (multi-user) control.
-    void EndMultiUser();
+    // ---- the multi-user session (shell/FrameSession.cpp) ------------------------------
+    // Starts a session for the own user (the frame takes it); 1, or 0 (the user
+    // discarded) when a session exists.
+    int StartMultiUser(std::unique_ptr<CAvatar> own);
+    int OpenSession();
+    int ConnectSession();
+    // The session step; 1 when it ran through, 0 when it stopped early.
+    int PumpMultiUser();
+    void EndMultiUser() override;
+    void BuildOwnAvatarState() override;
+    void ListAudioRecipients(uint16_t* list);
+    void ListTextRecipients(uint16_t* list);
+    void ToggleMultiUserPanes() override;
+    bool MultiUserPanesShown() const override { return m_bShowMultiUserPanes != 0; }
+    // The Talk button.
+    void OnTalk();
+    // Plays another user's voice stream that has sound ready.
+    void PlayAvatarStream(CSoundStream* stream);
+    // The frame's wave window: the device notifications of the talk stream and of the
+    // other users' voice.
+    long WindowProc(unsigned message, uintptr_t wParam, uintptr_t lParam);
+    void OnStartMultiuser();
+    void OnEndMultiuser();
+    void OnMultiuserOptions();
+    // Queues a text, sound, file or request message (its type, text, data and file
+    // name set) behind those already waiting; the session step sends them in order.
+    // False without a logged-in session.
+    bool QueueMessage(std::unique_ptr<CAvatarMessage> message);
+    // A chat line to the selected user, or with Broadcast to every user whose text flag
+    // is set; the chat bar's Enter. False without a logged-in session.
+    bool QueueTextMessage(const std::string& text);
+
+    // ---- what the view asks of the frame's session (CViewFrame) ------------------------
+    bool StartMultiUser() override;
+    void RemoveAvatarsFromScene() override;
+    void TickSession() override;
+
+    // ---- what the session asks of the frame (MultiUserFrame) ----------------------------
+    void AppendLine(const std::string& text) override;
+    void SetReceiveProgress(int pos) override;
+    void SetSendProgress(int pos) override;
+    void SetReceiveLamp(bool on) override;
+    void SetSendLamp(bool on) override;
+    void SetConnectedLamp(bool on) override;
+    std::string ServerAddress() const override { return m_strServerAddress; }
+    CAvatarMessage* OwnMessage() override { return m_pOwnMessage.get(); }
+    std::string AvatarInfoValue(const std::string& key) const override;
+    multiuser::AvatarList* Avatars() override { return &m_avatarList; }
+    CTravelersBar* TravelersBar() override { return m_pTravelersBar; }
+    void AddAvatarToScene(SoNode* root) override;
+    void RemoveAvatarFromScene(SoNode* root) override;
+    platform::WaveTarget WaveWindow() const override { return m_waveWindow; }
 
     // ---- what the view, its document and the bars ask of the frame (CViewFrame) ------
     bool NavigationAidsShown() const override { return m_bShowNavAids != 0; }
@@ -148,19 +210,35 @@ public:
     int ChatBarHeight() const;
 
     // Multi-user members.
-    CSoundStream* m_pTalkStream = nullptr;
+    std::unique_ptr<CSoundStream> m_pTalkStream;
     CChatDialogBar* m_pChatBar = nullptr;
     uint16_t m_textRecipients[2048] = {};
     uint16_t m_audioRecipients[2048] = {};
     int m_bInPump = 0;
     CTravelersBar* m_pTravelersBar = nullptr;
-    CAvatarMessage* m_pOwnMessage = nullptr;
+    // The own user's record: the pose and the world change go out through it.
+    std::unique_ptr<CAvatarMessage> m_pOwnMessage;
     int m_bSessionStarted = 0;
     int m_bNoSession = 1;
-    CMultiUserSession* m_pSession = nullptr;
-    std::vector<CAvatarMessage*> m_avatarList;
+    std::unique_ptr<CMultiUserSession> m_pSession;
+    multiuser::AvatarList m_avatarList;
     std::string m_strLocalAddress;
     std::string m_strServerAddress;
+    // Text, sound, file and request messages waiting to go out, oldest first: a new
+    // one never replaces one not yet sent. Each keeps the recipient list it was queued
+    // with (count, then ids).
+    struct Outgoing {
+        std::unique_ptr<CAvatarMessage> message;
+        std::vector<uint16_t> recipients;
+    };
+    std::deque<Outgoing> m_outgoing;
+    // The own pose last sent (message 23) and when (monotonic ms): the camera's pose
+    // goes out whenever it has changed, at most every kOwnPoseIntervalMs.
+    SbVec3f m_sentPosition{0, 0, 0};
+    SbRotation m_sentRotation;
+    uint64_t m_sentPoseMs = 0;
+    bool m_bPoseSent = false;
+    platform::WaveTarget m_waveWindow = 0;
 
     int m_bShowHud = 1;
     NPP m_pInstance = nullptr;
@@ -205,6 +283,10 @@ public:
     wxMenuBar* m_pMenuBar = nullptr;
 
 private:
+    // The session step's parts (shell/FrameSession.cpp).
+    void TrackOwnPose(CAvatar& own);
+    void QueueTalkSound();
+    void SendQueued();
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeWindow(wxSizeEvent& event);
     void OnPaintWindow(wxPaintEvent& event);

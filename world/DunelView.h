@@ -9,6 +9,8 @@
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbString.h>
+#include <Inventor/fields/SoSFRotation.h>
+#include <Inventor/fields/SoSFVec3f.h>
 
 #include "media/MciPlayer.h"
 #include "platform/ViewReadiness.h"
@@ -186,10 +188,15 @@ public:
 
     // ---- background image, multi-user --------------------------------------------
     wxBitmap* LoadBackgroundImage(const std::string& file);
+    // The other users' avatars out of the world and their records gone (the frame
+    // holds them); the own user then announces the new world (world/ViewSession.cpp).
     void RemoveAvatarsFromScene();
     void OnStartMultiuser();
     void OnEndMultiuser();
     void OnMultiuserOptions();
+    // The own user's pose from the camera: its position with the walk height taken off
+    // y, and the camera's orientation.
+    void SetOwnAvatarFromCamera(SoSFVec3f& position, SoSFRotation& rotation) const;
 
     // Members, in the order of the view's data model.
     SoMfcViewer* m_pViewer = nullptr;
@@ -268,6 +275,7 @@ private:
     void TickPumpDownloads() override;
     bool TickTakePendingLoad(std::string& path) override;
     void TickLoadWorld(std::string& path) override;
+    void TickSession() override;
     void TickSensors(int nIdEvent) override;
 
     // Load steps (world/LoadWorld.cpp).

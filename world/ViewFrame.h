@@ -1,6 +1,7 @@
 // What the 3D view, its document and the frame's bars need of the frame around them:
 // the frame's flags, its plug-in instance and window, the status bar's panes, the
-// location bar, the heading dial, the pads and the mode buttons. The main frame
+// location bar, the heading dial, the pads, the mode buttons and the multi-user
+// session the frame runs. The main frame
 // (shell/) implements it; world/ and controls/ see the frame only through it. Every call
 // comes on the UI thread.
 #pragma once
@@ -89,6 +90,21 @@ public:
     // when the frame has no such button.
     virtual bool NextView() = 0;
     virtual bool PreviousView() = 0;
+
+    // ---- the multi-user session (the frame runs it; the view starts and ends it) ---
+    // Starts a session whose own user stands at the view's camera in the loaded world;
+    // false when a session exists already.
+    virtual bool StartMultiUser() = 0;
+    // Ends the session (message 5 when the output side is ready); nothing without one.
+    virtual void EndMultiUser() = 0;
+    // The chat and travelers bars shown or hidden (toggled, not set).
+    virtual void ToggleMultiUserPanes() = 0;
+    virtual bool MultiUserPanesShown() const = 0;
+    // The other users' avatars leave the world and their records go (a world loads).
+    virtual void RemoveAvatarsFromScene() = 0;
+    // The session's part of a view tick: the session step, one animation step of every
+    // moving avatar, and another user's voice when it is ready.
+    virtual void TickSession() = 0;
 
 protected:
     // False once the frame is being torn down (IsLive).

@@ -9,8 +9,9 @@ world::BusyFlag g_cancellingRequests;
 world::BusyFlag g_decompressing;
 bool g_serverErrorFlag = false;
 
-// g_timerBusy is up around the pumps and the load: they can open message boxes whose
-// loops dispatch further ticks and paints, which must then do nothing.
+// g_timerBusy is up around the pumps, the load and the session's step: they can open
+// message boxes whose loops dispatch further ticks and paints, which must then do
+// nothing.
 
 void world::RunViewTick(world::ViewTickSteps& steps, int nIdEvent) {
     if (g_timerBusy) return;
@@ -26,6 +27,10 @@ void world::RunViewTick(world::ViewTickSteps& steps, int nIdEvent) {
     if (steps.TickTakePendingLoad(path)) {
         world::BusyScope busy(g_timerBusy);
         steps.TickLoadWorld(path);
+    }
+    {
+        world::BusyScope busy(g_timerBusy);
+        steps.TickSession();
     }
     steps.TickSensors(nIdEvent);
 }

@@ -8,7 +8,8 @@
 //   5. one step of each download queue (skipped while a redraw runs or the queues
 //      are being cancelled), with the busy flag raised around it;
 //   6. a pending world load handed over by the fetch thread;
-//   7. the scene library's due timer sensors (flights, spin), then its delay queue,
+//   7. the multi-user session's step (sending, the other users' moves and voice);
+//   8. the scene library's due timer sensors (flights, spin), then its delay queue,
 //      which sends the redraw requests: what the tick changed is drawn once, next.
 #pragma once
 #include <string>
@@ -30,6 +31,8 @@ public:
     // Takes the pending load out of its slot; false when none waits.
     virtual bool TickTakePendingLoad(std::string& path) = 0;
     virtual void TickLoadWorld(std::string& path) = 0;
+    // The session's step; the caller raises g_timerBusy around it.
+    virtual void TickSession() = 0;
     virtual void TickSensors(int nIdEvent) = 0;
 };
 

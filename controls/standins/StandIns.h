@@ -7,19 +7,44 @@
 
 #include "controls/DialogBar.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class CAviWnd;
 class CViewFrame;
 
 // ---- the bars ------------------------------------------------------------------------
 
+// The chat bar: the session writes its status lines and the received text into the
+// In box, resets the hidden progress bars, switches the status lamps and renames the
+// Talk button; the frame reads the Broadcast box. The stand-in keeps the In box's lines
+// and the button's text, and shows nothing.
 class CChatDialogBar : public CDialogBar {
 public:
     // Dialog template 437 is 534 x 82 dialog units.
     static wxSize TemplateSize(wxWindow* parent);
+
+    void AppendLine(const std::string& text) { m_inLines.push_back(text); }
+    void ClearText() { m_inLines.clear(); }
+    void SetSendProgress(int) {}
+    void SetReceiveProgress(int) {}
+    void SetSendLamp(bool) {}
+    void SetReceiveLamp(bool) {}
+    void SetConnectedLamp(bool) {}
+    // Repaints the lamps control (erasing).
+    void RepaintLamps() {}
+    void SetTalkButtonText(const std::string& text) { m_talkText = text; }
+    // The Broadcast box is set: text and files go to every user whose text flag is set.
+    int m_bBroadcast = 0;
+    std::vector<std::string> m_inLines;
+    std::string m_talkText = "Talk";
 };
 
+// The travelers bar: the tree of the session's users with their switches, the selected
+// user (the addressee of text, files and talk) and the follow camera. The stand-in
+// shows nothing, selects nobody and never follows.
+class CAvatar;
 class CTravelersBar : public CDialogBar {
 public:
     // Closes the media window's movie and destroys the window.
@@ -29,4 +54,11 @@ public:
 
     // The media window received sounds and movies play in; the frame makes it.
     CAviWnd* m_pMediaWnd = nullptr;
+
+    int AddAvatarItem(CAvatar*) { return 1; }
+    int RemoveAvatarItem(CAvatar*) { return 1; }
+    void UpdateFollowCamera(CAvatar*) {}
+    void OnPanesHidden() {}
+    // Id of the selected user; 0 when none is.
+    uint16_t m_nSelectedId = 0;
 };

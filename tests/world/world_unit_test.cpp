@@ -160,7 +160,7 @@ struct RecordingSteps : world::ViewTickSteps {
     bool pending = false;
     std::vector<std::string> calls;
     // What the flags looked like inside the steps.
-    int timerBusyInPumps = -1, timerBusyInLoad = -1;
+    int timerBusyInPumps = -1, timerBusyInLoad = -1, timerBusyInSession = -1;
 
     bool TickBusy() const override { return busy; }
     bool TickThrottle() const override { return throttle; }
@@ -181,6 +181,10 @@ struct RecordingSteps : world::ViewTickSteps {
         calls.push_back("load " + path);
         timerBusyInLoad = g_timerBusy.Count();
     }
+    void TickSession() override {
+        calls.push_back("session");
+        timerBusyInSession = g_timerBusy.Count();
+    }
     void TickSensors(int id) override { calls.push_back("sensors " + std::to_string(id)); }
 };
 
@@ -198,17 +202,17 @@ TEST(ViewTick, OrderOfOneTick) {
         bool timerBusy, busy, throttle, dragging, pending, inDraw, cancelling;
         const char* expect;
     } cases[] = {
-        {"idle", false, false, false, false, false, false, false, "pumps, sensors 21234"},
+        {"idle", false, false, false, false, false, false, false, "pumps, session, sensors 21234"},
         {"everything", false, false, true, false, true, false, false,
-         "forward, pumps, load w.wrl, sensors 21234"},
+         "forward, pumps, load w.wrl, session, sensors 21234"},
         {"dragging skips the downloads", false, false, true, true, true, false, false,
-         "forward, navigate, load w.wrl, sensors 21234"},
+         "forward, navigate, load w.wrl, session, sensors 21234"},
         {"busy: nothing at all", false, true, true, true, true, false, false, ""},
         {"earlier step still running", true, false, true, false, true, false, false, ""},
         {"inside a draw: no downloads", false, false, false, false, true, true, false,
-         "load w.wrl, sensors 21234"},
+         "load w.wrl, session, sensors 21234"},
         {"cancelling: no downloads", false, false, false, false, false, false, true,
-         "sensors 21234"},
+         "session, sensors 21234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,6 +238,9 @@ TEST(ViewTick, OrderOfOneTick) {
         if (Join(steps.calls).find("load") != std::string::npos) {
             EXPECT_EQ(steps.timerBusyInLoad, 1);
         }
+        if (Join(steps.calls).find("session") != std::string::npos) {
+            EXPECT_EQ(steps.timerBusyInSession, 1);
+        }
     }
 }
 
@@ -247,7 +254,7 @@ TEST(ViewTick, ResumesOnTheFirstTickAfterBusy) {
     EXPECT_TRUE(steps.calls.empty());
     steps.busy = false;
     world::RunViewTick(steps, 21234);
-    EXPECT_EQ(Join(steps.calls), "forward, pumps, load w.wrl, sensors 21234");
+    EXPECT_EQ(Join(steps.calls), "forward, pumps, load w.wrl, session, sensors 21234");
 }
 
 // ---- the texture file-name hook ------------------------------------------------------

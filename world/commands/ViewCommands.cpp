@@ -188,6 +188,7 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_POINT_AND_CLICK,
          [](V& v) {
              if (NavAids(v)) v.m_pFrame->ShowModeButtons(v.m_nNavigationMode);
+             if (v.m_pFrame) v.m_pFrame->ToggleMultiUserPanes();
          }},
         {ID_HOME_PAGE,
          [](V& v) {

@@ -1,0 +1,173 @@
+// The session's list of the other users, in the frame that runs the session: a user
+// arrives with its avatar information, leaves, or all leave; every other message from
+// a user goes to that user's avatar. The text and audio notices go to the In box.
+#include <string>
+
+#include "controls/standins/StandIns.h"
+#include "multiuser/Avatar.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/AvatarModel.h"
+#include "multiuser/MultiUserFrame.h"
+#include "multiuser/MultiUserSession.h"
+
+#include <Inventor/nodes/SoSeparator.h>
+
+namespace {
+const char* const kAudioNotice = "Audio Message";
+constexpr uint16_t kSoundFormatTag = 1;
+
+std::string Notice(const CAvatar* from, const std::string& text) {
+    return "From " + (from ? from->m_strHandle : std::string()) + ":" + text;
+}
+
+// The user's scene root leaves the world; the record stays.
+void TakeOutOfScene(multiuser::MultiUserFrame* frame, CAvatar& a) {
+    if (frame && a.m_pRoot) frame->RemoveAvatarFromScene(a.m_pRoot);
+}
+}  // namespace
+
+int CMultiUserSession::AddAvatar(CAvatarMessage& rec) {
+    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
+    if (!list || !rec.m_pAvatar) return 0;
+    const CAvatar& in = *rec.m_pAvatar;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        CAvatar* known = (*it)->m_pAvatar.get();
+        if (!known || known->m_nId != in.m_nId) continue;
+        // A user who is here stays unchanged; an id announced again after its user
+        // left is a new user, and the old record goes.
+        if (known->m_nPresence != 0) return 0;
+        TakeOutOfScene(m_pFrame, *known);
+        list->erase(it);
+        break;
+    }
+    auto record = std::make_unique<CAvatarMessage>();
+    record->Reset();
+    record->m_pAvatar.reset(new CAvatar);
+    CAvatar& a = *record->m_pAvatar;
+    a.Reset();
+    a.m_nId = in.m_nId;
+    a.m_strHandle = in.m_strHandle;
+    a.m_strFile = in.m_strFile;
+    a.m_strWorldUrl = in.m_strWorldUrl;
+    a.m_strIpAddress = in.m_strIpAddress;
+    a.m_profile = in.m_profile;
+    a.m_profile[multiuser::MU_PROFILE_FAX] = "N/A";
+    for (int i = 0; i < 3; ++i) a.m_wirePosition[i] = in.m_wirePosition[i];
+    for (int i = 0; i < 9; ++i) a.m_wireMatrix[i] = in.m_wireMatrix[i];
+    const SbVec3f position(a.m_wirePosition[0], a.m_wirePosition[1], a.m_wirePosition[2]);
+    const SbRotation rotation = multiuser::MuRotationFromWire(a.m_wireMatrix);
+    a.m_initialPosition.setValue(position);
+    a.m_initialRotation.setValue(rotation);
+    a.m_targetPos = a.m_currentPos = position;
+    a.m_targetRot = a.m_currentRot = rotation;
+    multiuser::AvatarNodes nodes =
+        multiuser::BuildAvatarNodes(rec.m_strText, a.m_strHandle, position, rotation);
+    a.m_pRoot = nodes.root;
+    a.m_pTransform = nodes.transform;
+    a.m_pModel = nodes.model;
+    a.m_nPresence = 1;
+    a.m_nUpdateState = 0;
+    a.m_bMessageSent = 0;
+    a.m_hFrameWnd = m_pFrame->WaveWindow();
+    list->push_back(std::move(record));
+    m_pFrame->AddAvatarToScene(a.m_pRoot);
+    if (CTravelersBar* bar = m_pFrame->TravelersBar()) {
+        a.m_pTravelersBar = bar;
+        bar->AddAvatarItem(&a);
+    }
+    return 1;
+}
+
+int CMultiUserSession::MarkAvatarLeft(CAvatarMessage& rec) {
+    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
+    if (!list) return 0;
+    for (auto& r : *list) {
+        CAvatar* a = r->m_pAvatar.get();
+        if (!a || a->m_nId != rec.m_nSenderId) continue;
+        a->m_nPresence = 0;
+        a->m_bMessageSent = 0;
+        a->m_nUpdateState = 0;
+        TakeOutOfScene(m_pFrame, *a);
+        a->StopVoice();
+        return 1;
+    }
+    return 0;
+}
+
+CAvatar* CMultiUserSession::FindAvatar(uint16_t id) {
+    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
+    if (!list) return nullptr;
+    for (auto& r : *list)
+        if (r->m_pAvatar && r->m_pAvatar->m_nId == id) return r->m_pAvatar.get();
+    return nullptr;
+}
+
+void CMultiUserSession::MarkAllAvatarsLeft() {
+    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
+    if (!list) return;
+    CTravelersBar* bar = m_pFrame->TravelersBar();
+    for (auto& r : *list) {
+        CAvatar* a = r->m_pAvatar.get();
+        if (!a) continue;
+        a->m_nPresence = 0;
+        a->m_bMessageSent = 0;
+        a->m_nUpdateState = 0;
+        TakeOutOfScene(m_pFrame, *a);
+        a->StopVoice();
+        if (bar) bar->RemoveAvatarItem(a);
+    }
+}
+
+int CMultiUserSession::DispatchToAvatar(CAvatarMessage& rec) {
+    CAvatar* a = FindAvatar(rec.m_nSenderId);
+    // Only users who are here: a user who left neither moves nor speaks.
+    if (!a || a->m_nPresence == 0) return 0;
+    a->HandleMessage(rec);
+    return 1;
+}
+
+void CMultiUserSession::ActOnUserMessage(CAvatarMessage& rec) {
+    switch (rec.m_nType) {
+        case MU_AVATAR_INFO:
+            AddAvatar(rec);
+            break;
+        case MU_AVATAR_LEFT:
+            MarkAvatarLeft(rec);
+            break;
+        case MU_ALL_LEFT:
+            MarkAllAvatarsLeft();
+            break;
+        case MU_TEXT:
+        case MU_TEXT + MU_BROADCAST_OFFSET: {
+            // A line from someone not in the list is shown all the same, without a
+            // handle: a line is never lost.
+            const CAvatar* a = FindAvatar(rec.m_nSenderId);
+            if (!a || a->m_bText) AppendLine(Notice(a, rec.m_strText));
+            DispatchToAvatar(rec);  // the sender's text queue, which the chat bar reads
+            break;
+        }
+        case MU_AUDIO:
+        case MU_AUDIO + MU_BROADCAST_OFFSET: {
+            DispatchToAvatar(rec);
+            const bool format = rec.m_pData && rec.m_nDataSize >= 2 &&
+                                multiuser::MuGetU16(rec.m_pData.get()) == kSoundFormatTag;
+            const CAvatar* a = FindAvatar(rec.m_nSenderId);
+            if (format && (!a || a->m_bAudio)) AppendLine(Notice(a, kAudioNotice));
+            rec.ReleaseData();
+            break;
+        }
+        case MU_MOVE:
+        case MU_MOVE + MU_BROADCAST_OFFSET:
+            DispatchToAvatar(rec);
+            break;
+        default:
+            // Files: the transfer of the sender's avatar acts on them.
+            if ((rec.m_nType >= 14 && rec.m_nType <= 18) ||
+                (rec.m_nType >= 31 && rec.m_nType <= 35) ||
+                (rec.m_nType >= MU_CHUNK_FIRST && rec.m_nType <= MU_CHUNK_LAST)) {
+                DispatchToAvatar(rec);
+                rec.ReleaseData();
+            }
+            break;
+    }
+}
