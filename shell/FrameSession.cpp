@@ -3,8 +3,8 @@
 // ending it (the menu, a network error, the frame going), talk and the other users'
 // voice, the wave window that routes the sound devices' notifications, and the queue
 // of outgoing text, sound and file messages.
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <Inventor/nodes/SoSeparator.h>
 #include <wx/app.h>
@@ -261,8 +261,7 @@ void CMainFrame::TrackOwnPose(CAvatar& own) {
     SoSFRotation rotation;
     m_pView->SetOwnAvatarFromCamera(position, rotation);
     if (m_bPoseSent) {
-        if (position.getValue() == m_sentPosition && rotation.getValue() == m_sentRotation)
-            return;
+        if (position.getValue() == m_sentPosition && rotation.getValue() == m_sentRotation) return;
         if (platform::NowMs() - m_sentPoseMs < kOwnPoseIntervalMs) return;
     }
     own.m_initialPosition.setValue(position.getValue());
@@ -286,8 +285,7 @@ void CMainFrame::QueueTalkSound() {
 }
 
 bool CMainFrame::QueueMessage(std::unique_ptr<CAvatarMessage> message) {
-    if (!message || !m_pSession || m_bNoSession || !m_bSessionStarted ||
-        !m_pSession->m_bLoggedIn)
+    if (!message || !m_pSession || m_bNoSession || !m_bSessionStarted || !m_pSession->m_bLoggedIn)
         return false;
     Outgoing out;
     const uint16_t* list = message->m_nType == MU_AUDIO ? m_audioRecipients : m_textRecipients;
@@ -483,7 +481,8 @@ long CMainFrame::WindowProc(unsigned message, uintptr_t wParam, uintptr_t lParam
     }
     // By the device that sent it, talk stream or not: the other users' voice needs its
     // buffers back as much as the recording does.
-    return media::RouteSoundMessage(message, wParam, lParam, {m_pTalkStream.get(), g_playingStream});
+    return media::RouteSoundMessage(message, wParam, lParam,
+                                    {m_pTalkStream.get(), g_playingStream});
 }
 
 // ---- what the session asks of the frame -------------------------------------------------

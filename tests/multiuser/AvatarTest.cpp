@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -365,6 +368,24 @@ TEST(AvatarModelRead, ConeWhenNothingReadsAndLabelFromALastText2) {
         n.model->unref();
         n.root->unref();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AvatarModelRead, TheBundledAvatarReadsAndIsLabelled) {
+    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    std::ifstream in(std::string(src) + "/examples/avatar.wrl", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    multiuser::AvatarNodes n =
+        multiuser::BuildAvatarNodes(text, "ann", SbVec3f(0, 0, 0), SbRotation());
+    EXPECT_TRUE(n.modelRead);
+    EXPECT_TRUE(n.labelled);
+    n.model->unref();
+    n.root->unref();
 }
 
 }  // namespace

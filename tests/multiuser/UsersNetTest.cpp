@@ -138,7 +138,8 @@ TEST_F(UsersTest, UsersArriveWithTheirModelsAndLeave) {
     ann->Leave();
     ASSERT_TRUE(Run([&] { return a->m_nPresence == 0; }));
     EXPECT_FALSE(frame.InWorld(a));
-    relay->SendTo(OwnId(), Frame(1, U16(annId) + AvatarInfoBody("ann2", "#VRML V1.0 ascii\nSphere {}")));
+    relay->SendTo(OwnId(),
+                  Frame(1, U16(annId) + AvatarInfoBody("ann2", "#VRML V1.0 ascii\nSphere {}")));
     ASSERT_TRUE(Run([&] { return frame.User("ann2") != nullptr; }));
     EXPECT_EQ(frame.User("ann"), nullptr);
     EXPECT_TRUE(frame.InWorld(frame.User("ann2")));
@@ -213,9 +214,15 @@ TEST_F(UsersTest, AHostileModelFetchesNothingAndATooLargeOneIsACone) {
     g_fetches = 0;
     const std::string hostile =
         "#VRML V1.0 ascii\nSeparator {\n"
-        " WWWInline { name \"" + web.Url("/inline.wrl") + "\" }\n"
-        " Texture2 { filename \"" + web.Url("/texture.gif") + "\" }\n"
-        " WWWAnchor { name \"" + web.Url("/anchor.wrl") + "\" Cube {} }\n"
+        " WWWInline { name \"" +
+        web.Url("/inline.wrl") +
+        "\" }\n"
+        " Texture2 { filename \"" +
+        web.Url("/texture.gif") +
+        "\" }\n"
+        " WWWAnchor { name \"" +
+        web.Url("/anchor.wrl") +
+        "\" Cube {} }\n"
         " Texture2 { filename \"/etc/passwd\" }\n"
         "}\n";
     auto eve = User("eve", hostile);

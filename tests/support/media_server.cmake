@@ -7,3 +7,6 @@ target_include_directories(tolmen_test_media_server PUBLIC ${CMAKE_CURRENT_LIST_
 target_link_libraries(tolmen_test_media_server PUBLIC Threads::Threads)
 add_executable(tolmen_media_server ${CMAKE_CURRENT_LIST_DIR}/media_server_main.cpp)
 target_link_libraries(tolmen_media_server PRIVATE tolmen_test_media_server)
+# Beside the HTTP test server, wherever the first includer lives.
+set_target_properties(tolmen_media_server PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+  ${CMAKE_BINARY_DIR}/tests/support)

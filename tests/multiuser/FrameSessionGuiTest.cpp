@@ -1,0 +1,459 @@
+// A session run by a real TolmenStart frame under Xvfb, against the relay on 127.0.0.1
+// with scripted users: the Multiuser menu's Start, the users' avatars in the view,
+// their moves on an injected clock, their text in the chat bar, their voice through
+// the virtual wave device, talk, departures; the own pose and the world change on the
+// wire; hostile peers; and every way the session ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/utils.h>
+
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoCone.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoText2.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include "controls/standins/StandIns.h"
+#include "media/SoundStream.h"
+#include "media_relay.h"
+#include "multiuser/Avatar.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserSession.h"
+#include "platform/Browser.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/WaveBackend.h"
+#include "platform/WaveVirtual.h"
+#include "resources/Ids.h"
+#include "shell/MainFrame.h"
+#include "support/FrameTestEnv.h"
+#include "support/HttpServer.h"
+#include "support/ViewTestEnv.h"
+#include "viewer/SoMfcViewer.h"
+#include "world/DunelView.h"
+
+using namespace mu_test;
+
+namespace {
+
+std::string g_dir;
+std::shared_ptr<platform::VirtualWaveDevice> g_device;
+
+class GuiEnvironment : public wxtest::Environment {
+public:
+    GuiEnvironment() : wxtest::Environment("mu_frame_gui", true) {}
+    void SetUp() override {
+        wxtest::Environment::SetUp();
+        if (!Started()) return;
+        g_dir = wxtest::UseTempWorkDir("tolmen-muframe");
+        setenv("TOLMEN_BATCH", "1", 1);
+        g_device = std::make_shared<platform::VirtualWaveDevice>();
+        platform::SetWaveBackend(g_device);
+        platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
+    }
+    void TearDown() override {
+        platform::SetWaveBackend(nullptr);
+        g_device.reset();
+        wxtest::Environment::TearDown();
+        wxtest::RemoveDir(g_dir);
+    }
+};
+GuiEnvironment* const kEnv =
+    static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
+
+const char kLabelled[] =
+    "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 0.2 0.4 1 } Cube { height 2 } }\n"
+    "Text2 { string \"label\" }\n";
+
+bool PumpUntil(const std::function<bool()>& pred, int ms = 8000) {
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (!pred()) {
+        if (wxGetLocalTimeMillis() > end) return false;
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+void PumpFor(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+size_t Count(const std::vector<ReceivedFrame>& frames, uint16_t type) {
+    size_t n = 0;
+    for (const auto& f : frames) n += f.type == type;
+    return n;
+}
+
+// The browser's get-URL calls, recorded.
+std::vector<std::string> g_urls;
+NPError RecordGetUrl(NPP, const char* url, const char*) {
+    g_urls.push_back(url ? url : "");
+    return NPERR_NO_ERROR;
+}
+
+class FrameSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kEnv->Started());
+        m_sink = platform::SetMessageSink(
+            [this](const std::string& text, const std::string&, unsigned flags) {
+                boxes.push_back(text);
+                return platform::DefaultAnswer(flags);
+            });
+        m_table.size = sizeof m_table;
+        m_table.geturl = RecordGetUrl;
+        g_pBrowserFuncs = &m_table;
+        g_urls.clear();
+        platform::SetClockForTests([this] { return now; });
+        relay.reset(new MediaRelay(MediaRelay::Options()));
+        setenv("TOLMEN_MEDIA_PORT", std::to_string(relay->Port()).c_str(), 1);
+        const std::string avatar = g_dir + "/me.wrl";
+        std::ofstream(avatar) << "#VRML V1.0 ascii\nSphere { radius 0.5 }\n";
+        if (!wxDirExists(g_dir + "/config")) wxMkdir(g_dir + "/config");
+        std::ofstream(g_dir + "/config/TOLMEN.INI")
+            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=me\nAvatar File=" << avatar
+            << "\n[Avatar Info]\nName=Me Myself\n";
+        world = wxtest::WriteWorld(g_dir, "room.wrl",
+                                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
+                                   "Material { diffuseColor 0.3 0.3 0.3 } "
+                                   "Translation { translation 0 -0.05 0 } "
+                                   "Cube { width 20 height 0.1 depth 20 } }");
+        frame = wxtest::StartFrameIn(top, world, wxSize(640, 480));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->m_pView, nullptr);
+        PumpFor(200);
+    }
+    void TearDown() override {
+        if (top) top->Close(true);
+        PumpFor(100);
+        relay.reset();
+        platform::SetClockForTests(nullptr);
+        g_pBrowserFuncs = nullptr;
+        platform::SetMessageSink(m_sink);
+        unsetenv("TOLMEN_MEDIA_PORT");
+    }
+
+    // The Multiuser menu's Start, until the login.
+    bool StartSession() {
+        frame->RouteCommand(ID_START_MULTIUSER);
+        return PumpUntil([this] {
+                   return frame->m_pSession && frame->m_pSession->m_bLoggedIn &&
+                          !relay->FramesFrom(OwnId()).empty();
+               }) &&
+               PumpUntil([this] { return Count(relay->FramesFrom(OwnId()), 23) >= 1; });
+    }
+    uint16_t OwnId() const { return frame->m_pSession ? frame->m_pSession->OwnId() : 0; }
+    std::unique_ptr<ScriptedUser> User(const std::string& handle, const std::string& model,
+                                       const float pos[3] = nullptr) {
+        auto u = std::make_unique<ScriptedUser>(relay->Port());
+        EXPECT_TRUE(u->Login());
+        u->SendAvatarInfo(handle, model, pos);
+        EXPECT_TRUE(PumpUntil([&] { return Find(handle) != nullptr; })) << handle;
+        return u;
+    }
+    CAvatar* Find(const std::string& handle) {
+        for (auto& r : frame->m_avatarList)
+            if (r->m_pAvatar && r->m_pAvatar->m_strHandle == handle) return r->m_pAvatar.get();
+        return nullptr;
+    }
+    bool Drawn(const CAvatar* a) {
+        SoSeparator* root = frame->m_pView->m_pViewer->GetRoot();
+        return a && root->findChild(a->m_pRoot) >= 0;
+    }
+    bool InBox(const std::string& line, int ms = 8000) {
+        return PumpUntil(
+            [&] {
+                for (const std::string& l : frame->m_pChatBar->m_inLines)
+                    if (l == line) return true;
+                return false;
+            },
+            ms);
+    }
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("TOLMEN_SHOTS");
+        if (!dir || !*dir) return;
+        PumpFor(300);
+        const std::string cmd =
+            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+
+    uint64_t now = 1000000;
+    std::vector<std::string> boxes;
+    std::unique_ptr<MediaRelay> relay;
+    std::string world;
+    wxFrame* top = nullptr;
+    CMainFrame* frame = nullptr;
+
+private:
+    platform::MessageSink m_sink;
+    NPNetscapeFuncs m_table{};
+};
+
+TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
+    ASSERT_TRUE(StartSession());
+    EXPECT_TRUE(frame->MultiUserPanesShown());
+    EXPECT_EQ(frame->m_pView->m_bMultiUserStarted, 1);
+    // The own avatar information went out with the profile of the options file.
+    const auto mine = relay->FramesFrom(OwnId());
+    ASSERT_EQ(mine[0].type, 1);
+    EXPECT_NE(mine[0].bytes.find(std::string("me\0AVATAR.WRL", 14)), std::string::npos);
+    EXPECT_NE(mine[0].bytes.find(std::string("Me Myself\0", 10)), std::string::npos);
+
+    const float left[3] = {-1.5f, 0, 0}, right[3] = {1.5f, 0, 0};
+    auto ann = User("ann", kLabelled, left);
+    auto bob = User("bob", "no model here", right);
+    CAvatar* a = Find("ann");
+    CAvatar* b = Find("bob");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(Drawn(a) && Drawn(b));
+    SoGroup* model = static_cast<SoGroup*>(a->m_pModel);
+    EXPECT_EQ(std::string(static_cast<SoText2*>(model->getChild(model->getNumChildren() - 1))
+                              ->string[0]
+                              .getString()),
+              "ann");
+    EXPECT_TRUE(b->m_pModel->isOfType(SoCone::getClassTypeId()));
+    Shot("session-arrivals.png");
+
+    // A move lasts the relay's interval (1 s) and eases on the injected clock.
+    const float to[3] = {-1.5f, 0, -3};
+    ann->SendMove(to);
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 1; }));
+    now += 500;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::fabs(a->m_pTransform->translation.getValue()[2] + 1.5f) < 1e-3f; }));
+    now += 600;
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 0; }));
+    EXPECT_EQ(a->m_pTransform->translation.getValue(), SbVec3f(-1.5f, 0, -3));
+
+    // Text reaches the chat bar's In box.
+    ann->SendText({OwnId()}, "hello there");
+    ASSERT_TRUE(InBox("From ann:hello there"));
+    EXPECT_EQ(a->m_textQueue.size(), 1u);
+
+    // Voice: bob's recorded sound plays through the virtual device.
+    {
+        CSoundStream mic;
+        platform::WaveTarget target =
+            platform::RegisterWaveTarget([&mic](unsigned m, uintptr_t w, uintptr_t l) -> long {
+                return media::RouteSoundMessage(m, w, l, {&mic});
+            });
+        mic.m_hNotifyWnd = target;
+        mic.m_bCompress = 1;
+        mic.m_nFrequencyFlag = 1;
+        mic.m_nSensitivity = 25;
+        mic.m_nBlockSize = 320;
+        std::vector<uint8_t> tone(11025);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = uint8_t(128 + 90 * std::sin(double(i) * 0.15));
+        g_device->SetCaptureScript(tone);
+        mic.StartRecording();
+        for (int i = 0; i < 100; ++i) {
+            g_device->Advance(10);
+            platform::DispatchWaveMessages();
+        }
+        mic.StopRecording();
+        int32_t total = 0;
+        std::vector<uint8_t> sound = mic.TakeOutgoingMessages(&total);
+        platform::UnregisterWaveTarget(target);
+        ASSERT_GT(sound.size(), 1024u);
+        g_device->ClearPlayed();
+        bob->SendAudio({OwnId()}, std::string(sound.begin(), sound.end()));
+        ASSERT_TRUE(InBox("From bob:Audio Message"));
+        ASSERT_TRUE(PumpUntil([&] {
+            g_device->Advance(10);
+            return g_device->Played().size() >= 2560;
+        }));
+        EXPECT_EQ(g_playingStream, b->m_pSoundStream.get());
+    }
+
+    // Departures: one, then all.
+    ann->Leave();
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nPresence == 0; }));
+    EXPECT_FALSE(Drawn(a));
+    EXPECT_TRUE(Drawn(b));
+    relay->SendAllLeft();
+    ASSERT_TRUE(PumpUntil([&] { return b->m_nPresence == 0; }));
+    EXPECT_FALSE(Drawn(b));
+    EXPECT_EQ(g_playingStream, nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    PumpFor(100);
+    const size_t before = Count(relay->FramesFrom(OwnId()), 23);
+    // Standing for a second: nothing.
+    for (int i = 0; i < 100; ++i) {
+        now += 10;
+        frame->TickSession();
+    }
+    PumpFor(200);
+    EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 23), before) << "poses went out while standing";
+
+    // Walking for a second, a step every tick: at most ten a second.
+    SoCamera* camera = frame->m_pView->m_pViewer->GetCamera();
+    for (int i = 0; i < 100; ++i) {
+        camera->position.setValue(camera->position.getValue() + SbVec3f(0, 0, -0.01f));
+        now += 10;
+        frame->TickSession();
+        wxTheApp->ProcessPendingEvents();
+    }
+    PumpFor(200);
+    const size_t walked = Count(relay->FramesFrom(OwnId()), 23) - before;
+    EXPECT_GE(walked, 9u);
+    EXPECT_LE(walked, 10u);
+    // The last step goes out once the 100 ms are up: where the camera stands, feet on
+    // the ground.
+    now += 100;
+    frame->TickSession();
+    ASSERT_TRUE(
+        PumpUntil([&] { return Count(relay->FramesFrom(OwnId()), 23) == before + walked + 1; }));
+    const ReceivedFrame last = relay->FramesFrom(OwnId()).back();
+    ASSERT_EQ(last.type, 23);
+    float pos[3];
+    std::memcpy(pos, last.bytes.data() + 50, 12);
+    EXPECT_FLOAT_EQ(pos[2], camera->position.getValue()[2]);
+    EXPECT_NEAR(pos[1], camera->position.getValue()[1] - frame->m_pView->m_pViewer->GetWalkHeight(),
+                1e-5f);
+    EXPECT_TRUE(ann->WaitFor([&](const std::vector<ReceivedFrame>& f) {
+        return Count(f, 23) >= walked + 1;
+    })) << "the relay did not pass the poses on";
+
+    // A new world during the session: message 8, and the users come back when the
+    // server announces them again.
+    const std::string other = wxtest::WriteWorld(g_dir, "other.wrl", "Cube { }");
+    ASSERT_EQ(wxtest::LoadWorld(frame->m_pView, other, "http://worlds.test/other.wrl"), 1);
+    EXPECT_TRUE(frame->m_avatarList.empty());
+    ASSERT_TRUE(PumpUntil([&] { return Count(relay->FramesFrom(OwnId()), 8) == 1; }));
+    const ReceivedFrame change = relay->FramesFrom(OwnId()).back().type == 8
+                                     ? relay->FramesFrom(OwnId()).back()
+                                     : relay->FramesFrom(OwnId()).end()[-2];
+    EXPECT_NE(change.bytes.find("http://worlds.test/other.wrl"), std::string::npos);
+    ASSERT_TRUE(PumpUntil([&] { return Find("ann") != nullptr; }));
+    EXPECT_TRUE(Drawn(Find("ann")));
+}
+
+TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
+    testsupport::HttpServer web;
+    ASSERT_TRUE(web.Start());
+    ASSERT_TRUE(StartSession());
+    const std::string hostile = "#VRML V1.0 ascii\nSeparator {\n WWWInline { name \"" +
+                                web.Url("/inline.wrl") + "\" }\n Texture2 { filename \"" +
+                                web.Url("/texture.gif") + "\" }\n WWWAnchor { name \"" +
+                                web.Url("/anchor.wrl") + "\" Cube {} }\n}\n";
+    auto eve = User("eve", hostile);
+    std::string big = "#VRML V1.0 ascii\n";
+    while (big.size() < 2 * 1024 * 1024) big += "Info { string \"padding\" }\n";
+    auto max = User("max", big);
+    PumpFor(300);  // time for downloads, were any asked for
+    EXPECT_TRUE(g_urls.empty()) << g_urls[0];
+    EXPECT_TRUE(web.Requests().empty());
+    EXPECT_TRUE(Find("max")->m_pModel->isOfType(SoCone::getClassTypeId()));
+
+    // A NaN pose moves nothing; the id announced again while here changes nothing.
+    CAvatar* e = Find("eve");
+    const float nan[3] = {std::nanf(""), 0, 0};
+    eve->SendMove(nan);
+    eve->SendAvatarInfo("eve-again", kLabelled);
+    eve->SendText({OwnId()}, "sync");
+    ASSERT_TRUE(InBox("From eve:sync"));
+    EXPECT_EQ(e->m_nUpdateState, 0);
+    EXPECT_EQ(Find("eve"), e);
+    EXPECT_EQ(Find("eve-again"), nullptr);
+
+    // A flood of moves: the view keeps drawing, and the avatar ends at the last pose.
+    const int swaps = frame->m_pView->m_pViewer->m_nSwapCount;
+    for (int i = 0; i < 3000; ++i) {
+        const float p[3] = {float(i % 7), 0, float(-(i % 5))};
+        eve->SendMove(p);
+    }
+    const float end[3] = {2, 0, -2};
+    eve->SendMove(end);
+    eve->SendText({OwnId()}, "done");
+    ASSERT_TRUE(InBox("From eve:done", 20000));
+    now += 2000;
+    ASSERT_TRUE(PumpUntil([&] { return e->m_nUpdateState == 0; }));
+    EXPECT_EQ(e->m_pTransform->translation.getValue(), SbVec3f(2, 0, -2));
+    EXPECT_TRUE(PumpUntil([&] { return frame->m_pView->m_pViewer->m_nSwapCount > swaps; }))
+        << "the view stopped drawing";
+}
+
+TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    std::vector<uint8_t> voice(22050);
+    for (size_t i = 0; i < voice.size(); ++i)
+        voice[i] = uint8_t(128 + 80 * std::sin(double(i) * 0.2));
+    g_device->SetCaptureScript(voice);
+    frame->OnTalk();
+    EXPECT_EQ(frame->m_pChatBar->m_talkText, "Talking");
+    ASSERT_TRUE(PumpUntil([&] {
+        g_device->Advance(10);
+        return Count(ann->Received(), 12) >= 2;
+    }));
+    frame->OnTalk();
+    EXPECT_EQ(frame->m_pChatBar->m_talkText, "Talk");
+    // The rest and the end message go out although fewer than 256 bytes are left.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& f : ann->Received())
+            if (f.type == 12 && f.bytes.size() >= 20 &&
+                f.bytes.compare(f.bytes.size() - 6, 6,
+                                std::string("\x05\x00\x06\x00\x00\x00", 6)) == 0)
+                return true;
+        return false;
+    })) << "the end of the talk never arrived";
+    EXPECT_EQ(g_talking, 0);
+    EXPECT_EQ(frame->m_pTalkStream->m_hWaveIn, 0u);
+}
+
+TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
+    // The menu's End: message 5, the users out of the world, the panes hidden.
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    const uint16_t first = OwnId();
+    frame->RouteCommand(ID_END_MULTIUSER);
+    EXPECT_FALSE(frame->m_pSession);
+    EXPECT_EQ(frame->m_bNoSession, 1);
+    EXPECT_FALSE(frame->MultiUserPanesShown());
+    EXPECT_FALSE(Drawn(Find("ann")));
+    ASSERT_TRUE(relay->WaitFor([&] { return Count(relay->FramesFrom(first), 5) == 1; }));
+    ASSERT_TRUE(ann->WaitFor([](const std::vector<ReceivedFrame>& f) { return Count(f, 2) == 1; }));
+
+    // A network error: its box, and the session ends.
+    ASSERT_TRUE(StartSession());
+    const uint16_t second = OwnId();
+    relay->SendTo(second, "\r\n" + U32(3) + "bad");
+    ASSERT_TRUE(PumpUntil([&] { return !frame->m_pSession; }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Network Error ending Multiuser Session.");
+    EXPECT_EQ(frame->m_pView->m_bMultiUserStarted, 0);
+    EXPECT_FALSE(frame->MultiUserPanesShown());
+
+    // The frame going ends the session it runs.
+    ASSERT_TRUE(StartSession());
+    const uint16_t third = OwnId();
+    top->Close(true);
+    top = nullptr;
+    PumpFor(100);
+    ASSERT_TRUE(relay->WaitFor([&] {
+        for (const auto& c : relay->Clients())
+            if (c.id == third) return c.gone;
+        return false;
+    }));
+    EXPECT_EQ(Count(relay->FramesFrom(third), 5), 1u);
+}
+
+}  // namespace
