@@ -55,10 +55,9 @@ public:
             for (int tick = 0; !m_stop; ++tick) {
                 for (size_t i = 0; i < m_users.size(); ++i) {
                     const float phase = float(tick) / float(rate) + float(i);
-                    const float p[3] = {m_start[0] + float(int(i % 10) - 5) * 2.0f +
-                                            std::sin(phase),
-                                        m_start[1] - 3.0f,
-                                        m_start[2] - 5.0f - float(i / 10) * 6.0f};
+                    const float p[3] = {
+                        m_start[0] + float(int(i % 10) - 5) * 2.0f + std::sin(phase),
+                        m_start[1] - 3.0f, m_start[2] - 5.0f - float(i / 10) * 6.0f};
                     m_users[i]->SendMove(p);
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(1000000 / rate));
@@ -139,8 +138,8 @@ int main(int argc, char** argv) {
         users.back()->SendAvatarInfo("user" + std::to_string(i), kModel);
     }
     if (!PumpUntil([&] { return frame->m_avatarList.size() == size_t(count); }, 20000)) {
-        std::fprintf(stderr, "bench_avatars: %zu of %d users arrived\n",
-                     frame->m_avatarList.size(), count);
+        std::fprintf(stderr, "bench_avatars: %zu of %d users arrived\n", frame->m_avatarList.size(),
+                     count);
         return 1;
     }
     Movers movers(users, start);

@@ -1,0 +1,296 @@
+// Two real `tolmen --start` processes, each on an X server of its own, in one session on
+// the relay on 127.0.0.1, driven through XTest as two users would: each starts the
+// session from the Multiuser menu, one walks and turns, the other ends the session.
+// Each sees the other's avatar: the walker's avatar moves in the other's view, and the
+// other's avatar leaves the walker's view when its user ends the session.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media_relay.h"
+#include "support/HostProcess.h"
+#include "support/WxTestEnv.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitFor(const std::function<bool()>& pred, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& errFile) {
+    std::vector<char*> a, e;
+    std::vector<std::string> argv = args, envv = env;
+    for (auto& s : argv) a.push_back(&s[0]);
+    a.push_back(nullptr);
+    for (auto& s : envv) e.push_back(&s[0]);
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 5000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+}
+
+// An X server of its own (no TCP), on a display number it picks itself.
+struct XServer {
+    pid_t pid = -1;
+    std::string name;
+    Display* display = nullptr;
+
+    bool Start(const std::string& tmp) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        // The write end stays open in the child: Xvfb writes its display number there.
+        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,  "-nolisten",
+                                         "tcp",           "-screen",    "0", "900x700x24",
+                                         "+extension",    "GLX"};
+        std::vector<char*> a;
+        for (auto& s : args) a.push_back(&s[0]);
+        a.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        const std::string err = tmp + "/xvfb.err";
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        name = ":" + number;
+        display = XOpenDisplay(name.c_str());
+        return display != nullptr;
+    }
+    ~XServer() {
+        if (display) XCloseDisplay(display);
+        Stop(pid);
+    }
+};
+
+Window FindWindow(Display* d, Window w, const std::string& prefix) {
+    char* title = nullptr;
+    if (XFetchName(d, w, &title) && title) {
+        const bool match = std::string(title).rfind(prefix, 0) == 0;
+        XFree(title);
+        if (match) return w;
+    }
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, kids[i], prefix);
+    if (kids) XFree(kids);
+    return found;
+}
+
+// What a user does on one X server.
+struct Hand {
+    Display* d;
+    void Flush() { XFlush(d); }
+    void Move(int x, int y) {
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        Flush();
+    }
+    void Keys(std::initializer_list<KeySym> keys) {
+        for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
+        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, *it), False, CurrentTime);
+        Flush();
+    }
+    // A menu item by its mnemonics: Alt+menu, then item.
+    void Menu(KeySym menu, KeySym item) {
+        Move(400, 300);
+        Keys({XK_Alt_L, menu});
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Keys({item});
+    }
+    // A drag in the view held for `ms` (in walk mode: a walk or a turn).
+    void Drag(int dx, int dy, int ms) {
+        Move(300, 250);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Move(300 + dx, 250 + dy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        Flush();
+    }
+};
+
+// The screen's pixels (RGB), read through the X server.
+std::vector<unsigned char> Grab(Display* d) {
+    Window root = DefaultRootWindow(d);
+    XWindowAttributes wa;
+    XGetWindowAttributes(d, root, &wa);
+    XImage* img =
+        XGetImage(d, root, 0, 0, unsigned(wa.width), unsigned(wa.height), AllPlanes, ZPixmap);
+    std::vector<unsigned char> px;
+    if (!img) return px;
+    px.reserve(size_t(wa.width) * wa.height * 3);
+    for (int y = 0; y < wa.height; ++y)
+        for (int x = 0; x < wa.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            px.push_back((p >> 16) & 0xff);
+            px.push_back((p >> 8) & 0xff);
+            px.push_back(p & 0xff);
+        }
+    XDestroyImage(img);
+    return px;
+}
+
+size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+// For looking at: TOLMEN_SHOTS names a folder.
+void Shot(const XServer& x, const std::string& name) {
+    const char* dir = std::getenv("TOLMEN_SHOTS");
+    if (!dir || !*dir) return;
+    const std::string cmd = "/usr/bin/import -display " + x.name + " -window root '" +
+                            std::string(dir) + "/" + name + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+uint16_t IdOf(const mu_test::MediaRelay& relay, const std::string& handle) {
+    for (const auto& c : relay.Clients())
+        if (c.handle == handle && !c.gone) return c.id;
+    return 0;
+}
+
+size_t Moves(const mu_test::MediaRelay& relay, uint16_t id) {
+    size_t n = 0;
+    for (const auto& f : relay.FramesFrom(id)) n += f.type == 23;
+    return n;
+}
+
+TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
+    const std::string tmp = wxtest::MakeTempDir("tolmen-two-users");
+    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
+    XServer xa, xb;
+    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
+    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
+    const std::string avatar = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/avatar.wrl";
+    const std::string world = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl";
+    std::vector<pid_t> hosts;
+    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
+        const std::string home = tmp + "/" + handle;
+        mkdir(home.c_str(), 0700);
+        mkdir((home + "/config").c_str(), 0700);
+        mkdir((home + "/tmpdir").c_str(), 0700);
+        std::ofstream(home + "/config/TOLMEN.INI")
+            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=" << handle
+            << "\nAvatar File=" << avatar << "\n";
+        hosts.push_back(Spawn(
+            {hosttest::Env("TOLMEN_HOME") + "/tolmen", "--start", world},
+            {"DISPLAY=" + x->name, "HOME=" + home, "TMPDIR=" + home + "/tmpdir",
+             "TOLMEN_CONFIG_DIR=" + home + "/config", "TOLMEN_CACHE_DIR=" + home + "/cache",
+             "TOLMEN_HOME=" + hosttest::Env("TOLMEN_HOME"),
+             "TOLMEN_MEDIA_PORT=" + std::to_string(relay.Port()), "PATH=" + hosttest::Env("PATH")},
+            home + "/stderr"));
+        ASSERT_GT(hosts.back(), 0);
+    }
+    Hand ann{xa.display}, bob{xb.display};
+    for (XServer* x : {&xa, &xb})
+        ASSERT_TRUE(WaitFor(
+            [&] { return FindWindow(x->display, DefaultRootWindow(x->display), "Tolmen") != 0; },
+            20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
+
+    // Each starts the session from the Multiuser menu (its mnemonics).
+    for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
+        for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
+            hand->Menu(XK_m, XK_s);
+            WaitFor([&] { return IdOf(relay, handle) != 0; }, 3000);
+        }
+        ASSERT_NE(IdOf(relay, handle), 0) << handle << " never logged in";
+    }
+    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
+    auto got = [&](uint16_t to, uint16_t type) {
+        for (const auto& f : relay.FramesTo(to))
+            if (f.type == type) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return got(annId, 1) && got(bobId, 1); }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Shot(xa, "two-users-ann-before.png");
+    const auto annBefore = Grab(xa.display);
+
+    // Bob walks forward: his avatar moves in ann's view (ann does not move).
+    const size_t movesBefore = Moves(relay, bobId);
+    bob.Drag(0, -50, 1500);
+    ASSERT_TRUE(WaitFor([&] { return Moves(relay, bobId) > movesBefore + 3; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // his moves have landed
+    Shot(xa, "two-users-ann-sees-bob-walk.png");
+    EXPECT_GT(Differing(annBefore, Grab(xa.display)), 200u)
+        << "bob's avatar did not move in ann's view";
+
+    // Bob turns to face ann; when she ends her session, her avatar leaves his view.
+    bob.Drag(80, 0, 4800);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Shot(xb, "two-users-bob-sees-ann.png");
+    const auto bobSeesAnn = Grab(xb.display);
+    ann.Menu(XK_m, XK_e);
+    ASSERT_TRUE(WaitFor([&] { return IdOf(relay, "ann") == 0; }, 5000)) << "ann did not leave";
+    ASSERT_TRUE(WaitFor([&] { return got(bobId, 2); }, 5000));
+    bool changed = WaitFor([&] { return Differing(bobSeesAnn, Grab(xb.display)) > 200; }, 5000);
+    Shot(xb, "two-users-bob-after-ann-left.png");
+    EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
+
+    for (pid_t& p : hosts) Stop(p);
+    wxtest::RemoveDir(tmp);
+}
+
+}  // namespace
