@@ -58,6 +58,12 @@ std::string HostAddress() {
     return platform::ResolveHostIPv4(name, addr) ? platform::FormatIPv4(addr) : std::string();
 }
 
+// The types sent with a recipient list; requests (41 to 45) and the rest go plain.
+bool IsAddressed(uint16_t type) {
+    return type == MU_TEXT || type == MU_AUDIO || type == MU_FILE_TEXT || type == MU_FILE_WAVE ||
+           type == MU_FILE_MOVIE;
+}
+
 bool IsBroadcastForm(uint16_t type) {
     return type > MU_BROADCAST_OFFSET + 10 && type < MU_BROADCAST_OFFSET + 20;
 }
@@ -318,7 +324,7 @@ void CMainFrame::SendQueued() {
     int built = 0;
     if (IsBroadcastForm(m.m_nType)) {
         built = s.BroadcastMessage(m);
-    } else if (!out.recipients.empty() && out.recipients[0] > 0) {
+    } else if (IsAddressed(m.m_nType) && !out.recipients.empty() && out.recipients[0] > 0) {
         built = s.SendToRecipients(m, out.recipients.data(), out.recipients.size() * 2);
     } else {
         built = s.SendPlainMessage(m);

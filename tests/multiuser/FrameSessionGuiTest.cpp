@@ -419,6 +419,48 @@ TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
     EXPECT_EQ(frame->m_pTalkStream->m_hWaveIn, 0u);
 }
 
+TEST_F(FrameSession, QueuedMessagesGoOutInOrderAndNoneReplacesAnother) {
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    const std::string wav = g_dir + "/hello.wav";
+    std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
+    const size_t before = relay->FramesFrom(OwnId()).size();
+    // All queued within one step: each waits for the one before it.
+    ASSERT_TRUE(frame->QueueTextMessage("one"));
+    ASSERT_TRUE(frame->QueueTextMessage("two"));
+    auto request = std::make_unique<CAvatarMessage>();
+    request->m_nType = 42;
+    request->m_nSenderId = ann->Id();
+    request->m_nTransferId = 7;
+    ASSERT_TRUE(frame->QueueMessage(std::move(request)));
+    auto file = std::make_unique<CAvatarMessage>();
+    file->m_nType = 25;  // a sound file to everyone
+    file->m_strFileName = wav;
+    ASSERT_TRUE(frame->QueueMessage(std::move(file)));
+    auto nothing = std::make_unique<CAvatarMessage>();
+    nothing->m_nType = 99;  // nothing builds it: dropped, not counted as sent
+    ASSERT_TRUE(frame->QueueMessage(std::move(nothing)));
+    ASSERT_TRUE(frame->QueueTextMessage("three"));
+    ASSERT_TRUE(PumpUntil([&] { return relay->FramesFrom(OwnId()).size() >= before + 5; }));
+    PumpFor(100);
+    std::vector<uint16_t> types;
+    for (size_t i = before; i < relay->FramesFrom(OwnId()).size(); ++i) {
+        const uint16_t t = relay->FramesFrom(OwnId())[i].type;
+        if (t != 23) types.push_back(t);
+    }
+    EXPECT_EQ(types, (std::vector<uint16_t>{11, 11, 42, 25, 11}));
+    ASSERT_TRUE(ann->WaitFor([](const std::vector<ReceivedFrame>& f) {
+        return Count(f, 11) == 3 && Count(f, 32) == 1;
+    }));
+    std::vector<std::string> texts;
+    for (const auto& f : ann->Received())
+        if (f.type == 11) texts.push_back(f.bytes.substr(14, f.bytes.size() - 15));
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(frame->m_pOwnMessage->m_pAvatar->m_bMessageSent, 1);
+    EXPECT_TRUE(frame->m_outgoing.empty());
+}
+
 TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
     // The menu's End: message 5, the users out of the world, the panes hidden.
     ASSERT_TRUE(StartSession());
