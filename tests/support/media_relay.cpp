@@ -258,7 +258,18 @@ void MediaRelay::OnReadable(Conn& c) {
     if (r <= 0) {
         c.dead = true;
         if (c.role != Conn::Unknown)
-            if (Client* cl = Find(c.id)) Drop(*cl);
+            if (Client* cl = Find(c.id)) {
+                // What the client sent before it hung up still counts (its goodbye, say):
+                // the output side is read to its end first.
+                if (c.role == Conn::Input && cl->output && !cl->output->dead) {
+                    Conn& out = *cl->output;
+                    ssize_t n;
+                    while ((n = recv(out.fd, buf, sizeof buf, 0)) > 0)
+                        out.in.append(buf, size_t(n));
+                    OnFrames(*cl, out);
+                }
+                Drop(*cl);
+            }
         return;
     }
     c.in.append(buf, size_t(r));
