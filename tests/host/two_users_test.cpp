@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -277,8 +278,24 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     EXPECT_GT(Differing(annBefore, Grab(xa.display)), 200u)
         << "bob's avatar did not move in ann's view";
 
-    // Bob turns to face ann; when she ends her session, her avatar leaves his view.
-    bob.Drag(80, 0, 4800);
+    // Bob turns until he faces ann (his pose on the wire says where he looks: the view
+    // direction is minus the matrix's third row); when she ends her session, her avatar
+    // leaves his view.
+    auto facing = [&] {
+        const auto frames = relay.FramesFrom(bobId);
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+            if (it->type != 23 || it->bytes.size() < 62) continue;
+            float m[9];
+            std::memcpy(m, it->bytes.data() + 14, sizeof m);
+            return -m[8];  // z of the view direction
+        }
+        return -1.0f;
+    };
+    for (int i = 0; i < 40 && facing() < 0.95f; ++i) {
+        bob.Drag(80, 0, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_GE(facing(), 0.95f) << "bob did not turn round";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Shot(xb, "two-users-bob-sees-ann.png");
     const auto bobSeesAnn = Grab(xb.display);
