@@ -191,8 +191,11 @@ void CDunelView::FetchInlineCallback(const SbString&, void* userData, SoWWWInlin
     if (!g_cancellingRequests && userData) static_cast<CDunelView*>(userData)->OnFetchInline(node);
 }
 
-void CDunelView::FetchTextureCallback(SbString*, void* userData, SoTexture2* node) {
-    if (!g_cancellingRequests && userData) static_cast<CDunelView*>(userData)->OnFetchTexture(node);
+void CDunelView::FetchTextureCallback(SbString* filename, void* userData, SoTexture2* node) {
+    if (!g_cancellingRequests && userData)
+        static_cast<CDunelView*>(userData)->OnFetchTexture(node);
+    else if (filename)
+        *filename = "";  // no view to ask: the library reads nothing by itself
 }
 
 // ---- modes, reset, indicators, positions ---------------------------------------------

@@ -124,6 +124,7 @@ public:
     std::string PickAnchor(int x, int y);
     // Follows a picked anchor URL: a viewpoint link, a world or any other link.
     void FollowAnchor(const std::string& url);
+    // The anchor URL made absolute; empty when a world from the network names a local file.
     const std::string& ResolveAnchorUrl(const std::string& url);
     // The context menu for the view's state now (the caller owns it), and its
     // opening at a point of the window; the chosen command goes to the view alone.
@@ -185,6 +186,9 @@ public:
     // texture into its node.
     void AttachInline(CUrlRequest& request);
     void DecodeTexture(CTextureRequest& request);
+
+    // One line on stderr for a name that is not fetched, at most a few per world.
+    void TellRefusal(const char* what, const std::string& name, const std::string& why);
 
     // ---- background image, multi-user --------------------------------------------
     wxBitmap* LoadBackgroundImage(const std::string& file);
@@ -250,6 +254,14 @@ public:
     // URLs asked of the web browser by requests that were cancelled: their late
     // deliveries are dropped, not opened as worlds.
     std::vector<std::string> m_abandonedUrls;
+    // What the world has had its hooks ask for since its requests were last cancelled
+    // (bounded by kMaxInlineRequests and kMaxTextureRequests), and the refusals told.
+    int m_nInlineRequestsMade = 0;
+    int m_nTextureRequestsMade = 0;
+    int m_nRefusalsTold = 0;
+    // While a fetched inline's file is read: the files it lies in, itself last, which the
+    // names inside it resolve against. Null while the world file itself is read.
+    const std::vector<std::string>* m_pReadChain = nullptr;
     world::ViewMouseHookup m_mouseHookup{this};
 
 private:

@@ -33,6 +33,18 @@ SoTexture2FetchURLCB* SoHookTexture2::getFetchURLCallBack() {
     return s_fetchCb;
 }
 
+void* SoHookTexture2::getFetchURLUserData() {
+    return s_fetchUserData;
+}
+
+SoHookTexture2::Lifted::Lifted() : m_cb(s_fetchCb), m_userData(s_fetchUserData) {
+    setFetchURLCallBack(nullptr, nullptr);
+}
+
+SoHookTexture2::Lifted::~Lifted() {
+    setFetchURLCallBack(m_cb, m_userData);
+}
+
 SbBool SoHookTexture2::readInstance(SoInput* in, unsigned short flags) {
     if (!s_fetchCb) return inherited::readInstance(in, flags);
 

@@ -24,6 +24,21 @@ public:
     // nullptr removes the hook.
     static void setFetchURLCallBack(SoTexture2FetchURLCB* cb, void* userData);
     static SoTexture2FetchURLCB* getFetchURLCallBack();
+    static void* getFetchURLUserData();
+
+    // The hook is off while one of these lives and back as it was when it goes: for
+    // handing one checked file to the library by name.
+    class Lifted {
+    public:
+        Lifted();
+        ~Lifted();
+        Lifted(const Lifted&) = delete;
+        Lifted& operator=(const Lifted&) = delete;
+
+    private:
+        SoTexture2FetchURLCB* m_cb;
+        void* m_userData;
+    };
 
     const char* getFileFormatName() const override { return "Texture2"; }
 

@@ -10,6 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     std::string ref = in.substr(0, nl);
     std::string current = nl == std::string::npos ? std::string() : in.substr(nl + 1);
     world::ResolvedUrl r = world::ResolveUrl(ref, current);
+    // A file from the network never names a local file, nor anything that is not a URL.
+    if (!world::IsLocalUrl(current)) {
+        if (r.kind == world::UrlKind::LocalFile || r.kind == world::UrlKind::LocalName)
+            std::abort();
+        if (r.kind != world::UrlKind::Refused && world::IsLocalUrl(r.text)) std::abort();
+    }
     // A relative result never loses the current URL's scheme and host.
     if (r.kind == world::UrlKind::Relative) {
         size_t scheme = current.find("://");

@@ -68,7 +68,9 @@ TEST_F(Downloads, InlineRequestsWaitForThePumpAndAttachOnePerTick) {
     a->ref();
     QueueInlineRequest(inlines, a, "a.wrl", kWorld, nullptr);
     QueueInlineRequest(inlines, b, "sub/b.wrl", kWorld, nullptr);
-    QueueInlineRequest(inlines, local, "file:///tmp/c.wrl", kWorld, nullptr);
+    // A local file, named by a local inline file of the world.
+    QueueInlineRequest(inlines, local, "file:///tmp/c.wrl", kWorld, nullptr,
+                       {kWorld, "/home/u/local.wrl"});
     // The request holds its own reference on the node.
     EXPECT_EQ(a->getRefCount(), 2);
     EXPECT_EQ(inlines[0]->m_state, REQUEST_WAITING);
@@ -127,6 +129,74 @@ TEST_F(Downloads, DeliveriesMatchTheFullUrl) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// A name inside an inline file resolves against that file; an inline already on its own
+// chain of files, one below the deepest level, and a local file named from the network
+// are not queued.
+TEST_F(Downloads, InlineChains) {
+    const std::string a = "http://h.example/w/sub/a.wrl", local = "file:///home/u/w.wrl";
+    std::vector<std::string> deep = {kWorld}, deeper;
+    for (size_t i = 1; i < kMaxInlineDepth; ++i)
+        deep.push_back("http://h.example/w/" + std::to_string(i) + ".wrl");
+    deeper = deep;
+    deeper.push_back("http://h.example/w/last.wrl");
+    struct {
+        const char* what;
+        const char* name;
+        std::vector<std::string> chain;
+        const char* file;  // queued, its own file (as names inside resolve); null: refused
+        const char* why;
+    } cases[] = {
+        {"nested relative", "b.wrl", {kWorld, a}, "http://h.example/w/sub/b.wrl", ""},
+        {"nested from the root", "/b.wrl", {kWorld, a}, "http://h.example/b.wrl", ""},
+        {"the world itself", "world.wrl", {}, nullptr, "itself"},
+        {"itself", "a.wrl", {kWorld, a}, nullptr, "itself"},
+        {"a and b", "../a.wrl", {kWorld, a, "http://h.example/w/sub/x/b.wrl"}, nullptr, "itself"},
+        {"a file: URL and its path", "file://localhost/home/u/w.wrl", {local}, nullptr, "itself"},
+        {"a plain path", "/home/u/w.wrl", {"/home/u/w.wrl"}, nullptr, "itself"},
+        {"a relative name and the file: world", "w.wrl", {local}, nullptr, "itself"},
+        {"32 levels", "x.wrl", deep, "http://h.example/w/x.wrl", ""},
+        {"33 levels", "x.wrl", deeper, nullptr, "32 levels"},
+        {"file: from the network", "file:///etc/passwd", {}, nullptr, "local files"},
+        {"file: from a network inline of a local world",
+         "file:///etc/passwd",
+         {local, a},
+         nullptr,
+         "local files"},
+        {"file: from a local world", "file:///etc/passwd", {local}, "/etc/passwd", ""},
+        // Inside an inline read from a plain path, a relative name is a local file by it;
+        // the world file's own names keep the rules as they are.
+        {"inside a plain-path inline", "b.wrl", {"Test Url", "sub/a.wrl"}, "sub/b.wrl", ""},
+        {"inside a plain-path world", "b.wrl", {"/home/u/w.wrl"}, "/home/u/b.wrl", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const size_t before = inlines.size();
+        SoWWWInline* node = Inline(c.name);
+        node->ref();  // a refused node has no request to hold it
+        CUrlRequest* r = QueueInlineRequest(inlines, node, c.name, kWorld, nullptr, c.chain, &why);
+        node->unref();
+        if (!c.file) {
+            EXPECT_EQ(r, nullptr);
+            EXPECT_EQ(inlines.size(), before);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << why;
+        EXPECT_EQ(r->m_strFileUrl, c.file);
+        // A local file is read at once; a URL waits to be asked of the browser.
+        const bool local = c.file[0] != 'h';
+        EXPECT_EQ(r->m_state, local && std::string(c.what) != "inside a plain-path world"
+                                  ? REQUEST_READY
+                                  : REQUEST_WAITING);
+        if (r->m_state == REQUEST_READY) {
+            EXPECT_EQ(r->m_strLocalFile, c.file);
+        }
+        EXPECT_EQ(r->m_strBaseUrl, kWorld);  // the world it belongs to, for staleness
+        EXPECT_EQ(r->m_chain, c.chain.empty() ? std::vector<std::string>{kWorld} : c.chain);
+    }
+}
+
 TEST_F(Downloads, StaleRequestsAreDroppedAndMatchingGoesOn) {
     QueueInlineRequest(inlines, Inline("a.wrl"), "a.wrl", kWorld, nullptr);
     QueueInlineRequest(inlines, Inline("old.wrl"), "old.wrl", "http://h.example/old/world.wrl",
@@ -146,8 +216,7 @@ TEST_F(Downloads, StaleRequestsAreDroppedAndMatchingGoesOn) {
 TEST_F(Downloads, TextureRequests) {
     // Three textures with one URL are asked for once and all become ready from one delivery.
     for (int i = 0; i < 3; ++i)
-        ASSERT_NE(QueueTextureRequest(textures, Texture("t/sky.gif"), kWorld, nullptr, nullptr),
-                  nullptr);
+        ASSERT_NE(QueueTextureRequest(textures, Texture("t/sky.gif"), kWorld, nullptr), nullptr);
     EXPECT_EQ(asked, std::vector<std::string>{"http://h.example/w/t/sky.gif"});
     EXPECT_EQ(std::string(textures[0]->m_pNode->filename.getValue().getString()), "");
     EXPECT_TRUE(MatchTextureDelivery(textures, "http://h.example/w/t/sky.gif", "/cache/s", kWorld));
@@ -175,19 +244,22 @@ TEST_F(Downloads, TextureRequests) {
     EXPECT_EQ(decoded, 1);
     decoding = 0;
 
-    // Local files are ready at once; a name with another extension takes the hook away.
-    CTextureRequest* local =
-        QueueTextureRequest(textures, Texture("  file:///tmp/x.JPG"), kWorld, nullptr, nullptr);
+    // Local files of a local world are ready at once; from the network they are refused,
+    // the name emptied all the same. A name with another extension gets no image.
+    CTextureRequest* local = QueueTextureRequest(textures, Texture("  file:///tmp/x.JPG"),
+                                                 "file:///home/u/w.wrl", nullptr);
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(local->m_state, REQUEST_READY);
     EXPECT_EQ(local->m_strLocalFile, "/tmp/x.JPG");
-    bool hookRemoved = false;
+    std::string why;
+    SoTexture2* remote = Texture("  file:///tmp/x.JPG");
+    EXPECT_EQ(QueueTextureRequest(textures, remote, kWorld, nullptr, "", &why), nullptr);
+    EXPECT_NE(why.find("local files"), std::string::npos) << why;
+    EXPECT_EQ(std::string(remote->filename.getValue().getString()), "");
     SoTexture2* bmp = Texture("wood.bmp");
-    EXPECT_EQ(QueueTextureRequest(textures, bmp, kWorld, nullptr, [&] { hookRemoved = true; }),
-              nullptr);
-    EXPECT_TRUE(hookRemoved);
+    EXPECT_EQ(QueueTextureRequest(textures, bmp, kWorld, nullptr), nullptr);
     EXPECT_EQ(std::string(bmp->filename.getValue().getString()), "");
-    EXPECT_EQ(QueueTextureRequest(textures, Texture(""), kWorld, nullptr, nullptr), nullptr);
+    EXPECT_EQ(QueueTextureRequest(textures, Texture(""), kWorld, nullptr), nullptr);
 
     SoTexture2* held = textures[0]->m_pNode;
     int refs = held->getRefCount();

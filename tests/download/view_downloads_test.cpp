@@ -204,8 +204,8 @@ TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode) {
         g_view->OnUrlDownloaded(g_asked[3], Delivered(Example("textured-inline.wrl"), "block.wrl")),
         1);
 
-    // One texture per tick, newest first: the SGI RGB file goes to the library by name
-    // and takes the hook with it.
+    // One texture per tick, newest first: the SGI RGB file goes to the library by name,
+    // and the hook is back at once.
     Tick();
     SoTexture2* rgb = Textures()[2];
     EXPECT_NE(std::string(rgb->filename.getValue().getString()).find("tiles.rgb"),
@@ -214,7 +214,8 @@ TEST_F(ViewDownloads, ReadQueuesDeliveriesMatchAndTicksAttachAndDecode) {
     int nc = 0;
     rgb->image.getValue(size, nc);
     EXPECT_EQ(size, SbVec2s(64, 64));
-    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
+    EXPECT_EQ(SoHookTexture2::getFetchURLUserData(), g_view);
     // The inline was attached on that tick in both its places, with one shared root.
     EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
 
@@ -292,33 +293,45 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests) {
     EXPECT_EQ(g_asked.size(), asked + 1);
     EXPECT_TRUE(g_view->m_textureRequests.empty());
     EXPECT_TRUE(g_view->m_inlineRequests.empty());
-    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    // The texture hook stays the view's: the library never reads a name by itself.
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
 }
 
-// A name without a texture extension takes the hook away: that texture stays empty and
-// the library reads the later ones itself (a BMP through the system's own reader).
-TEST_F(ViewDownloads, OtherTextureNamesLeaveTheRestToTheSceneLibrary) {
+// A name without a texture extension gets no image, and the hook stays: the library reads
+// no texture name by itself, neither that one nor a later one (of a local world as of one
+// from the network), and the later ones are fetched as ever.
+TEST_F(ViewDownloads, OtherTextureNamesGetNoImageAndTheHookStays) {
     WriteFile(g_dir + "/wood.bmp", ReadFile(Example("textures/wood.bmp")));
     WriteFile(g_dir + "/sky.bmp", ReadFile(Example("textures/sky.bmp")));
-    ASSERT_EQ(Load("w3.wrl", Tex("wood.bmp") + Tex("sky.bmp") + Tex("x.gif")), 1);
-    EXPECT_TRUE(g_asked.empty());
-    EXPECT_TRUE(g_view->m_textureRequests.empty());
-    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
-    const std::vector<SoTexture2*> t = Textures();
-    ASSERT_EQ(t.size(), 3u);
-    SbVec2s size;
-    int nc = 0;
-    EXPECT_STREQ(t[0]->filename.getValue().getString(), "");
-    t[0]->image.getValue(size, nc);
-    EXPECT_EQ(size, SbVec2s(0, 0));
-    t[1]->image.getValue(size, nc);
-    EXPECT_EQ(size, SbVec2s(32, 16));  // read by the library from its name
-    EXPECT_STREQ(t[2]->filename.getValue().getString(), "x.gif");
+    for (const std::string& url : {std::string(kWorldUrl), "file://" + g_dir + "/w3.wrl"}) {
+        SCOPED_TRACE(url);
+        g_asked.clear();
+        ASSERT_EQ(Load("w3.wrl", Tex("wood.bmp") + Tex(g_dir + "/sky.bmp") + Tex("x.gif"), url), 1);
+        EXPECT_EQ(g_asked.size(), 1u);
+        ASSERT_EQ(g_view->m_textureRequests.size(), 1u);
+        EXPECT_NE(g_view->m_textureRequests[0]->m_strUrl.find("/x.gif"), std::string::npos);
+        EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
+        const std::vector<SoTexture2*> t = Textures();
+        ASSERT_EQ(t.size(), 3u);
+        for (SoTexture2* texture : t) {
+            SbVec2s size;
+            int nc = 0;
+            EXPECT_STREQ(texture->filename.getValue().getString(), "");
+            texture->image.getValue(size, nc);
+            EXPECT_EQ(size, SbVec2s(0, 0));
+        }
+    }
 }
 
 TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld) {
     const std::string sky = Example("textures/sky.bmp");
-    ASSERT_EQ(Load("bg1.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
+    // A world from the network names no local file, not even for its background.
+    ASSERT_EQ(Load("bg0.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
+    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+
+    ASSERT_EQ(Load("bg1.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }",
+                   "file://" + g_dir + "/bg1.wrl"),
+              1);
     ASSERT_NE(g_view->m_pBackgroundBitmap, nullptr);
     EXPECT_EQ(g_view->m_pBackgroundBitmap->GetWidth(), 96);
     EXPECT_EQ(g_view->m_pBackgroundBitmap->GetHeight(), 48);
@@ -326,14 +339,18 @@ TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld) {
     EXPECT_EQ(g_view->m_nBackgroundHeight, 16);
 
     // The second node wins, and when it does not load there is none.
-    ASSERT_EQ(Load("bg2.wrl", "DEF BackgroundImage Info { string \"" + sky +
-                                  "\" } DEF BackgroundImage Info { string \"" + g_dir +
-                                  "/none.gif\" } Cube { }"),
-              1);
+    ASSERT_EQ(
+        Load("bg2.wrl",
+             "DEF BackgroundImage Info { string \"" + sky +
+                 "\" } DEF BackgroundImage Info { string \"" + g_dir + "/none.gif\" } Cube { }",
+             "Test Url"),
+        1);
     EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
-    ASSERT_EQ(Load("bg3.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
+    ASSERT_EQ(Load("bg3.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }",
+                   g_dir + "/bg3.wrl"),
+              1);
     EXPECT_NE(g_view->m_pBackgroundBitmap, nullptr);
-    ASSERT_EQ(Load("bg4.wrl", "Cube { }"), 1);
+    ASSERT_EQ(Load("bg4.wrl", "Cube { }", "Test Url"), 1);
     EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
 }
 

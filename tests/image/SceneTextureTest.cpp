@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoTexture2.h>
 
@@ -66,11 +68,14 @@ TEST_F(SceneTexture, GifAndJpegGoIntoTheImageFieldBottomRowFirst) {
     for (auto& c : cases) {
         SoTexture2* tex = new SoTexture2;
         tex->ref();
-        bool hookRemoved = false;
-        EXPECT_EQ(
-            world::DecodeTextureFile(tex, dir.Write(c.name, c.file), [&] { hookRemoved = true; }),
-            TextureDecodeResult::Decoded);
-        EXPECT_FALSE(hookRemoved);
+        bool hookLifted = false;
+        EXPECT_EQ(world::DecodeTextureFile(tex, dir.Write(c.name, c.file),
+                                           [&](const std::function<void()>& handOver) {
+                                               hookLifted = true;
+                                               handOver();
+                                           }),
+                  TextureDecodeResult::Decoded);
+        EXPECT_FALSE(hookLifted);
         int w, h, nc;
         Bytes field = ImageField(tex, &w, &h, &nc);
         EXPECT_EQ(w, c.w);
@@ -97,13 +102,18 @@ TEST_F(SceneTexture, OtherKinds) {
               TextureDecodeResult::Failed);
     int w, h, nc;
     EXPECT_TRUE(ImageField(tex, &w, &h, &nc).empty());
-    // SGI RGB: the hook goes first, then the library is given the name.
+    // SGI RGB: the library is given the name inside the hook's lifting, and only then.
     std::string rgb = dir.path + "/wall.rgb";
-    std::string seenWhenRemoved;
-    EXPECT_EQ(world::DecodeTextureFile(
-                  tex, rgb, [&] { seenWhenRemoved = tex->filename.getValue().getString(); }),
+    std::string beforeHandOver, afterHandOver;
+    EXPECT_EQ(world::DecodeTextureFile(tex, rgb,
+                                       [&](const std::function<void()>& handOver) {
+                                           beforeHandOver = tex->filename.getValue().getString();
+                                           handOver();
+                                           afterHandOver = tex->filename.getValue().getString();
+                                       }),
               TextureDecodeResult::ToSceneLibrary);
-    EXPECT_EQ(seenWhenRemoved, "");
+    EXPECT_EQ(beforeHandOver, "");
+    EXPECT_EQ(afterHandOver, rgb);
     EXPECT_EQ(std::string(tex->filename.getValue().getString()), rgb);
     tex->unref();
 }
@@ -116,7 +126,7 @@ TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     SoTexture2* tex = new SoTexture2;
     tex->ref();
-    EXPECT_EQ(world::DecodeTextureFile(tex, rgb, [] {}), TextureDecodeResult::ToSceneLibrary);
+    EXPECT_EQ(world::DecodeTextureFile(tex, rgb, nullptr), TextureDecodeResult::ToSceneLibrary);
     int w, h, nc;
     Bytes field = ImageField(tex, &w, &h, &nc);
     EXPECT_EQ(w, 6);

@@ -296,8 +296,11 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld) {
         EXPECT_EQ(Viewer()->m_pScene, shown);
         EXPECT_EQ(g_view->m_turnFactor, depth);
     }
-    // A failed read leaves no fetch hook pointing at nodes that are gone.
-    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), nullptr);
+    // A failed read leaves no request pointing at nodes that are gone; the texture hook
+    // stays the view's, so the library reads no texture name by itself.
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
+    EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
     // The old world still draws.
     g_view->Refresh(false);
     PumpFor(50);

@@ -136,12 +136,43 @@ template class CNodeRequest<SoTexture2>;
 
 namespace world {
 
+// A name met in the file whose URL is base. The world file's names follow the rules of
+// ResolveUrl as they stand; inside an inline file read from a plain local path (no URL of
+// its own), a relative name is the local file next to it.
+ResolvedUrl ResolveIn(const std::string& name, const std::string& base, bool inlineFile) {
+    ResolvedUrl r = ResolveUrl(name, base);
+    if (inlineFile && r.kind == UrlKind::Relative && IsLocalUrl(base) &&
+        FileUrlToPath(base).empty())
+        r.kind = UrlKind::LocalName;
+    return r;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const std::string pa = FileUrlToPath(a), pb = FileUrlToPath(b);
+    return (pa.empty() ? a : pa) == (pb.empty() ? b : pb);
+}
+
 CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,
-                                const std::string& currentUrl, NPP instance) {
-    auto* req = new CUrlRequest(node, currentUrl, instance);
+                                const std::string& worldUrl, NPP instance,
+                                const std::vector<std::string>& chain, std::string* refusal) {
+    std::vector<std::string> files = chain.empty() ? std::vector<std::string>{worldUrl} : chain;
+    const ResolvedUrl r = ResolveIn(fullUrl, files.back(), files.size() > 1);
+    auto refuse = [&](const std::string& why) -> CUrlRequest* {
+        if (refusal) *refusal = why;
+        return nullptr;
+    };
+    if (r.kind == UrlKind::Refused)
+        return refuse("a file from the network may not name local files");
+    for (const std::string& f : files)
+        if (SameFile(f, r.text)) return refuse("it includes itself");
+    if (files.size() > kMaxInlineDepth)
+        return refuse("it lies below " + std::to_string(kMaxInlineDepth) + " levels of inlines");
+
+    auto* req = new CUrlRequest(node, worldUrl, instance);
     req->m_strUrl = fullUrl;
+    req->m_chain = std::move(files);
+    req->m_strFileUrl = r.text;
     queue.push_back(req);
-    ResolvedUrl r = ResolveUrl(fullUrl, currentUrl);
     switch (r.kind) {
         case UrlKind::LocalFile:
         case UrlKind::LocalName:
@@ -152,6 +183,8 @@ CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std
         case UrlKind::Relative:
             req->m_strUrl = r.text;
             if (!CopyFromDuplicate(queue, req)) req->m_state = REQUEST_WAITING;
+            break;
+        case UrlKind::Refused:
             break;
     }
     return req;
@@ -166,22 +199,23 @@ static bool HasTextureExtension(const std::string& name) {
 }
 
 CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
-                                     const std::string& currentUrl, NPP instance,
-                                     const std::function<void()>& removeHook) {
+                                     const std::string& worldUrl, NPP instance,
+                                     const std::string& baseUrl, std::string* refusal) {
     if (!node) return nullptr;
     const std::string name = node->filename.getValue().getString();
     if (name.empty()) return nullptr;
-    if (!HasTextureExtension(name)) {
-        // The library reads this one and every later texture itself, from their names.
-        if (removeHook) removeHook();
-        node->filename.setValue("");
+    // The library reads nothing of this name now, whatever becomes of it.
+    node->filename.setValue("");
+    if (!HasTextureExtension(name)) return nullptr;
+    const std::string text = TrimLeadingBlanks(name);
+    ResolvedUrl r =
+        ResolveIn(text, TrimLeadingBlanks(baseUrl.empty() ? worldUrl : baseUrl), !baseUrl.empty());
+    if (r.kind == UrlKind::Refused) {
+        if (refusal) *refusal = "a file from the network may not name local files";
         return nullptr;
     }
-    node->filename.setValue("");
-    auto* req = new CTextureRequest(node, currentUrl, instance);
+    auto* req = new CTextureRequest(node, worldUrl, instance);
     queue.push_back(req);
-    const std::string text = TrimLeadingBlanks(name);
-    ResolvedUrl r = ResolveUrl(text, TrimLeadingBlanks(currentUrl));
     switch (r.kind) {
         case UrlKind::LocalFile:
             req->m_strUrl = text;
@@ -196,6 +230,8 @@ CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
         case UrlKind::Relative:
             req->m_strUrl = r.text;
             if (!CopyFromDuplicate(queue, req)) req->StartDownload();
+            break;
+        case UrlKind::Refused:
             break;
     }
     return req;

@@ -18,6 +18,12 @@ enum RequestState : int16_t { REQUEST_STARTED = 0, REQUEST_READY = 3, REQUEST_WA
 
 namespace world {
 
+// Bounds on what one world may have fetched: nesting of inlines (the world's own inlines
+// are the first level) and the requests its hooks make.
+constexpr size_t kMaxInlineDepth = 32;
+constexpr int kMaxInlineRequests = 4096;
+constexpr int kMaxTextureRequests = 4096;
+
 // How requests ask the web browser for a URL (NPN_GetURL with no target in the plug-in;
 // tests put their own here). Null: nothing is asked.
 using GetUrlFunction = std::function<void(NPP instance, const std::string& url)>;
@@ -50,6 +56,11 @@ public:
 class CUrlRequest : public CNodeRequest<SoWWWInline> {
 public:
     using CNodeRequest::CNodeRequest;
+    // The files the inline lies in: the world's URL first, the file that names it last.
+    std::vector<std::string> m_chain;
+    // The inline's own file as the names inside it resolve against it: its URL, or its
+    // local path.
+    std::string m_strFileUrl;
 };
 
 // One texture download (the URL is the node's file name).
@@ -63,21 +74,34 @@ namespace world {
 using InlineQueue = std::vector<CUrlRequest*>;
 using TextureQueue = std::vector<CTextureRequest*>;
 
-// The inline hook's work: appends a request for the node, whose full URL is fullUrl,
-// made against currentUrl. A file: URL or a plain local name is ready at once; anything
-// else waits for the inline pump unless an earlier request for the same URL lends its
-// state and file.
+// The inline hook's work: appends a request for the node, whose full URL is fullUrl.
+// chain holds the files the node lies in, the world's URL first and the file that names
+// it last (empty: the world file itself, {worldUrl}); the name resolves against that last
+// one (inside an inline file read from a plain local path, a relative name is a local
+// file next to it). A file: URL or a plain local name is ready at once; anything else waits for the
+// inline pump unless an earlier request for the same URL lends its state and file.
+// Nothing is queued (null, and why in *refusal) for a local file named from the network,
+// for a file that is already one of its own chain, or below kMaxInlineDepth levels.
 CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,
-                                const std::string& currentUrl, NPP instance);
+                                const std::string& worldUrl, NPP instance,
+                                const std::vector<std::string>& chain = {},
+                                std::string* refusal = nullptr);
 
-// The texture hook's work, on the node's file name. A name with a texture extension
-// (".rgb", ".RGB", ".GIF", ".gif", ".JPG", ".jpg", ".FIF", ".fif") is emptied, so the
-// library reads nothing now, and becomes a request that is asked of the web browser at
-// once (or is ready at once for a local file). Any other non-empty name: removeHook is
-// called first, then the name is emptied, and null is returned.
+// The texture hook's work, on the node's file name, met in the inline file at baseUrl
+// (empty: in the world file, at worldUrl). A name with a texture extension (".rgb", ".RGB", ".GIF",
+// ".gif", ".JPG", ".jpg", ".FIF", ".fif") is emptied, so the library reads nothing now, and
+// becomes a request that is asked of the web browser at once (or is ready at once for a
+// local file). Any other non-empty name is emptied too and gets no image (the hook stays:
+// the library never reads a texture name itself), and so is a local file named from the
+// network (why in *refusal); both give null.
 CTextureRequest* QueueTextureRequest(TextureQueue& queue, SoTexture2* node,
-                                     const std::string& currentUrl, NPP instance,
-                                     const std::function<void()>& removeHook);
+                                     const std::string& worldUrl, NPP instance,
+                                     const std::string& baseUrl = std::string(),
+                                     std::string* refusal = nullptr);
+
+// Whether two names from a chain of inline files name the same file (a file: URL and its
+// path are one).
+bool SameFile(const std::string& a, const std::string& b);
 
 // A delivered file. Every request whose URL is the delivered URL becomes ready with the
 // file (a texture request that is ready already keeps its file). Requests of an earlier

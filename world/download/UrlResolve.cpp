@@ -75,7 +75,24 @@ std::string RemoveDotSegments(const std::string& path) {
     return out;
 }
 
+// The length of the URL scheme at the start of s, with its ":" (RFC 3986: a letter, then
+// letters, digits, "+", "-" or "."); 0 when s starts with none.
+size_t SchemeLength(const std::string& s, size_t at) {
+    if (at >= s.size() || !std::isalpha(static_cast<unsigned char>(s[at]))) return 0;
+    for (size_t i = at + 1; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == ':') return i + 1 - at;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return 0;
+    }
+    return 0;
+}
+
 }  // namespace
+
+bool IsLocalUrl(const std::string& url) {
+    const size_t at = SkipBlanks(url);
+    return StartsWithNoCase(url, at, "file:") || SchemeLength(url, at) == 0;
+}
 
 std::string FileUrlToPath(const std::string& url) {
     size_t at = SkipBlanks(url);
@@ -94,29 +111,35 @@ std::string FileUrlToPath(const std::string& url) {
     return PercentDecode(rest);
 }
 
-ResolvedUrl ResolveUrl(const std::string& url, const std::string& currentUrl) {
-    size_t at = SkipBlanks(url);
-    if (StartsWithNoCase(url, at, "file:")) return {UrlKind::LocalFile, FileUrlToPath(url)};
-    if (url.find("http") != std::string::npos) return {UrlKind::Absolute, url};
-    size_t lastSlash = currentUrl.rfind('/');
-    if (lastSlash == std::string::npos) return {UrlKind::LocalName, url};
+ResolvedUrl ResolveUrl(const std::string& url, const std::string& base) {
+    const bool local = IsLocalUrl(base);
+    const size_t at = SkipBlanks(url);
+    if (StartsWithNoCase(url, at, "file:"))
+        return local ? ResolvedUrl{UrlKind::LocalFile, FileUrlToPath(url)}
+                     : ResolvedUrl{UrlKind::Refused, url};
+    if (url.find("http") != std::string::npos) {
+        if (local) return {UrlKind::Absolute, url};
+        if (SchemeLength(url, at) > 0) return {UrlKind::Absolute, url.substr(at)};
+    }
+    size_t lastSlash = base.rfind('/');
+    if (lastSlash == std::string::npos) return {local ? UrlKind::LocalName : UrlKind::Refused, url};
 
-    // The base is the current URL's folder; its root is the host's "/" (or the first "/"
+    // The base is the base URL's folder; its root is the host's "/" (or the first "/"
     // of a plain path).
-    std::string base = currentUrl.substr(0, lastSlash + 1);
+    std::string folder = base.substr(0, lastSlash + 1);
     size_t root = 0;
-    size_t scheme = base.find("://");
+    size_t scheme = folder.find("://");
     if (scheme != std::string::npos) {
-        root = base.find('/', scheme + 3);
+        root = folder.find('/', scheme + 3);
         if (root == std::string::npos) {  // "http://host" with no path cannot end in "/"
-            base += '/';
-            root = base.size() - 1;
+            folder += '/';
+            root = folder.size() - 1;
         }
     } else {
-        root = base.find('/');
+        root = folder.find('/');
     }
-    std::string prefix = base.substr(0, root);
-    std::string path = base.substr(root);
+    std::string prefix = folder.substr(0, root);
+    std::string path = folder.substr(root);
 
     // Only the path part of the reference takes part in dot-segment removal.
     size_t tail = url.find_first_of("?#");

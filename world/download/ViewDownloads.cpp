@@ -6,6 +6,7 @@
 #include <wx/bitmap.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
@@ -14,17 +15,18 @@
 #include "world/ViewReadiness.h"
 #include "world/download/DownloadRequests.h"
 #include "world/download/InlineAttach.h"
+#include "world/download/RequestFile.h"
+#include "world/download/UrlResolve.h"
 #include "world/image/BackgroundBitmap.h"
+#include "world/image/ImageDecode.h"
 #include "world/image/TextureDecode.h"
 
 namespace {
 
 // Deliveries still owed for cancelled requests are remembered up to this many URLs.
 constexpr size_t kMaxAbandonedUrls = 256;
-
-void RemoveTextureHook() {
-    SoHookTexture2::setFetchURLCallBack(nullptr, nullptr);
-}
+// Refusals told on stderr per world; a world that names thousands tells the first few.
+constexpr int kMaxRefusalsTold = 16;
 
 // The URLs that cancelled requests had asked of the web browser and not yet received.
 // The browser still delivers them; each such delivery is dropped once instead of being
@@ -49,15 +51,49 @@ NPP InstanceOf(const CDunelView& view) {
 
 }  // namespace
 
+void CDunelView::TellRefusal(const char* what, const std::string& name, const std::string& why) {
+    if (m_nRefusalsTold > kMaxRefusalsTold) return;
+    if (++m_nRefusalsTold > kMaxRefusalsTold)
+        std::fprintf(stderr, "tolmen: further names of %s are not fetched, without a word\n",
+                     m_strCurrentUrl.c_str());
+    else
+        std::fprintf(stderr, "tolmen: the %s \"%s\" is not fetched: %s\n", what, name.c_str(),
+                     why.c_str());
+}
+
 void CDunelView::OnFetchInline(SoWWWInline* node) {
     if (!node) return;
-    world::QueueInlineRequest(m_inlineRequests, node, node->getFullURLName().getString(),
-                              m_strCurrentUrl, InstanceOf(*this));
+    const std::string url = node->getFullURLName().getString();
+    if (m_nInlineRequestsMade >= world::kMaxInlineRequests) {
+        TellRefusal("inline", url,
+                    "the world has asked for " + std::to_string(world::kMaxInlineRequests));
+        return;
+    }
+    std::string why;
+    if (world::QueueInlineRequest(m_inlineRequests, node, url, m_strCurrentUrl, InstanceOf(*this),
+                                  m_pReadChain ? *m_pReadChain : std::vector<std::string>{}, &why))
+        ++m_nInlineRequestsMade;
+    else
+        TellRefusal("inline", url, why);
 }
 
 void CDunelView::OnFetchTexture(SoTexture2* node) {
-    world::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
-                               RemoveTextureHook);
+    if (!node) return;
+    const std::string name = node->filename.getValue().getString();
+    if (m_nTextureRequestsMade >= world::kMaxTextureRequests) {
+        node->filename.setValue("");
+        if (!name.empty())
+            TellRefusal("texture", name,
+                        "the world has asked for " + std::to_string(world::kMaxTextureRequests));
+        return;
+    }
+    std::string why;
+    const std::string base = m_pReadChain ? m_pReadChain->back() : std::string();
+    if (world::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
+                                   base, &why))
+        ++m_nTextureRequestsMade;
+    else if (!why.empty())
+        TellRefusal("texture", name, why);
 }
 
 int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile) {
@@ -88,21 +124,45 @@ void CDunelView::PumpTextureRequests() {
 
 void CDunelView::AttachInline(CUrlRequest& req) {
     if (!req.m_pNode) return;
+    std::string why;
+    if (!world::IsRequestFile(req.m_strLocalFile, world::kMaxRequestFileBytes, &why)) {
+        std::fprintf(stderr, "tolmen: the inline %s is not read: %s\n", req.m_strUrl.c_str(),
+                     why.c_str());
+        return;
+    }
+    // The hooks are this view's while its inline is read (another view may have loaded
+    // since): the names inside reach this world's queues, resolved against the inline.
+    SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
+    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     if (world::IsSoundInline(req.m_strLocalFile)) {
-        SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
         world::ResetSoundInline(req.m_pNode);
         m_soundPlayer.SetFile(req.m_strLocalFile, nullptr);
         m_soundPlayer.Play();
         return;
     }
+    std::vector<std::string> chain = req.m_chain;
+    chain.push_back(req.m_strFileUrl);
+    const std::vector<std::string>* outer = m_pReadChain;
+    m_pReadChain = &chain;
     // A file that does not read leaves the inline empty; it is not offered again.
     SoNode* root = m_pViewer ? m_pViewer->GetScene() : nullptr;
-    if (world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile)) Refresh(false);
+    const bool attached = world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile);
+    m_pReadChain = outer;
+    if (attached) Refresh(false);
 }
 
 void CDunelView::DecodeTexture(CTextureRequest& req) {
-    const world::TextureDecodeResult r =
-        world::DecodeTextureFile(req.m_pNode, req.m_strLocalFile, RemoveTextureHook);
+    std::string why;
+    if (!world::IsRequestFile(req.m_strLocalFile, world::kMaxImageFileBytes, &why)) {
+        std::fprintf(stderr, "tolmen: the texture %s is not read: %s\n", req.m_strUrl.c_str(),
+                     why.c_str());
+        return;
+    }
+    const world::TextureDecodeResult r = world::DecodeTextureFile(
+        req.m_pNode, req.m_strLocalFile, [](const std::function<void()>& handOver) {
+            SoHookTexture2::Lifted lifted;
+            handOver();
+        });
     if (r == world::TextureDecodeResult::Decoded || r == world::TextureDecodeResult::ToSceneLibrary)
         Refresh(false);
 }
@@ -111,18 +171,30 @@ void CDunelView::CancelInlineRequests() {
     SoWWWInline::setFetchURLCallBack(nullptr, nullptr);
     RememberOutstanding(m_inlineRequests, m_abandonedUrls);
     world::CancelInlineQueue(m_inlineRequests);
+    m_nInlineRequestsMade = 0;
+    m_nRefusalsTold = 0;
 }
 
 void CDunelView::CancelTextureRequests() {
-    RemoveTextureHook();
+    // The texture hook stays: without it the library would read texture names itself,
+    // from anywhere on the disk.
+    SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     RememberOutstanding(m_textureRequests, m_abandonedUrls);
     world::CancelTextureQueue(m_textureRequests);
+    m_nTextureRequestsMade = 0;
+    m_nRefusalsTold = 0;
 }
 
 wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
     // The old bitmap goes whether or not the new one loads.
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;
+    // The name is a file on this machine: only a local world may name one.
+    if (!world::IsLocalUrl(m_strCurrentUrl)) {
+        std::fprintf(stderr, "tolmen: the background image \"%s\" is not read: %s\n", file.c_str(),
+                     "a world from the network may not name local files");
+        return nullptr;
+    }
     int w = 0, h = 0;
     wxBitmap* bitmap = world::LoadBackgroundBitmap(file, &w, &h);
     if (bitmap) {

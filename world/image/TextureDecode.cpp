@@ -66,17 +66,22 @@ bool DecodeTextureImage(SoTexture2* node, const std::string& localFile, TextureF
 }
 
 TextureDecodeResult DecodeTextureFile(SoTexture2* node, const std::string& localFile,
-                                      const std::function<void()>& removeTextureHook) {
+                                      const HookLift& liftHook) {
     if (!node) return TextureDecodeResult::Failed;
     TextureFileKind kind = TextureKindOf(localFile);
     switch (kind) {
         case TextureFileKind::Unknown:
             node->filename.setValue("");
             return TextureDecodeResult::NoKind;
-        case TextureFileKind::SgiRgb:
-            if (removeTextureHook) removeTextureHook();
-            node->filename.setValue(localFile.c_str());
+        case TextureFileKind::SgiRgb: {
+            // Only this one file: the hook is back before any other name is read.
+            const auto handOver = [&] { node->filename.setValue(localFile.c_str()); };
+            if (liftHook)
+                liftHook(handOver);
+            else
+                handOver();
             return TextureDecodeResult::ToSceneLibrary;
+        }
         case TextureFileKind::Fif:  // accepted by name; there is no decoder
             return TextureDecodeResult::Failed;
         default:

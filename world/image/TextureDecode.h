@@ -16,17 +16,20 @@ TextureFileKind TextureKindOf(const std::string& localFile);
 
 enum class TextureDecodeResult {
     NoKind,          // the name has no known extension: filename emptied, nothing read
-    ToSceneLibrary,  // SGI RGB: the hook was removed and filename set, the library reads it
+    ToSceneLibrary,  // SGI RGB: filename set with the hook lifted, the library read it
     Decoded,         // GIF or JPEG decoded into the node's image field: redraw the view
     Failed,          // GIF, JPEG or FIF that gave no image: the node is left as it was
 };
 
-// The decoding core of the view's DecodeTexture. removeTextureHook must take the view's
-// texture file-name hook off SoTexture2 before the file name is handed to the library
-// (setting the name calls the hook). The image field's first row is the picture's
-// bottom row.
+// Runs handOver (which gives the library a file name) with the view's texture file-name
+// hook lifted, and puts the hook back after it.
+using HookLift = std::function<void(const std::function<void()>& handOver)>;
+
+// The decoding core of the view's DecodeTexture. An SGI RGB file is handed to the library
+// by name inside liftHook (null: without lifting anything). The image field's first row
+// is the picture's bottom row.
 TextureDecodeResult DecodeTextureFile(SoTexture2* node, const std::string& localFile,
-                                      const std::function<void()>& removeTextureHook);
+                                      const HookLift& liftHook);
 
 // Decodes a GIF or JPEG file into node->image (3 components, bottom row first).
 bool DecodeTextureImage(SoTexture2* node, const std::string& localFile, TextureFileKind kind);

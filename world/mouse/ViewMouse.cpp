@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <Inventor/SoPath.h>
@@ -267,12 +268,19 @@ std::string CDunelView::PickAnchor(int x, int y) {
 }
 
 const std::string& CDunelView::ResolveAnchorUrl(const std::string& url) {
-    m_strResolvedAnchorUrl = world::ResolveUrl(url, m_strCurrentUrl).text;
+    const world::ResolvedUrl r = world::ResolveUrl(url, m_strCurrentUrl);
+    // A world from the network cannot send the browser to a local file.
+    m_strResolvedAnchorUrl = r.kind == world::UrlKind::Refused ? std::string() : r.text;
     return m_strResolvedAnchorUrl;
 }
 
 void CDunelView::FollowAnchor(const std::string& url) {
     const std::string resolved = ResolveAnchorUrl(url);
+    if (resolved.empty()) {
+        std::fprintf(stderr, "tolmen: the anchor \"%s\" is not followed: %s\n", url.c_str(),
+                     "a world from the network may not name local files");
+        return;
+    }
     m_szAnchorUrl = resolved;
     if (m_pViewer) {
         m_pViewer->StopSpin();
