@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -28,6 +29,26 @@ std::string Trim(const std::string& s) {
 
 // Files larger than this are not INI files we wrote; refuse rather than eat memory.
 constexpr std::streamoff kMaxIniBytes = 16 * 1024 * 1024;
+
+// The file a save must replace: path itself, or, when path is a symbolic link (or a chain
+// of them), the file it leads to, which need not exist yet. Empty for a loop.
+std::string SaveTarget(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(at.c_str(), buf.data(), buf.size());
+        if (n < 0 || size_t(n) >= buf.size()) return std::string();
+        std::string to(buf.data(), size_t(n));
+        // A relative link is relative to the folder that holds it.
+        const size_t slash = at.rfind('/');
+        if (to.empty() || to[0] != '/')
+            to = (slash == std::string::npos ? "" : at.substr(0, slash + 1)) + to;
+        at = to;
+    }
+    return std::string();
+}
 
 }  // namespace
 
@@ -107,7 +128,11 @@ std::string IniFile::Serialize() const {
 
 bool IniFile::Save() const {
     if (m_path.empty()) return false;
-    std::string tmp = m_path + ".tmpXXXXXX";
+    // Written beside the file the name leads to and renamed over it, so that a symbolic
+    // link stays a link to the user's own file.
+    const std::string target = SaveTarget(m_path);
+    if (target.empty()) return false;
+    std::string tmp = target + ".tmpXXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());  // mode 0600
@@ -115,7 +140,7 @@ bool IniFile::Save() const {
     // Keep the mode of an existing file when it is stricter or looser on purpose;
     // new files stay 0600.
     struct stat st;
-    if (stat(m_path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+    if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
     std::string text = Serialize();
     const char* p = text.data();
     size_t left = text.size();
@@ -132,7 +157,7 @@ bool IniFile::Save() const {
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    if (ok && rename(name.data(), m_path.c_str()) != 0) ok = false;
+    if (ok && rename(name.data(), target.c_str()) != 0) ok = false;
     if (!ok) unlink(name.data());
     return ok;
 }

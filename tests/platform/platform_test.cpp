@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -80,6 +82,47 @@ TEST(IniFile, SaveIsPrivateAtomicAndRoundTrips) {
     EXPECT_EQ(ReadAll(path), "[Options]\nPort=8080\n");
     // No temp files are left behind.
     EXPECT_EQ(system(("test $(ls " + dir + " | wc -l) -eq 1").c_str()), 0);
+}
+
+// A symbolic link stays a link: the save replaces the file it leads to, written beside
+// that file (so the rename never crosses folders), whichever way the link is made.
+TEST(IniFile, SaveFollowsSymbolicLinks) {
+    const std::string dir = TempDir();
+    ASSERT_EQ(mkdir((dir + "/real").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/conf").c_str(), 0700), 0);
+    struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        std::string target;  // the file that must hold the text; empty: the save fails
+    } cases[] = {
+        {"absolute", {{"conf/a.ini", dir + "/real/a.ini"}}, "real/a.ini"},
+        {"relative", {{"conf/b.ini", "../real/b.ini"}}, "real/b.ini"},
+        {"two links", {{"conf/c.ini", "c2.ini"}, {"conf/c2.ini", "../real/c.ini"}}, "real/c.ini"},
+        {"to a file not made yet", {{"conf/d.ini", "../real/d.ini"}}, "real/d.ini"},
+        {"a loop", {{"conf/e.ini", "e2.ini"}, {"conf/e2.ini", "e.ini"}}, ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& l : c.links)
+            ASSERT_EQ(symlink(l.second.c_str(), (dir + "/" + l.first).c_str()), 0);
+        const std::string name = dir + "/" + c.links.front().first;
+        const bool saved = platform::WriteProfileString(name, "Options", "Proxy", "p");
+        for (auto& l : c.links) {
+            struct stat st;
+            ASSERT_EQ(lstat((dir + "/" + l.first).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.first;
+        }
+        if (c.target.empty()) {
+            EXPECT_FALSE(saved);
+            continue;
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ReadAll(dir + "/" + c.target), "[Options]\nProxy=p\n");
+        EXPECT_EQ(platform::GetProfileString(name, "Options", "Proxy"), "p");
+    }
+    // Nothing was left beside the targets or the links.
+    EXPECT_EQ(system(("test $(ls " + dir + "/real | wc -l) -eq 4").c_str()), 0);
+    EXPECT_EQ(system(("test $(ls " + dir + "/conf | wc -l) -eq 7").c_str()), 0);
 }
 
 TEST(IniFile, UnreadableFileIsNeitherLostNorOverwritten) {
