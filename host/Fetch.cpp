@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ FetchResult FetchFile(const std::string& url, const std::string& dir, const Fetc
         r.error = "not a local file URL";
         return r;
     }
-    int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not hold the worker (and the host's exit) in open().
+    int in = open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) {
         r.error = std::string("cannot open ") + src + ": " + std::strerror(errno);
         return r;
@@ -166,8 +168,10 @@ FetchResult FetchHttp(const std::string& url, const std::string& dir, const Fetc
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutS);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutS);
+    // A server that drips, or never ends, is cut off.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.deadlineS);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerS);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedWindowS);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "tolmen-host/1.0");
@@ -213,6 +217,20 @@ FetchResult FetchHttp(const std::string& url, const std::string& dir, const Fetc
 
 }  // namespace
 
+FetchLimits HostFetchLimits() {
+    FetchLimits limits;
+    auto shorten = [](const char* name, long& value) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) return;
+        char* end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        if (*end == '\0' && n > 0 && n < value) value = n;
+    };
+    shorten("TOLMEN_TEST_FETCH_DEADLINE_S", limits.deadlineS);
+    shorten("TOLMEN_TEST_FETCH_LOW_SPEED_WINDOW_S", limits.lowSpeedWindowS);
+    return limits;
+}
+
 void FetchGlobalInit() {
     static bool done = false;
     if (!done) {
@@ -256,6 +274,58 @@ std::string MakePrivateDir(const std::string& prefix) {
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return std::string();
     return buf.data();
+}
+
+namespace {
+
+constexpr const char* kOwnerLock = "owner.lock";
+
+std::string TempBase() {
+    const char* t = std::getenv("TMPDIR");
+    return t && *t ? t : "/tmp";
+}
+
+}  // namespace
+
+std::string MakeOwnedDir(const std::string& prefix) {
+    std::string dir = MakePrivateDir(prefix);
+    if (dir.empty()) return dir;
+    // Locked under another name and then renamed: a lock file that another host can see
+    // is always held already. The descriptor stays open (and locked) until the process ends.
+    const std::string taking = dir + "/" + kOwnerLock + ".new", lock = dir + "/" + kOwnerLock;
+    const int fd = open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(taking.c_str(), lock.c_str()) != 0) {
+        if (fd >= 0) close(fd);
+        RemoveTree(dir);
+        return std::string();
+    }
+    return dir;
+}
+
+void RemoveOrphanedDirs(const std::string& prefix) {
+    const std::string base = TempBase();
+    DIR* d = opendir(base.c_str());
+    if (!d) return;
+    std::vector<std::string> dead;
+    const std::string start = prefix + "-";
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, start.size(), start) != 0) continue;
+        const std::string dir = base + "/" + name;
+        struct stat st {};
+        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        // A folder without the lock is not one MakeOwnedDir finished: left alone.
+        const std::string lock = dir + "/" + kOwnerLock;
+        const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat ls {};
+        if (fstat(fd, &ls) == 0 && S_ISREG(ls.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            dead.push_back(dir);
+        close(fd);
+    }
+    closedir(d);
+    for (const std::string& dir : dead) RemoveTree(dir);
 }
 
 void RemoveTree(const std::string& dir) {

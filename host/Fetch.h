@@ -11,9 +11,15 @@ namespace host {
 struct FetchLimits {
     uint64_t maxBytes = 512ull << 20;  // larger downloads are refused
     long connectTimeoutS = 20;
-    long stallTimeoutS = 60;  // no byte for this long ends the transfer
+    long deadlineS = 120;           // a transfer ends this long after it began, done or not
+    long lowSpeedBytesPerS = 1024;  // ... and once it has averaged less than this
+    long lowSpeedWindowS = 30;      // over this long
     int maxRedirects = 5;
 };
+
+// The limits the host's downloads run under: FetchLimits{}, made shorter (never longer)
+// for tests by TOLMEN_TEST_FETCH_DEADLINE_S and TOLMEN_TEST_FETCH_LOW_SPEED_WINDOW_S.
+FetchLimits HostFetchLimits();
 
 struct FetchResult {
     bool ok = false;
@@ -34,6 +40,12 @@ FetchResult FetchUrl(const std::string& url, const std::string& dir, const Fetch
 
 // A new folder only this user can enter (0700), under $TMPDIR or /tmp.
 std::string MakePrivateDir(const std::string& prefix);
+// The same, marked as this process's for as long as it runs (a lock on a file inside
+// that the system lets go when the process ends, however it ends).
+std::string MakeOwnedDir(const std::string& prefix);
+// Removes the folders MakeOwnedDir made under $TMPDIR or /tmp for processes that have
+// ended: only this user's folders, and only those whose lock is free.
+void RemoveOrphanedDirs(const std::string& prefix);
 // Removes a folder and everything in it (does not follow symbolic links).
 void RemoveTree(const std::string& dir);
 // A MIME type for a local name, by its extension.

@@ -10,6 +10,7 @@
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,6 +76,12 @@ wxWindow* FindGLCanvas(wxWindow* w) {
     return nullptr;
 }
 
+// A name from the command line for the window: its bytes need not be UTF-8.
+wxString Shown(const std::string& bytes) {
+    wxString s = wxString::FromUTF8(bytes);
+    return s.empty() && !bytes.empty() ? wxString(bytes.c_str(), wxConvISO8859_1) : s;
+}
+
 // The plug-in's record of its window: all of it, all visible.
 NPWindow WindowRecord(wxWindow* w, wxSize size) {
     NPWindow win{};
@@ -108,7 +116,9 @@ bool Host::Init(const Options& options) {
         return false;
     }
     FetchGlobalInit();
-    m_tempDir = MakePrivateDir("tolmen-host");
+    // Folders of hosts that ended without removing theirs (killed, crashed) go first.
+    RemoveOrphanedDirs("tolmen-host");
+    m_tempDir = MakeOwnedDir("tolmen-host");
     if (m_tempDir.empty()) {
         std::fprintf(stderr, "tolmen: cannot make a temporary folder\n");
         return false;
@@ -140,7 +150,10 @@ bool Host::Init(const Options& options) {
         wxTheApp->CallAfter([this, file] {
             if (!m_frame) return;
             m_startWindowAlive = true;
-            m_lib.Start(m_frame, file.c_str());
+            if (!m_lib.Start(m_frame, file.c_str()) && !m_opt.screenshot.empty()) {
+                Fail("the world " + file + " did not load", 5);
+                return;
+            }
             m_worldDelivered = true;
         });
     } else {
@@ -150,7 +163,7 @@ bool Host::Init(const Options& options) {
 }
 
 void Host::BuildWindows() {
-    wxString title = "Tolmen - " + wxString::FromUTF8(m_opt.target);
+    wxString title = "Tolmen - " + Shown(m_opt.target);
     m_frame = new wxFrame(nullptr, wxID_ANY, title);
     if (m_opt.start) {
         m_frame->SetClientSize(kFullWidth, kFullHeight);
@@ -159,7 +172,7 @@ void Host::BuildWindows() {
         m_pagePanel = new wxPanel(m_frame, wxID_ANY);
         m_pagePanel->SetBackgroundColour(*wxWHITE);
         new wxStaticText(m_pagePanel, wxID_ANY,
-                         "A world embedded in a page: " + wxString::FromUTF8(m_opt.target),
+                         "A world embedded in a page: " + Shown(m_opt.target),
                          wxPoint(kEmbedLeft, 16));
     } else {
         m_frame->SetClientSize(kFullWidth, kFullHeight);
@@ -293,7 +306,7 @@ void Host::WorkerLoop() {
             m_jobs.pop_front();
         }
         Delivery d{job.kind, job.npp,   job.pageId,
-                   job.url,  job.asked, FetchUrl(job.url, job.dir, FetchLimits{}, &m_cancel)};
+                   job.url,  job.asked, FetchUrl(job.url, job.dir, HostFetchLimits(), &m_cancel)};
         if (m_cancel) return;
         wxTheApp->CallAfter([this, d] { OnFetched(d); });
     }
@@ -334,7 +347,10 @@ void Host::Deliver(const Delivery& d) {
     }
     if (d.kind == Job::PageData) {
         if (!DeliveryTargetAlive(d.npp, d.pageId)) return;
-        StreamFile(d.npp, d.asked, r);
+        if (!StreamFile(d.npp, d.asked, r) && !m_opt.screenshot.empty()) {
+            Fail("the world " + d.url + " did not load", 5);
+            return;
+        }
         if (m_page && m_page->id == d.pageId) m_worldDelivered = true;
         return;
     }
@@ -405,8 +421,9 @@ bool Host::StreamFile(NPP npp, const std::string& url, const FetchResult& r) {
     }
     if (reason == NPRES_DONE && (stype == NP_ASFILE || stype == NP_ASFILEONLY))
         m_lib.StreamAsFile(npp, &s, r.path.c_str());
-    m_lib.DestroyStream(npp, &s, reason);
-    return reason == NPRES_DONE;
+    // The plug-in's answer tells whether a world it was to show came up.
+    const NPError ended = m_lib.DestroyStream(npp, &s, reason);
+    return reason == NPRES_DONE && ended == NPERR_NO_ERROR;
 }
 
 // ---- pages ----
@@ -599,7 +616,22 @@ bool Host::SavePng(const std::string& path, const Pixels& p) {
     img.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
     constexpr int kPngFilterNone = 0x08;  // libpng's PNG_FILTER_NONE
     img.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
-    return img.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    // Encoded in memory and written under the name's own bytes (a wxString name would
+    // need them to be UTF-8).
+    wxMemoryOutputStream png;
+    if (!img.SaveFile(png, wxBITMAP_TYPE_PNG)) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::vector<char> bytes(png.GetLength());
+    png.CopyTo(bytes.data(), bytes.size());
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) at += size_t(n);
+    }
+    return close(fd) == 0 && ok;
 }
 
 }  // namespace host

@@ -6,11 +6,20 @@ namespace host {
 bool ParseOptions(const std::vector<std::string>& argv, Options* o, std::string* message) {
     int argc = static_cast<int>(argv.size());
     const char* usage =
-        "usage: tolmen [--trace] [--embed] [--screenshot FILE.png] (URL | FILE)\n"
-        "       tolmen [--trace] [--screenshot FILE.png] --start FILE";
+        "usage: tolmen [--trace] [--embed] [--screenshot FILE.png] [--] (URL | FILE)\n"
+        "       tolmen [--trace] [--screenshot FILE.png] --start [--] FILE";
+    bool options = true;  // until "--": after it every argument is the target
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--trace")
+        if (!options) {
+            if (!o->target.empty()) {
+                *message = usage;
+                return false;
+            }
+            o->target = a;
+        } else if (a == "--")
+            options = false;
+        else if (a == "--trace")
             o->trace = true;
         else if (a == "--embed")
             o->embed = true;

@@ -13,7 +13,8 @@ struct Options {
     std::string target;      // the URL or file
 };
 
-// Parses the command line; false with a message for the user when it is wrong.
+// Parses the command line (bytes as they came, no encoding assumed; "--" ends the
+// options); false with a message for the user when it is wrong.
 bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* message);
 
 }  // namespace host

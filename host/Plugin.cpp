@@ -168,11 +168,12 @@ void PluginLibrary::Print(NPP instance, NPPrint* print) {
     Trace("TOLMEN_NPE_Print(instance=%p) -> returned", static_cast<void*>(instance));
 }
 
-void PluginLibrary::Start(void* window, const char* file) {
+int PluginLibrary::Start(void* window, const char* file) {
     Depth depth(m_depth);
     Trace("TolmenStart(window=%p, file=\"%s\") ...", window, Str(file));
-    m_start(window, file);
-    Trace("TolmenStart -> returned");
+    const int r = m_start(window, file);
+    Trace("TolmenStart -> %d", r);
+    return r;
 }
 
 }  // namespace host

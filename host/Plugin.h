@@ -29,7 +29,7 @@ public:
     void StreamAsFile(NPP instance, NPStream* stream, const char* fname);
     NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason);
     void Print(NPP instance, NPPrint* print);
-    void Start(void* window, const char* file);
+    int Start(void* window, const char* file);
 
     // True while one of the exports is running (deliveries wait for it to return).
     bool InCall() const { return m_depth > 0; }

@@ -12,15 +12,15 @@
 namespace {
 
 int g_code = 0;  // outlives the app object, which wxEntry deletes
+// The command line as the system gave it: file names are bytes, whatever the locale.
+std::vector<std::string> g_args;
 
 class HostApp : public wxApp {
 public:
     bool OnInit() override {
         std::string message;
         host::Options opt;
-        std::vector<std::string> args;
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i].utf8_string());
-        if (!host::ParseOptions(args, &opt, &message)) {
+        if (!host::ParseOptions(g_args, &opt, &message)) {
             std::fprintf(stderr, "%s\n", message.c_str());
             g_code = 2;
             return false;
@@ -53,6 +53,7 @@ wxDECLARE_APP(HostApp);
 wxIMPLEMENT_APP_NO_MAIN(HostApp);
 
 int main(int argc, char** argv) {
+    g_args.assign(argv, argv + argc);
     // The host draws nothing with GL itself, and GTK's look for GL-capable visuals when it
     // opens the display set up the whole GL stack before the first entry point (a third
     // of the start). The plug-in's view makes its own context on its own visual.

@@ -36,7 +36,9 @@
 // the plug-in asks for textures while a world is being read) delivers it to the same
 // instance as NewStream (type must become NP_ASFILE) -> WriteReady/Write (optional)
 // -> StreamAsFile -> DestroyStream. The stream's url is the URL as asked (or the final
-// one); it and the file must stay valid until DestroyStream returns. With a named target
+// one); it and the file must stay valid until DestroyStream returns. DestroyStream answers
+// NPERR_GENERIC_ERROR for a stream that was to become the shown world and did not load
+// (refused or unreadable), NPERR_NO_ERROR for every other. With a named target
 // ("_current" and the like) the host shows the result itself.
 #ifndef TOLMEN_PLATFORM_NPAPI_H
 #define TOLMEN_PLATFORM_NPAPI_H
@@ -209,8 +211,9 @@ typedef NPP_WriteProc TOLMEN_NPE_Write_t;                                  // 9
 typedef NPP_DestroyStreamProc TOLMEN_NPE_DestroyStream_t;                  // 10
 typedef NPP_PrintProc TOLMEN_NPE_Print_t;                                  // 11
 typedef NPError (*TOLMEN_NP_PluginInit_t)(NPNetscapeFuncs* browserFuncs);  // 12
-// window: a wxWindow* (usually a top-level frame); file: a local world file.
-typedef void (*TolmenStart_t)(void* window, const char* file);  // 13
+// window: a wxWindow* (usually a top-level frame); file: a local world file. 1 when the
+// world was loaded (or its load put off to the next tick), 0 when not.
+typedef int (*TolmenStart_t)(void* window, const char* file);  // 13
 
 TOLMEN_EXPORT NPError TOLMEN_NPE_PluginInit(void);
 TOLMEN_EXPORT NPError TOLMEN_NPE_PluginShutdown(void);
@@ -227,7 +230,7 @@ TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP instance, NPStream* stream, int32_t o
 TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP instance, NPStream* stream, NPReason reason);
 TOLMEN_EXPORT void TOLMEN_NPE_Print(NPP instance, NPPrint* platformPrint);
 TOLMEN_EXPORT NPError TOLMEN_NP_PluginInit(NPNetscapeFuncs* browserFuncs);
-TOLMEN_EXPORT void TolmenStart(void* window, const char* file);
+TOLMEN_EXPORT int TolmenStart(void* window, const char* file);
 
 #ifdef __cplusplus
 }

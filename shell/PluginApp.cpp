@@ -241,17 +241,17 @@ void CPluginApp::OnSaveOptions() {
 
 // ---- the entry for a host that is no browser -------------------------------------------
 
-extern "C" TOLMEN_EXPORT void TolmenStart(void* window, const char* file) {
+extern "C" TOLMEN_EXPORT int TolmenStart(void* window, const char* file) {
     auto* win = static_cast<wxWindow*>(window);
     g_hwndParent = win;
     if (!g_appInitialized) theApp.InitInstance();
-    if (!win) return;
+    if (!win) return 0;
     CMainFrame* previous = theApp.m_pCurrentFrame;
     CMainFrame* frame = theApp.CreateMainFrame();
     if (!frame->AdoptWindow(win)) {
         delete frame;
         if (CMainFrame::Exists(previous)) theApp.m_pCurrentFrame = previous;
-        return;
+        return 0;
     }
     // No instance of the host's: get-URL calls travel with the frame's own record.
     frame->m_pInstance = frame->m_pOwnInstance;
@@ -259,5 +259,7 @@ extern "C" TOLMEN_EXPORT void TolmenStart(void* window, const char* file) {
     // A desktop user reaches the commands no control offers through the menu bar.
     frame->AttachMenuBar();
     theApp.InitMainFrame(frame);
-    if (CMainFrame::IsLive(frame)) frame->OpenWorld(file, "Test Url");
+    // The host hears whether the world came up (a batch run must not report a blank view
+    // as a picture of it).
+    return CMainFrame::IsLive(frame) && frame->OpenWorld(file, "Test Url") ? 1 : 0;
 }

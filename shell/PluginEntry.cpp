@@ -12,6 +12,9 @@
 
 namespace {
 
+// Its address in a stream's pdata marks a stream that was to be the world and did not load.
+char s_worldNotLoaded = 0;
+
 // The frame an instance holds, if it still exists (pdata may name a frame that was
 // torn down with its window; only the registry says whether it is still there).
 CMainFrame* FrameOf(NPP instance) {
@@ -106,10 +109,14 @@ TOLMEN_EXPORT NPError TOLMEN_NPE_NewStream(NPP instance, NPMIMEType, NPStream*, 
 
 TOLMEN_EXPORT void TOLMEN_NPE_StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
     CMainFrame* frame = FrameOf(instance);
-    if (!frame || !CMainFrame::IsLive(frame) || !frame->m_pView || !fname) return;
-    const std::string url = (stream && stream->url) ? stream->url : "";
-    if (frame->m_pView->OnUrlDownloaded(url, fname) == 1) return;
-    frame->OpenWorld(fname, url.c_str());
+    bool loaded = false;
+    if (frame && CMainFrame::IsLive(frame) && frame->m_pView && fname) {
+        const std::string url = (stream && stream->url) ? stream->url : "";
+        if (frame->m_pView->OnUrlDownloaded(url, fname) == 1) return;
+        loaded = frame->OpenWorld(fname, url.c_str()) != 0;
+    }
+    // Told to the browser when the stream ends (the entry itself has no result).
+    if (!loaded && stream) stream->pdata = &s_worldNotLoaded;
 }
 
 TOLMEN_EXPORT int32_t TOLMEN_NPE_WriteReady(NPP, NPStream*) {
@@ -120,8 +127,8 @@ TOLMEN_EXPORT int32_t TOLMEN_NPE_Write(NPP, NPStream*, int32_t, int32_t len, voi
     return len;
 }
 
-TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP, NPStream*, NPReason) {
-    return NPERR_NO_ERROR;
+TOLMEN_EXPORT NPError TOLMEN_NPE_DestroyStream(NPP, NPStream* stream, NPReason) {
+    return stream && stream->pdata == &s_worldNotLoaded ? NPERR_GENERIC_ERROR : NPERR_NO_ERROR;
 }
 
 TOLMEN_EXPORT void TOLMEN_NPE_Print(NPP, NPPrint*) {}

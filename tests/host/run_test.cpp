@@ -254,14 +254,33 @@ TEST_F(HostRun, TraceShowsTheBrowserSequence) {
 }
 
 TEST_F(HostRun, BadWorldsAndMissingPagesEndCleanly) {
-    // A corrupt world: the plug-in's message goes to stderr and takes its default answer;
-    // the view stays empty.
-    RunResult bad = Host({Fixture("corrupt.wrl")});
-    ASSERT_EQ(bad.code, 0) << bad.err;
-    EXPECT_NE(bad.err.find("Corrupt or Invalid Vrml File"), std::string::npos) << bad.err;
-    wxImage img;
-    ASSERT_TRUE(img.LoadFile(bad.png, wxBITMAP_TYPE_PNG));
-    EXPECT_LT(At(img, 0.5, 0.5).r, 40);
+    // A world that does not load: the plug-in's message goes to stderr and takes its
+    // default answer, and a batch run ends with 5 and no picture (a blank view is no
+    // picture of the world), whichever way the world came.
+    const std::string html = tmp + "/page.html";
+    {
+        std::ofstream o(html);
+        o << "<html></html>";
+    }
+    ASSERT_TRUE(server.ServeFile("/bad.wrl", Fixture("corrupt.wrl")));
+    struct {
+        std::vector<std::string> args;
+        const char* message;
+    } notLoaded[] = {
+        {{Fixture("corrupt.wrl")}, "Corrupt or Invalid Vrml File"},
+        {{"--embed", Fixture("corrupt.wrl")}, "Corrupt or Invalid Vrml File"},
+        {{server.Url("/bad.wrl")}, "Corrupt or Invalid Vrml File"},
+        {{"--start", Fixture("corrupt.wrl")}, "Corrupt or Invalid Vrml File"},
+        {{html}, "Only Reads VRML 1.0 Files"},
+    };
+    for (const auto& c : notLoaded) {
+        SCOPED_TRACE(c.args.back());
+        RunResult bad = Host(c.args);
+        EXPECT_EQ(bad.code, 5) << bad.err;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+        EXPECT_NE(bad.err.find("did not load"), std::string::npos) << bad.err;
+        EXPECT_NE(access(bad.png.c_str(), F_OK), 0);
+    }
 
     RunResult missing = Host({tmp + "/no-such-world.wrl"});
     EXPECT_EQ(missing.code, 1);

@@ -131,6 +131,14 @@ TEST(HostOptions, CommandLines) {
         {{"tolmen", "--bogus", "a.wrl"}, false, false, false, false, "", ""},
         {{"tolmen", "a.wrl", "b.wrl"}, false, false, false, false, "", ""},
         {{"tolmen", "--start", "--embed", "a.wrl"}, false, false, false, false, "", ""},
+        // "--" ends the options: a file whose name starts with "-" can be opened.
+        {{"tolmen", "--trace", "--", "--embed"}, true, true, false, false, "", "--embed"},
+        {{"tolmen", "--", "-"}, true, false, false, false, "", "-"},
+        {{"tolmen", "--start", "--", "--x.wrl"}, true, false, false, true, "", "--x.wrl"},
+        {{"tolmen", "--", "a.wrl", "--"}, false, false, false, false, "", ""},
+        {{"tolmen", "--"}, false, false, false, false, "", ""},
+        // Names are bytes, UTF-8 or not.
+        {{"tolmen", "/tmp/\xff\xfe w.wrl"}, true, false, false, false, "", "/tmp/\xff\xfe w.wrl"},
     };
     for (const auto& c : cases) {
         Options o;
