@@ -27,6 +27,7 @@
 #include "world/TextureHook.h"
 #include "world/ViewFrame.h"
 #include "world/ViewReadiness.h"
+#include "world/download/RequestFile.h"
 #include "world/mouse/TipWnd.h"
 
 float g_savedWalkHeight = 1.6f;
@@ -68,6 +69,13 @@ int CDunelView::LoadWorld(std::string& path) {
     }
     world::BusyScope busy(m_bBusy);  // until the loader returns
     world::PublishReadiness(*this, true);
+
+    // Only a regular file is read, looked at without blocking first: a FIFO or a device
+    // named as a world would hold the user interface in open() for good.
+    if (!world::IsRequestFile(path, world::kMaxRequestFileBytes)) {
+        platform::MessageBeep(10);
+        return ShowLoadError("Failure Opening Vrml File.", "Invalid Vrml File Error");
+    }
 
     // The suffix test is case-sensitive.
     if (Contains(path, ".gz") || Contains(path, ".GZ")) {

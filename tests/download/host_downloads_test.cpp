@@ -134,7 +134,7 @@ protected:
             {"GIF", -3, 1.8, kRed, kBlue, 8},
             {"JPEG", 0, 1.8, kGreen, kMagenta, 24},
             {"SGI RGB", 3, 1.8, kYellow, kCyan, 8},
-            {"BMP (its name stops the hook: no image)", -3, -1.8, kWhite, kWhite, 8},
+            {"BMP (not fetched: no image)", -3, -1.8, kWhite, kWhite, 8},
         };
         for (const Face& f : faces) {
             SCOPED_TRACE(f.what);

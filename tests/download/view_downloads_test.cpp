@@ -446,3 +446,44 @@ TEST_F(ViewDownloads, EachCancelledAskOwesOneDelivery) {
     EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
     EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 0);
 }
+
+// A world's hooks make at most 4,096 inline and 4,096 texture requests; the count starts
+// again with the next world. Names the hook refuses are emptied all the same.
+TEST_F(ViewDownloads, AWorldAsksForAtMostSoManyInlinesAndTextures) {
+    std::string body;
+    for (int i = 0; i < world::kMaxInlineRequests + 50; ++i)
+        body += "WWWInline { name \"i" + std::to_string(i) + ".wrl\" }\n";
+    for (int i = 0; i < world::kMaxTextureRequests + 50; ++i)
+        body += Tex(std::to_string(i) + ".gif");
+    ASSERT_EQ(Load("many.wrl", body), 1);
+    EXPECT_EQ(g_view->m_inlineRequests.size(), size_t(world::kMaxInlineRequests));
+    EXPECT_EQ(g_view->m_textureRequests.size(), size_t(world::kMaxTextureRequests));
+    EXPECT_EQ(g_asked.size(), size_t(world::kMaxTextureRequests));
+    for (SoTexture2* t : Textures()) EXPECT_STREQ(t->filename.getValue().getString(), "");
+
+    ASSERT_EQ(Load("few.wrl", "WWWInline { name \"one.wrl\" }" + Tex("one.gif")), 1);
+    EXPECT_EQ(g_view->m_inlineRequests.size(), 1u);
+    EXPECT_EQ(g_view->m_textureRequests.size(), 1u);
+}
+
+// A name inside a fetched inline resolves against that inline's URL (its textures and its
+// inlines), and an inline on its own chain of files is not asked again.
+TEST_F(ViewDownloads, NamesInsideAnInlineResolveAgainstIt) {
+    ASSERT_EQ(Load("nest.wrl", "WWWInline { name \"sub/a.wrl\" }"), 1);
+    Tick();
+    ASSERT_EQ(g_asked, std::vector<std::string>{"http://127.0.0.1:9/w/sub/a.wrl"});
+    const std::string a = g_dir + "/a.wrl";
+    WriteFile(a, World(Tex("t.gif") + "WWWInline { name \"b.wrl\" } WWWInline { name \"a.wrl\" }" +
+                       "WWWInline { name \"../world.wrl\" }"));
+    EXPECT_EQ(g_view->OnUrlDownloaded(g_asked[0], a), 1);
+    Tick();
+    EXPECT_EQ(g_asked, (std::vector<std::string>{"http://127.0.0.1:9/w/sub/a.wrl",
+                                                 "http://127.0.0.1:9/w/sub/t.gif"}));
+    ASSERT_EQ(g_view->m_inlineRequests.size(), 1u);
+    const CUrlRequest* b = g_view->m_inlineRequests[0];
+    EXPECT_EQ(b->m_strUrl, "http://127.0.0.1:9/w/sub/b.wrl");
+    EXPECT_EQ(b->m_chain, (std::vector<std::string>{kWorldUrl, "http://127.0.0.1:9/w/sub/a.wrl"}));
+    // The requests belong to the world (for staleness), not to the inline.
+    EXPECT_EQ(b->m_strBaseUrl, kWorldUrl);
+    EXPECT_EQ(g_view->m_textureRequests[0]->m_strBaseUrl, kWorldUrl);
+}

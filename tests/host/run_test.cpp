@@ -443,3 +443,55 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// A symbolic link as the options file stays a link when the window's close saves it: the
+// file it leads to gets the options.
+TEST_F(HostRun, ClosingTheWindowSavesThroughASymlinkedOptionsFile) {
+    mkdir((tmp + "/config").c_str(), 0700);
+    mkdir((tmp + "/dotfiles").c_str(), 0700);
+    const std::string ini = tmp + "/config/TOLMEN.INI", real = tmp + "/dotfiles/tolmen.ini";
+    {
+        std::ofstream o(real);
+        o << "[Options]\nProxy=proxy.example\n";
+    }
+    ASSERT_EQ(symlink("../dotfiles/tolmen.ini", ini.c_str()), 0);
+    const std::string world = tmp + "/linked.wrl";
+    {
+        std::ofstream o(world);
+        o << ReadAll(Fixture("cube.wrl"));
+    }
+    RunResult r = Host({world}, false, [&] { CloseLikeTheUser("Tolmen - " + world); });
+    EXPECT_EQ(r.code, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::string text = ReadAll(real);
+    EXPECT_NE(text.find("MovementSpeed"), std::string::npos) << text;
+    EXPECT_NE(text.find("proxy.example"), std::string::npos) << text;
+}
+
+// File names are bytes: one that is no UTF-8, and one that starts with "-" after "--".
+TEST_F(HostRun, FileNamesAreBytesAndDoubleDashEndsTheOptions) {
+    const std::string odd = tmp + "/w\xff\xfe.wrl", dashed = tmp + "/-embed.wrl";
+    for (const std::string& f : {odd, dashed}) {
+        std::ofstream o(f);
+        o << ReadAll(Fixture("cube.wrl"));
+    }
+    ExpectCubes(Host({odd}), 800);
+    ExpectCubes(Host({"--start", odd}), 800);
+    // The picture's name too.
+    const std::string oddPng = tmp + "/shot\xff.png";
+    const hosttest::HostExit named = hosttest::RunHost(tmp, {"--screenshot", oddPng, odd});
+    const std::string plain = tmp + "/shot-renamed.png";  // for wx, which wants UTF-8 names
+    ASSERT_EQ(rename(oddPng.c_str(), plain.c_str()), 0) << named.err;
+    ExpectCubes({named.code, named.err, plain}, 800);
+    hosttest::HostRunSetup inTmp;
+    inTmp.cwd = tmp;
+    const std::string png = tmp + "/dash.png";
+    hosttest::HostExit x =
+        hosttest::RunHostWith(tmp, {"--screenshot", png, "--", "-embed.wrl"}, inTmp);
+    RunResult r{x.code, x.err, png};
+    ExpectCubes(r, 800);  // full page: "-embed.wrl" was the world, not an option
+    x = hosttest::RunHostWith(tmp, {"--screenshot", png, "-embed.wrl"}, inTmp);
+    EXPECT_EQ(x.code, 2) << x.err;
+}

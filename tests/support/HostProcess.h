@@ -37,14 +37,20 @@ struct HostExit {
     std::string err;  // what it wrote on stderr
 };
 
+// How a host is run besides its arguments.
+struct HostRunSetup {
+    std::vector<std::string> env;  // "NAME=value" added to (or replacing in) the environment
+    std::string cwd;               // the folder it starts in; empty: the test's own
+    // Called once the process has started, with its id.
+    std::function<void(pid_t)> whileRunning;
+};
+
 // Runs $TOLMEN_HOME/tolmen with args in an environment of its own below tmp (HOME,
 // TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null and stderr to
 // tmp/stderr, and waits for it; a host still running after 90 s is killed and fails
-// the test. whileRunning (if any) is called once the process has started; extraEnv
-// ("NAME=value" each) is added to the environment.
-inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
-                        const std::function<void()>& whileRunning = {},
-                        const std::vector<std::string>& extraEnv = {}) {
+// the test.
+inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::string>& args,
+                            const HostRunSetup& setup) {
     HostExit r;
     std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -56,7 +62,13 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
                                     "TOLMEN_HOME=" + Env("TOLMEN_HOME"),
                                     "PATH=" + Env("PATH")};
     if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    for (const std::string& add : setup.env) {
+        const std::string name = add.substr(0, add.find('=') + 1);
+        bool replaced = false;
+        for (std::string& e : env)
+            if (e.compare(0, name.size(), name) == 0) replaced = true, e = add;
+        if (!replaced) env.push_back(add);
+    }
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(&s[0]);
     a.push_back(nullptr);
@@ -67,6 +79,7 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!setup.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, setup.cwd.c_str());
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -74,7 +87,7 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
         ADD_FAILURE() << "cannot start " << a[0];
         return r;
     }
-    if (whileRunning) whileRunning();
+    if (setup.whileRunning) setup.whileRunning(pid);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -89,6 +102,17 @@ inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& 
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.err = ReadAll(errFile);
     return r;
+}
+
+// The same with the arguments, whileRunning (if any: called once the process has started)
+// and extraEnv ("NAME=value" each).
+inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
+                        const std::function<void()>& whileRunning = {},
+                        const std::vector<std::string>& extraEnv = {}) {
+    HostRunSetup setup;
+    setup.env = extraEnv;
+    if (whileRunning) setup.whileRunning = [&](pid_t) { whileRunning(); };
+    return RunHostWith(tmp, args, setup);
 }
 
 }  // namespace hosttest

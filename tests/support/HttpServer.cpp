@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -285,11 +286,12 @@ void HttpServer::Handle(int fd) {
     bool ok = SendAll(fd, out.data(), out.size());
     if (ok && req.method != "HEAD") {
         size_t n = r.closeEarly ? r.body.size() / 2 : r.body.size();
-        size_t piece = r.trickleMs > 0 ? 1024 : n;
+        size_t piece = r.trickleMs > 0 ? std::max<size_t>(r.trickleBytes, 1) : n;
         for (size_t off = 0; ok && off < n && !m_stop; off += piece) {
             ok = SendAll(fd, r.body.data() + off, std::min(piece, n - off));
-            if (r.trickleMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(r.trickleMs));
+            // In short steps, so that a stop does not wait out a slow trickle.
+            for (int waited = 0; waited < r.trickleMs && !m_stop; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, r.trickleMs)));
         }
     }
     shutdown(fd, SHUT_WR);

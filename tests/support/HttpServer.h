@@ -29,7 +29,8 @@ struct HttpResponse {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // extra ones
     int delayMs = 0;                                           // wait before answering
-    int trickleMs = 0;        // wait between 1 KiB pieces of the body
+    int trickleMs = 0;                                         // wait between pieces of the body
+    size_t trickleBytes = 1024;                                // ... of this many bytes
     bool closeEarly = false;  // send the headers and half the body, then hang up
 };
 
