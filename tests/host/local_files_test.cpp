@@ -242,6 +242,45 @@ TEST_F(LocalFiles, ANetworkWorldNamesNoLocalFile) {
     EXPECT_PRED3(Near, Picture(local.png).At(0, 0), kGreen, 8) << Picture(local.png).At(0, 0);
 }
 
+// The same refusals in the host's other two ways of showing a world: a network world in a
+// view embedded in a page, and a network inline inside a local world in a start frame.
+TEST_F(LocalFiles, EmbeddedViewsAndStartFramesRefuseToo) {
+    const std::string wrl = secret + "/secret.wrl", gif = secret + "/secret.gif";
+    WriteAll(tmp + "/site/inline.wrl", "#VRML V1.0 ascii\n" + Inline("file://" + wrl) + "\n");
+    WriteAll(tmp + "/site/face.wrl",
+             "#VRML V1.0 ascii\nSeparator { " + Face("file://" + gif) + " }\n");
+    struct {
+        const char* what;
+        const char* mode;
+        std::string middle;
+        bool local;  // the world is a local file, its inline from the network
+        bool face;
+    } cases[] = {
+        {"embedded: inline", "--embed", Inline("file://" + wrl), false, false},
+        {"embedded: texture", "--embed", Face("file://" + gif), false, true},
+        {"start frame: a network inline's inline", "--start", Inline(server.Url("/inline.wrl")),
+         true, false},
+        {"start frame: a network inline's texture", "--start", Inline(server.Url("/face.wrl")),
+         true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string world = tmp + (c.local ? "/local" : "/site") + "/w.wrl";
+        WriteAll(world, World(c.middle));
+        const RunResult r =
+            Host({c.mode, c.local ? world : server.Url("/w.wrl")}, "mode-" + std::to_string(++n));
+        ASSERT_EQ(r.code, 0) << r.err;
+        ExpectNothingLeaked(r);
+        EXPECT_NE(r.err.find("is not fetched"), std::string::npos) << r.err;
+        Picture p(r.png);
+        ASSERT_TRUE(p.ok);
+        EXPECT_PRED3(Near, p.At(-3, 0), kWhite, 8) << p.At(-3, 0);
+        for (double y : {0.5, -0.5})
+            EXPECT_PRED3(Near, p.At(0, y), c.face ? kWhite : kBlack, 8) << p.At(0, y);
+    }
+}
+
 // A FIFO named by a world, a world that is a FIFO: nothing waits for a writer that never
 // comes; each run ends on its own with its usual result.
 TEST_F(LocalFiles, FifosNeverBlock) {
