@@ -1,9 +1,11 @@
 // The application's side of what the view asks of it (CViewApp): the current frame,
-// the help, the proxy option, and the dialogs of controls/ the view runs.
+// the help, the proxy option, and the dialogs of controls/ and multiuser/ the view runs.
 #include "controls/OptionsDlg.h"
 #include "controls/SmallDialogs.h"
 #include "controls/positions/PositionDescDlg.h"
 #include "controls/positions/PositionsDlg.h"
+#include "multiuser/AvatarInfoDlg.h"
+#include "multiuser/MultiUserOptionsDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/Help.h"
 #include "shell/MainFrame.h"
@@ -62,6 +64,32 @@ bool CPluginApp::AskProxy(wxWindow* parent, std::string& proxy, std::string& por
     proxy = dlg.m_strProxy;
     port = dlg.m_strPort;
     return true;
+}
+
+bool CPluginApp::RunMultiUserOptions(wxWindow* parent) {
+    CMultiUserOptionsDlg dlg(parent, ProfilePath(), g_installDir);
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        dlg.m_strAvatarFile = m_strAvatarFile;
+        dlg.m_strUserHandle = m_strUserHandle;
+        dlg.m_strDownloadDir = m_strDownloadDir;
+        dlg.m_strServer = m_strServer;
+    }
+    if (world::RunModal(dlg) != wxID_OK) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        m_strAvatarFile = dlg.m_strAvatarFile;
+        m_strUserHandle = dlg.m_strUserHandle;
+        m_strDownloadDir = dlg.m_strDownloadDir;
+        m_strServer = dlg.m_strServer;
+    }
+    OnSaveOptions();
+    return true;
+}
+
+void CPluginApp::RunAvatarInfo(wxWindow* parent) {
+    CAvatarInfoEditDlg dlg(parent, ProfilePath());
+    world::RunModal(dlg);
 }
 
 void CPluginApp::RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,

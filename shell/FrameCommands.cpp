@@ -10,6 +10,7 @@
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/OpenUrlDlg.h"
 #include "controls/urlbar/UrlDialogBar.h"
+#include "multiuser/AvatarInfoDlg.h"
 #include "platform/Browser.h"
 #include "platform/Text.h"
 #include "resources/Commands.h"
@@ -346,6 +347,11 @@ void CMainFrame::OnOpenLocation() {
     if (RunFrameModal(dlg) == wxID_OK && IsLive(this)) LoadUrl(Limit255(dlg.m_strUrl));
 }
 
+void CMainFrame::OnAvatarInfo() {
+    CAvatarInfoEditDlg dlg(m_pWindow, theApp.ProfilePath());
+    RunFrameModal(dlg);
+}
+
 void CMainFrame::OnStopDownload() {
     if (m_pUrlBar) m_pUrlBar->StopDownloads();
     SetMessageText(controls::kDownloadsAbortedText);
@@ -430,9 +436,9 @@ bool CMainFrame::OnFrameCommand(int id) {
         {ID_HEADLIGHT, nothing},
         {ID_VIEW_TOOLBAR, nothing},
         {ID_POINT_AND_CLICK, [](CMainFrame& f) { f.ToggleMultiUserPanes(); }},
-        // Their dialogs come with the multi-user panes; until then nothing opens.
-        {ID_AVATAR_INFO, nothing},
+        // The audio test dialog comes with the chat bar's sliders; until then nothing opens.
         {ID_AUDIO_TEST, nothing},
+        {ID_AVATAR_INFO, [](CMainFrame& f) { f.OnAvatarInfo(); }},
         {ID_OPEN_LOCATION, [](CMainFrame& f) { f.OnOpenLocation(); }},
         {ID_RELOAD_LOCATION,
          [](CMainFrame& f) {

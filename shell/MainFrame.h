@@ -309,6 +309,7 @@ private:
     // A modal dialog of the frame: runs it with the view's busy flag up; its result.
     int RunFrameModal(wxDialog& dialog);
     void OnOpenLocation();
+    void OnAvatarInfo();
     void OnStopDownload();
     void OnBookmarkList();
     void OnAddBookmark();

@@ -101,6 +101,8 @@ public:
     bool AskCameraHeight(wxWindow* parent, float& height) override;
     bool AskViewingOptions(wxWindow* parent, world::ViewingSettings& settings) override;
     bool AskProxy(wxWindow* parent, std::string& proxy, std::string& port) override;
+    bool RunMultiUserOptions(wxWindow* parent) override;
+    void RunAvatarInfo(wxWindow* parent) override;
     void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                             std::function<void(float)> onIntensity) override;
     CCameraPosition* AskNewPosition(SoMfcViewer* viewer) override;

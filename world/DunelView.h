@@ -201,6 +201,7 @@ public:
     // The own user's pose from the camera: its position with the walk height taken off
     // y, and the camera's orientation.
     void SetOwnAvatarFromCamera(SoSFVec3f& position, SoSFRotation& rotation) const;
+    void OnAvatarInfo();
 
     // Members, in the order of the view's data model.
     SoMfcViewer* m_pViewer = nullptr;

@@ -50,6 +50,11 @@ public:
     // The viewing options dialog, filled from `settings`; on OK they become what the
     // dialog gives (what the user left alone stays exactly as it was).
     virtual bool AskViewingOptions(wxWindow* parent, world::ViewingSettings& settings) = 0;
+    // The multi-user options dialog, filled from the application's options; on OK they
+    // take what it gives and the options are saved. True on OK.
+    virtual bool RunMultiUserOptions(wxWindow* parent) = 0;
+    // The own user's details (the options file's "Avatar Info"), written on OK.
+    virtual void RunAvatarInfo(wxWindow* parent) = 0;
     // The headlight slider, starting at `intensity` (0..1); each move calls onIntensity.
     virtual void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                                     std::function<void(float)> onIntensity) = 0;

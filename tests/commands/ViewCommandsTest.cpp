@@ -5,15 +5,21 @@
 
 #include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
+#include "multiuser/AvatarInfoDlg.h"
+#include "multiuser/MultiUserOptionsDlg.h"
+#include "platform/Ini.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/commands/CmdUI.h"
+#include "world/commands/ModalRunner.h"
 
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -345,6 +351,71 @@ TEST_F(ViewCommands, ProxyDialogKeepsCancelledValues) {
     EXPECT_EQ(theApp.m_strPort, "3128");
     theApp.m_strProxy.clear();
     theApp.m_strPort.clear();
+}
+
+// The multi-user options and the own details, from the view's commands and the frame's:
+// each runs with the busy flag up; OK of the options copies the four strings back and
+// saves them, Cancel keeps them.
+TEST_F(ViewCommands, MultiUserOptionsAndAvatarInformation) {
+    const std::string ini = theApp.ProfilePath();
+    theApp.m_strUserHandle = "ann";
+    theApp.m_strServer = "a.example";
+    theApp.m_strAvatarFile = "/tmp/ann.wrl";
+    // Each dialog really opens (its own opening reads the options file); the script
+    // inside changes it and presses a button.
+    auto answer = [&](int button, std::function<void(wxDialog&)> inside) {
+        world::SetModalRunner([=](wxDialog& dlg) {
+            EXPECT_EQ(1, view->m_bBusy.Count()) << dlg.GetTitle();
+            dlg.CallAfter([&dlg, inside, button] {
+                inside(dlg);
+                wxCommandEvent ev(wxEVT_BUTTON, button);
+                ev.SetEventObject(dlg.FindWindow(button));
+                dlg.FindWindow(button)->GetEventHandler()->ProcessEvent(ev);
+            });
+            return dlg.ShowModal();
+        });
+    };
+    auto changeHandle = [](wxDialog& dlg) {
+        auto* d = dynamic_cast<CMultiUserOptionsDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ("ann", d->m_pUserHandle->GetValue().utf8_string());
+        EXPECT_EQ("a.example", d->m_pServer->GetValue().utf8_string());
+        d->m_pUserHandle->ChangeValue("bea");
+        d->m_pServer->ChangeValue("b.example");
+    };
+    answer(wxID_CANCEL, changeHandle);
+    view->OnCommand(ID_MULTIUSER_OPTIONS);
+    EXPECT_EQ("ann", theApp.m_strUserHandle);
+    EXPECT_EQ("a.example", theApp.m_strServer);
+    answer(wxID_OK, changeHandle);
+    frame->OnFrameCommand(ID_MULTIUSER_OPTIONS);
+    EXPECT_EQ("bea", theApp.m_strUserHandle);
+    EXPECT_EQ("b.example", theApp.m_strServer);
+    EXPECT_EQ("/tmp/ann.wrl", theApp.m_strAvatarFile);
+    EXPECT_EQ("bea", platform::GetProfileString(ini, "Multiuser Options", "User Handle"));
+    EXPECT_EQ("b.example", platform::GetProfileString(ini, "Multiuser Options", "Server"));
+    EXPECT_EQ(0, view->m_bBusy.Count());
+
+    // The own details, from the view and from the frame.
+    for (bool fromFrame : {false, true}) {
+        SCOPED_TRACE(fromFrame);
+        const std::string name = fromFrame ? "Frame Name" : "View Name";
+        answer(wxID_OK, [&](wxDialog& dlg) {
+            auto* d = dynamic_cast<CAvatarInfoEditDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            d->m_pEdits[multiuser::MU_PROFILE_NAME]->ChangeValue(name);
+        });
+        if (fromFrame)
+            frame->OnFrameCommand(ID_AVATAR_INFO);
+        else
+            view->OnCommand(ID_AVATAR_INFO);
+        EXPECT_EQ(name, platform::GetProfileString(ini, "Avatar Info", "Name"));
+        EXPECT_EQ(0, view->m_bBusy.Count());
+    }
+    world::SetModalRunner(nullptr);
+    theApp.m_strUserHandle.clear();
+    theApp.m_strAvatarFile.clear();
+    theApp.m_strServer = "127.0.0.1";
 }
 
 // ResetView returns to the world's own camera; Reset Scene from the view does the same.

@@ -157,9 +157,9 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_REMOVE_AVATAR_TEST, nothing},
         {ID_FILE_PRINT, nothing},
         {ID_FILE_PRINT_PREVIEW, nothing},
-        // Their dialogs come with the multi-user panes; until then nothing opens.
-        {ID_AVATAR_INFO, nothing},
+        // The audio test dialog comes with the chat bar's sliders; until then nothing opens.
         {ID_AUDIO_TEST, nothing},
+        {ID_AVATAR_INFO, [](V& v) { v.OnAvatarInfo(); }},
         {ID_RESET_SCENE, [](V& v) { v.OnResetScene(); }},
         {ID_MOVEMENT_SPEED, [](V& v) { v.OnMovementSpeed(); }},
         {ID_CAMERA_HEIGHT, [](V& v) { v.OnCameraHeight(); }},
@@ -510,6 +510,20 @@ void CDunelView::OnProxyServer() {
     if (!ok) return;
     app->SetProxyOption(proxy, port);
     app->SaveOptions();
+}
+
+void CDunelView::OnMultiuserOptions() {
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
+    world::BusyScope busy(m_bBusy);
+    app->RunMultiUserOptions(DialogParent(*this));
+}
+
+void CDunelView::OnAvatarInfo() {
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
+    world::BusyScope busy(m_bBusy);
+    app->RunAvatarInfo(DialogParent(*this));
 }
 
 void CDunelView::OnHelp() {
