@@ -95,6 +95,7 @@ void VirtualWaveDevice::SetAvailable(bool input, bool available) {
 }
 
 unsigned VirtualWaveDevice::Open(WavePort* port, std::unique_ptr<WaveBackendStream>* stream) {
+    if (m_halfDuplex && OpenDevices(!port->IsInput()) > 0) return MMSYSERR_ALLOCATED;
     m_ports.push_back({port, 0});
     *stream = std::make_unique<Stream>(this, port, m_alive);
     return MMSYSERR_NOERROR;

@@ -40,6 +40,9 @@ public:
     void ClearFailures() { m_failures.clear(); }
     // With available false the device reports no capture / playback device at all.
     void SetAvailable(bool input, bool available);
+    // With half set the device captures or plays, never both at once: opening one way
+    // while the other is open fails as a busy card does (MMSYSERR_ALLOCATED).
+    void SetHalfDuplex(bool half) { m_halfDuplex = half; }
 
     // WaveBackend
     unsigned Open(WavePort* port, std::unique_ptr<WaveBackendStream>* stream) override;
@@ -65,6 +68,7 @@ private:
     uint64_t m_captured = 0;
     std::map<WaveOp, std::pair<unsigned, int>> m_failures;
     bool m_inAvailable = true, m_outAvailable = true;
+    bool m_halfDuplex = false;
     std::shared_ptr<bool> m_alive;
 };
 

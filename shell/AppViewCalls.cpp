@@ -4,6 +4,7 @@
 #include "controls/SmallDialogs.h"
 #include "controls/positions/PositionDescDlg.h"
 #include "controls/positions/PositionsDlg.h"
+#include "multiuser/AudioTestDlg.h"
 #include "multiuser/AvatarInfoDlg.h"
 #include "multiuser/MultiUserOptionsDlg.h"
 #include "platform/MessageBox.h"
@@ -89,6 +90,12 @@ bool CPluginApp::RunMultiUserOptions(wxWindow* parent) {
 
 void CPluginApp::RunAvatarInfo(wxWindow* parent) {
     CAvatarInfoEditDlg dlg(parent, ProfilePath());
+    world::RunModal(dlg);
+}
+
+void CPluginApp::RunAudioTest(wxWindow* parent, CViewFrame* frame) {
+    auto* main = CViewFrame::IsLive(frame) ? dynamic_cast<CMainFrame*>(frame) : nullptr;
+    CAudioTestDlg dlg(parent, ProfilePath(), main ? main->m_pTalkStream : nullptr);
     world::RunModal(dlg);
 }
 

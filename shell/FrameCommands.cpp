@@ -10,6 +10,7 @@
 #include "controls/standins/StandIns.h"
 #include "controls/urlbar/OpenUrlDlg.h"
 #include "controls/urlbar/UrlDialogBar.h"
+#include "multiuser/AudioTestDlg.h"
 #include "multiuser/AvatarInfoDlg.h"
 #include "platform/Browser.h"
 #include "platform/Text.h"
@@ -352,6 +353,11 @@ void CMainFrame::OnAvatarInfo() {
     RunFrameModal(dlg);
 }
 
+void CMainFrame::OnAudioTest() {
+    CAudioTestDlg dlg(m_pWindow, theApp.ProfilePath(), m_pTalkStream);
+    RunFrameModal(dlg);
+}
+
 void CMainFrame::OnStopDownload() {
     if (m_pUrlBar) m_pUrlBar->StopDownloads();
     SetMessageText(controls::kDownloadsAbortedText);
@@ -436,9 +442,8 @@ bool CMainFrame::OnFrameCommand(int id) {
         {ID_HEADLIGHT, nothing},
         {ID_VIEW_TOOLBAR, nothing},
         {ID_POINT_AND_CLICK, [](CMainFrame& f) { f.ToggleMultiUserPanes(); }},
-        // The audio test dialog comes with the chat bar's sliders; until then nothing opens.
-        {ID_AUDIO_TEST, nothing},
         {ID_AVATAR_INFO, [](CMainFrame& f) { f.OnAvatarInfo(); }},
+        {ID_AUDIO_TEST, [](CMainFrame& f) { f.OnAudioTest(); }},
         {ID_OPEN_LOCATION, [](CMainFrame& f) { f.OnOpenLocation(); }},
         {ID_RELOAD_LOCATION,
          [](CMainFrame& f) {

@@ -310,6 +310,7 @@ private:
     int RunFrameModal(wxDialog& dialog);
     void OnOpenLocation();
     void OnAvatarInfo();
+    void OnAudioTest();
     void OnStopDownload();
     void OnBookmarkList();
     void OnAddBookmark();

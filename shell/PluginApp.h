@@ -103,6 +103,7 @@ public:
     bool AskProxy(wxWindow* parent, std::string& proxy, std::string& port) override;
     bool RunMultiUserOptions(wxWindow* parent) override;
     void RunAvatarInfo(wxWindow* parent) override;
+    void RunAudioTest(wxWindow* parent, CViewFrame* frame) override;
     void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                             std::function<void(float)> onIntensity) override;
     CCameraPosition* AskNewPosition(SoMfcViewer* viewer) override;

@@ -202,6 +202,7 @@ public:
     // y, and the camera's orientation.
     void SetOwnAvatarFromCamera(SoSFVec3f& position, SoSFRotation& rotation) const;
     void OnAvatarInfo();
+    void OnAudioTest();
 
     // Members, in the order of the view's data model.
     SoMfcViewer* m_pViewer = nullptr;

@@ -55,6 +55,8 @@ public:
     virtual bool RunMultiUserOptions(wxWindow* parent) = 0;
     // The own user's details (the options file's "Avatar Info"), written on OK.
     virtual void RunAvatarInfo(wxWindow* parent) = 0;
+    // The audio test over the talk stream of `frame` (none without a frame).
+    virtual void RunAudioTest(wxWindow* parent, CViewFrame* frame) = 0;
     // The headlight slider, starting at `intensity` (0..1); each move calls onIntensity.
     virtual void RunHeadlightDialog(wxWindow* parent, CDunelView* view, float intensity,
                                     std::function<void(float)> onIntensity) = 0;

@@ -5,12 +5,14 @@
 
 #include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
+#include "multiuser/AudioTestDlg.h"
 #include "multiuser/AvatarInfoDlg.h"
 #include "multiuser/MultiUserOptionsDlg.h"
 #include "platform/Ini.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/commands/CmdUI.h"
@@ -353,7 +355,8 @@ TEST_F(ViewCommands, ProxyDialogKeepsCancelledValues) {
     theApp.m_strPort.clear();
 }
 
-// The multi-user options and the own details, from the view's commands and the frame's:
+// The multi-user options, the own details and the audio test, from the view's commands and
+// the frame's:
 // each runs with the busy flag up; OK of the options copies the four strings back and
 // saves them, Cancel keeps them.
 TEST_F(ViewCommands, MultiUserOptionsAndAvatarInformation) {
@@ -410,6 +413,24 @@ TEST_F(ViewCommands, MultiUserOptionsAndAvatarInformation) {
         else
             view->OnCommand(ID_AVATAR_INFO);
         EXPECT_EQ(name, platform::GetProfileString(ini, "Avatar Info", "Name"));
+        EXPECT_EQ(0, view->m_bBusy.Count());
+    }
+    // The audio test, from both; Cancel keeps the options file as it was.
+    for (bool fromFrame : {false, true}) {
+        SCOPED_TRACE(fromFrame);
+        const std::string before = wxtest::ReadFile(ini);
+        int opened = 0;
+        answer(wxID_CANCEL, [&](wxDialog& dlg) {
+            EXPECT_NE(dynamic_cast<CAudioTestDlg*>(&dlg), nullptr);
+            EXPECT_EQ("Audio Test", dlg.GetTitle().utf8_string());
+            ++opened;
+        });
+        if (fromFrame)
+            frame->OnFrameCommand(ID_AUDIO_TEST);
+        else
+            view->OnCommand(ID_AUDIO_TEST);
+        EXPECT_EQ(1, opened);
+        EXPECT_EQ(before, wxtest::ReadFile(ini));
         EXPECT_EQ(0, view->m_bBusy.Count());
     }
     world::SetModalRunner(nullptr);

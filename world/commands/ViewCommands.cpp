@@ -157,9 +157,8 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_REMOVE_AVATAR_TEST, nothing},
         {ID_FILE_PRINT, nothing},
         {ID_FILE_PRINT_PREVIEW, nothing},
-        // The audio test dialog comes with the chat bar's sliders; until then nothing opens.
-        {ID_AUDIO_TEST, nothing},
         {ID_AVATAR_INFO, [](V& v) { v.OnAvatarInfo(); }},
+        {ID_AUDIO_TEST, [](V& v) { v.OnAudioTest(); }},
         {ID_RESET_SCENE, [](V& v) { v.OnResetScene(); }},
         {ID_MOVEMENT_SPEED, [](V& v) { v.OnMovementSpeed(); }},
         {ID_CAMERA_HEIGHT, [](V& v) { v.OnCameraHeight(); }},
@@ -524,6 +523,13 @@ void CDunelView::OnAvatarInfo() {
     if (!app) return;
     world::BusyScope busy(m_bBusy);
     app->RunAvatarInfo(DialogParent(*this));
+}
+
+void CDunelView::OnAudioTest() {
+    CViewApp* app = CViewApp::Get();
+    if (!app) return;
+    world::BusyScope busy(m_bBusy);
+    app->RunAudioTest(DialogParent(*this), m_pFrame);
 }
 
 void CDunelView::OnHelp() {
