@@ -10,6 +10,7 @@
 #include "controls/OptionsFile.h"
 #include "controls/nav/Sliders.h"
 #include "media/SoundStream.h"
+#include "multiuser/MultiUserSession.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 
@@ -17,8 +18,6 @@ using controls::DluPos;
 using controls::DluSize;
 
 uint32_t g_savedVolume = 0;
-// Weak: the session owns this global; a program without it still links.
-__attribute__((weak)) CSoundStream* g_playingStream = nullptr;
 
 namespace {
 

@@ -21,8 +21,6 @@ class wxInitDialogEvent;
 
 // The output volume found when the audio test opened (Cancel restores it).
 extern uint32_t g_savedVolume;
-// The other user's voice being played (the session's; none while nobody talks).
-extern CSoundStream* g_playingStream;
 
 class CAudioTestDlg : public wxDialog {
 public:

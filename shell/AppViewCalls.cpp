@@ -95,7 +95,7 @@ void CPluginApp::RunAvatarInfo(wxWindow* parent) {
 
 void CPluginApp::RunAudioTest(wxWindow* parent, CViewFrame* frame) {
     auto* main = CViewFrame::IsLive(frame) ? dynamic_cast<CMainFrame*>(frame) : nullptr;
-    CAudioTestDlg dlg(parent, ProfilePath(), main ? main->m_pTalkStream : nullptr);
+    CAudioTestDlg dlg(parent, ProfilePath(), main ? main->m_pTalkStream.get() : nullptr);
     world::RunModal(dlg);
 }
 

@@ -354,7 +354,7 @@ void CMainFrame::OnAvatarInfo() {
 }
 
 void CMainFrame::OnAudioTest() {
-    CAudioTestDlg dlg(m_pWindow, theApp.ProfilePath(), m_pTalkStream);
+    CAudioTestDlg dlg(m_pWindow, theApp.ProfilePath(), m_pTalkStream.get());
     RunFrameModal(dlg);
 }
 
