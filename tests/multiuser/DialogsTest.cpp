@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <Inventor/SoDB.h>
+
 #include "controls/OptionsFile.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarInfoDlg.h"
@@ -72,6 +74,7 @@ std::string Label(const wxStaticText* t) {
 class MuDialogs : public testing::Test {
 protected:
     void SetUp() override {
+        SoDB::init();  // an avatar holds scene nodes
         dir = wxtest::MakeTempDir("mu-dialogs");
         ini = dir + "/TOLMEN.INI";
         g_serverList.clear();
