@@ -52,6 +52,29 @@ public:
     // Where the users' voice streams send their device notifications.
     virtual platform::WaveTarget WaveWindow() const { return 0; }
 
+    // ---- what the multi-user panes ask of the frame ----------------------------------
+    // A chat line to the selected user, or with Broadcast to every user who takes text
+    // in; false when nothing was queued (no logged-in session).
+    virtual bool QueueTextMessage(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // The chat bar's Talk button.
+    virtual void OnTalk() {}
+    // A file dropped on a user's tree item goes to that user; false when nothing was
+    // queued.
+    virtual bool SendFileToUser(const void* userItem, const std::string& path) {
+        (void)userItem;
+        (void)path;
+        return false;
+    }
+    // A double click on a received file's tree item: plays it or asks its owner for it;
+    // 1 when it did either.
+    virtual int OpenOrRequestFile(const void* item) {
+        (void)item;
+        return 0;
+    }
+
     // Every received message but 6, 7 and 9, parsed into `rec`, just before the
     // session acts on it (the user list, chat lines, moves, sound, files).
     virtual void OnReceivedMessage(CMultiUserSession& session, CAvatarMessage& rec) {

@@ -6,6 +6,7 @@
 #include "controls/positions/PositionsDlg.h"
 #include "multiuser/AudioTestDlg.h"
 #include "multiuser/AvatarInfoDlg.h"
+#include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserOptionsDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/Help.h"
@@ -95,7 +96,8 @@ void CPluginApp::RunAvatarInfo(wxWindow* parent) {
 
 void CPluginApp::RunAudioTest(wxWindow* parent, CViewFrame* frame) {
     auto* main = CViewFrame::IsLive(frame) ? dynamic_cast<CMainFrame*>(frame) : nullptr;
-    CAudioTestDlg dlg(parent, ProfilePath(), main ? main->m_pTalkStream.get() : nullptr);
+    CAudioTestDlg dlg(parent, ProfilePath(), main ? main->m_pTalkStream.get() : nullptr,
+                      main && main->m_pChatBar ? main->m_pChatBar->m_pVolumeSlider : nullptr);
     world::RunModal(dlg);
 }
 

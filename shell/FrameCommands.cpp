@@ -12,6 +12,7 @@
 #include "controls/urlbar/UrlDialogBar.h"
 #include "multiuser/AudioTestDlg.h"
 #include "multiuser/AvatarInfoDlg.h"
+#include "multiuser/ChatBar.h"
 #include "platform/Browser.h"
 #include "platform/Text.h"
 #include "resources/Commands.h"
@@ -354,7 +355,8 @@ void CMainFrame::OnAvatarInfo() {
 }
 
 void CMainFrame::OnAudioTest() {
-    CAudioTestDlg dlg(m_pWindow, theApp.ProfilePath(), m_pTalkStream.get());
+    CAudioTestDlg dlg(m_pWindow, theApp.ProfilePath(), m_pTalkStream.get(),
+                      m_pChatBar ? m_pChatBar->m_pVolumeSlider : nullptr);
     RunFrameModal(dlg);
 }
 

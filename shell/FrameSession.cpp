@@ -14,6 +14,7 @@
 #include "media/SoundStream.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
+#include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"

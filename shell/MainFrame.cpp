@@ -15,6 +15,7 @@
 #include "media/SoundStream.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
+#include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
@@ -282,6 +283,7 @@ void CMainFrame::MakeMultiUserBars() {
     // Both hidden; a bar that fails is left out.
     m_pChatBar = new CChatDialogBar();
     m_pChatBar->m_pFrame = this;
+    m_pChatBar->m_pUsersFrame = this;
     if (!m_pChatBar->Create(m_pWindow, IDD_CHAT_BAR, CChatDialogBar::TemplateSize(m_pWindow))) {
         delete m_pChatBar;
         m_pChatBar = nullptr;

@@ -95,7 +95,7 @@ public:
     void ToggleMultiUserPanes() override;
     bool MultiUserPanesShown() const override { return m_bShowMultiUserPanes != 0; }
     // The Talk button.
-    void OnTalk();
+    void OnTalk() override;
     // Plays another user's voice stream that has sound ready.
     void PlayAvatarStream(CSoundStream* stream);
     // The frame's wave window: the device notifications of the talk stream and of the
@@ -110,7 +110,7 @@ public:
     bool QueueMessage(std::unique_ptr<CAvatarMessage> message);
     // A chat line to the selected user, or with Broadcast to every user whose text flag
     // is set; the chat bar's Enter. False without a logged-in session.
-    bool QueueTextMessage(const std::string& text);
+    bool QueueTextMessage(const std::string& text) override;
 
     // ---- what the view asks of the frame's session (CViewFrame) ------------------------
     bool StartMultiUser() override;

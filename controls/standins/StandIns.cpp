@@ -4,10 +4,6 @@
 
 #include <wx/window.h>
 
-wxSize CChatDialogBar::TemplateSize(wxWindow* parent) {
-    return parent->ConvertDialogToPixels(wxSize(534, 82));
-}
-
 CTravelersBar::~CTravelersBar() {
     if (!m_pMediaWnd) return;
     if (m_pMediaWnd->m_pMoviePlayer) m_pMediaWnd->m_pMoviePlayer->Close();

@@ -8,38 +8,11 @@
 #include "controls/DialogBar.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class CAviWnd;
 class CViewFrame;
 
 // ---- the bars ------------------------------------------------------------------------
-
-// The chat bar: the session writes its status lines and the received text into the
-// In box, resets the hidden progress bars, switches the status lamps and renames the
-// Talk button; the frame reads the Broadcast box. The stand-in keeps the In box's lines
-// and the button's text, and shows nothing.
-class CChatDialogBar : public CDialogBar {
-public:
-    // Dialog template 437 is 534 x 82 dialog units.
-    static wxSize TemplateSize(wxWindow* parent);
-
-    void AppendLine(const std::string& text) { m_inLines.push_back(text); }
-    void ClearText() { m_inLines.clear(); }
-    void SetSendProgress(int) {}
-    void SetReceiveProgress(int) {}
-    void SetSendLamp(bool) {}
-    void SetReceiveLamp(bool) {}
-    void SetConnectedLamp(bool) {}
-    // Repaints the lamps control (erasing).
-    void RepaintLamps() {}
-    void SetTalkButtonText(const std::string& text) { m_talkText = text; }
-    // The Broadcast box is set: text and files go to every user whose text flag is set.
-    int m_bBroadcast = 0;
-    std::vector<std::string> m_inLines;
-    std::string m_talkText = "Talk";
-};
 
 // The travelers bar: the tree of the session's users with their switches, the selected
 // user (the addressee of text, files and talk) and the follow camera. The stand-in

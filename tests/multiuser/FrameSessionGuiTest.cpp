@@ -11,8 +11,10 @@
 #include <fstream>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <Inventor/nodes/SoCamera.h>
@@ -21,11 +23,13 @@
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include "controls/nav/StatusLamps.h"
 #include "controls/standins/StandIns.h"
 #include "media/SoundStream.h"
 #include "media_relay.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
+#include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
@@ -173,9 +177,8 @@ protected:
     bool InBox(const std::string& line, int ms = 8000) {
         return PumpUntil(
             [&] {
-                for (const std::string& l : frame->m_pChatBar->m_inLines)
-                    if (l == line) return true;
-                return false;
+                const std::string in = "\n" + frame->m_pChatBar->InText();
+                return in.find("\n" + line + "\n") != std::string::npos;
             },
             ms);
     }
@@ -399,13 +402,13 @@ TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
         voice[i] = uint8_t(128 + 80 * std::sin(double(i) * 0.2));
     g_device->SetCaptureScript(voice);
     frame->OnTalk();
-    EXPECT_EQ(frame->m_pChatBar->m_talkText, "Talking");
+    EXPECT_EQ(frame->m_pChatBar->TalkButtonText(), "Talking");
     ASSERT_TRUE(PumpUntil([&] {
         g_device->Advance(10);
         return Count(ann->Received(), 12) >= 2;
     }));
     frame->OnTalk();
-    EXPECT_EQ(frame->m_pChatBar->m_talkText, "Talk");
+    EXPECT_EQ(frame->m_pChatBar->TalkButtonText(), "Talk");
     // The rest and the end message go out although fewer than 256 bytes are left.
     ASSERT_TRUE(PumpUntil([&] {
         for (const auto& f : ann->Received())
@@ -496,6 +499,67 @@ TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
         return false;
     }));
     EXPECT_EQ(Count(relay->FramesFrom(third), 5), 1u);
+}
+
+TEST_F(FrameSession, TheChatBarTalksToTheSelectedUserAndToEveryoneWithBroadcast) {
+    CChatDialogBar* chat = frame->m_pChatBar;
+    ASSERT_NE(chat, nullptr);
+    auto enter = [&](const std::string& text) {
+        chat->m_pOut->ChangeValue(wxString::FromUTF8(text));
+        wxCommandEvent e(wxEVT_TEXT_ENTER, chat->m_pOut->GetId());
+        e.SetEventObject(chat->m_pOut);
+        chat->m_pOut->ProcessWindowEvent(e);
+    };
+    auto texts = [](const std::vector<ReceivedFrame>& frames) {
+        std::vector<std::string> out;
+        for (const auto& f : frames)
+            if (f.type == 11) out.push_back(f.bytes.substr(14, f.bytes.size() - 15));
+        return out;
+    };
+    // Before the session: the Notice box, nothing queued.
+    enter("anyone?");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Multiuser Session Not Started or Network Error");
+    EXPECT_EQ(chat->OutText(), "anyone?");
+    boxes.clear();
+
+    ASSERT_TRUE(StartSession());
+    EXPECT_TRUE(chat->IsShown());
+    ASSERT_TRUE(PumpUntil([&] { return chat->m_pLamps->m_bConnected == 1; }));
+    auto ann = User("ann", kLabelled);
+    auto bob = User("bob", kLabelled);
+    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    // Three lines typed within one step: each waits for the one before, none replaces
+    // another, and only the selected user gets them.
+    enter("one");
+    enter("two");
+    enter("three");
+    EXPECT_EQ(chat->OutText(), "");
+    EXPECT_NE(chat->InText().find("one\ntwo\nthree\n"), std::string::npos);
+    ASSERT_TRUE(PumpUntil([&] { return texts(ann->Received()).size() == 3; }));
+    EXPECT_EQ(texts(ann->Received()), (std::vector<std::string>{"one", "two", "three"}));
+    // With Broadcast: everyone who takes text in.
+    chat->OnBroadcast();
+    enter("to all");
+    ASSERT_TRUE(PumpUntil([&] { return texts(bob->Received()).size() == 1; }));
+    EXPECT_EQ(texts(bob->Received()), (std::vector<std::string>{"to all"}));
+    ASSERT_TRUE(PumpUntil([&] { return texts(ann->Received()).size() == 4; }));
+    chat->OnBroadcast();
+    // The other way: a line from bob in the In box.
+    bob->SendText({OwnId()}, "hi me");
+    ASSERT_TRUE(InBox("From bob:hi me"));
+    // The Talk button, pressed and released.
+    wxCommandEvent press(wxEVT_BUTTON, chat->m_pTalk->GetId());
+    press.SetEventObject(chat->m_pTalk);
+    chat->m_pTalk->ProcessWindowEvent(press);
+    EXPECT_EQ(chat->TalkButtonText(), "Talking");
+    chat->m_pTalk->ProcessWindowEvent(press);
+    EXPECT_EQ(chat->TalkButtonText(), "Talk");
+    Shot("chat-bar-session.png");
+    EXPECT_TRUE(boxes.empty());
+    // The panes hidden: both boxes emptied.
+    frame->RouteCommand(ID_END_MULTIUSER);
+    EXPECT_EQ(chat->InText(), "");
 }
 
 }  // namespace
