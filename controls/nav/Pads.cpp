@@ -44,6 +44,12 @@ wxBitmap* PreparedPadStrip(PadStripUser user) {
     return bitmap;
 }
 
+void PadWindow::MovePointer(int& row, int value) {
+    if (row == value) return;
+    row = value;
+    if (GetHandle()) Refresh(false);
+}
+
 void PadWindow::PaintStrip(wxDC& dc, wxBitmap* strip, const wxRect& part) {
     dc.SetBackground(wxBrush(ButtonFace()));
     dc.Clear();
@@ -89,8 +95,7 @@ bool CLookupPad::Create(wxWindow* parent, const char* name, const wxRect& rect, 
 }
 
 void CLookupPad::ResetKnob() {
-    m_nKnobY = kKnobRest;
-    if (GetHandle()) Refresh();
+    MovePointer(m_nKnobY, kKnobRest);
 }
 
 void CLookupPad::OnPaint(wxPaintEvent&) {
@@ -109,8 +114,7 @@ void CLookupPad::Track(int y) {
     SoCamera& camera = *controls::ViewCamera(view);
     view->SetMotionDrawStyle(1);
     m_bKnobDragging = 1;
-    m_nKnobY = y - 4;
-    Refresh();
+    MovePointer(m_nKnobY, y - 4);
     // Row 15 looks straight up, 37 level, 59 straight down.
     const int row = std::clamp(y, 15, 59);
     float target = static_cast<float>((37 - row) / 22.0 * 1.5707);
@@ -399,8 +403,7 @@ bool CElevPad::Create(wxWindow* parent, const char* name, const wxRect& rect, in
 }
 
 void CElevPad::ResetKnob() {
-    m_nKnobY = kKnobRest;
-    if (GetHandle()) Refresh();
+    MovePointer(m_nKnobY, kKnobRest);
 }
 
 void CElevPad::OnPaint(wxPaintEvent&) {
@@ -436,11 +439,10 @@ void CElevPad::OnLeftDown(wxMouseEvent& event) {
     view->m_pViewer->EndFlight(0);
     view->SetMotionDrawStyle(1);
     m_bKnobDragging = 1;
-    m_nKnobY = event.GetY() - 4;
+    MovePointer(m_nKnobY, event.GetY() - 4);
     m_fStartHeight = controls::ViewCamera(view)->position.getValue()[1];
     Track(event.GetY());
     m_pFrame->UpdatePitch(view->m_pViewer->GetDownVectorY());
-    Refresh();
 }
 
 void CElevPad::OnMotion(wxMouseEvent& event) {
@@ -456,9 +458,8 @@ void CElevPad::OnMotion(wxMouseEvent& event) {
     }
     if (!view || !m_hitRect.Contains(event.GetPosition())) return;
     view->SetMotionDrawStyle(1);
-    m_nKnobY = event.GetY() - 4;
+    MovePointer(m_nKnobY, event.GetY() - 4);
     Track(event.GetY());
-    Refresh();
 }
 
 void CElevPad::OnLeftUp(wxMouseEvent& event) {

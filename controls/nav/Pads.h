@@ -39,6 +39,9 @@ public:
 protected:
     // Paints the pad: the button face, then the strip's region `part` at (0, 0).
     static void PaintStrip(wxDC& dc, wxBitmap* strip, const wxRect& part);
+    // Puts a pointer at `value`; the pad is repainted only when the pointer moved (the pad
+    // lies over the 3D view, and a repaint there is not free).
+    void MovePointer(int& row, int value);
     virtual void OnPaint(wxPaintEvent& event) = 0;
 };
 
@@ -49,7 +52,7 @@ public:
     CLookupPad();
     ~CLookupPad() override;
     bool Create(wxWindow* parent, const char* name, const wxRect& rect, int id);
-    // The pointer back at its rest row, repainted.
+    // The pointer back at its rest row (repainted when it was elsewhere).
     void ResetKnob();
 
     int m_nKnobY = 33;
@@ -120,6 +123,7 @@ public:
     CElevPad();
     ~CElevPad() override;
     bool Create(wxWindow* parent, const char* name, const wxRect& rect, int id);
+    // The pointer back at its rest row (repainted when it was elsewhere).
     void ResetKnob();
 
     int m_nKnobY = 33;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -799,6 +800,79 @@ TEST_F(NavCtl, ResetSceneBringsBothPointersHome) {
     g_a.view->OnResetScene();
     EXPECT_EQ(g_a.lookup->m_nKnobY, 33);
     EXPECT_EQ(g_a.elev->m_nKnobY, 33);
+}
+
+// ---- repaints over the view -----------------------------------------------------------------
+
+// Pumps the event loop until done() holds, for at most ms; whether it held.
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() >= end) return false;
+        PumpFor(5);
+    }
+    return true;
+}
+
+int Pictures(Instance& in = g_a) {
+    return in.view->m_pViewer->m_nSwapCount;
+}
+
+// The view drawn after every change so far, and nothing left to draw.
+void DrawnAndQuiet(Instance& in = g_a) {
+    in.view->Refresh(false);
+    const int before = Pictures(in);
+    ASSERT_TRUE(PumpUntil([&] { return Pictures(in) > before; }));
+    PumpFor(100);
+}
+
+// Counts the paints a window receives while it lives.
+struct PaintCounter {
+    explicit PaintCounter(wxWindow* w) : window(w) {
+        window->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() { window->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this); }
+    void OnPaint(wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    }
+    wxWindow* window;
+    int paints = 0;
+};
+
+TEST_F(NavCtl, PadsRepaintOnlyWhenThePointerMoves) {
+    DrawnAndQuiet();
+    struct Case {
+        controls::PadWindow* pad;
+        int* knob;
+        std::function<void()> reset;
+        const char* what;
+    };
+    const Case cases[] = {
+        {g_a.lookup, &g_a.lookup->m_nKnobY, [] { g_a.lookup->ResetKnob(); }, "pitch pad"},
+        {g_a.elev, &g_a.elev->m_nKnobY, [] { g_a.elev->ResetKnob(); }, "elevation pad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(*c.knob, 33);
+        PaintCounter counter(c.pad);
+        // At rest already (every world load resets both): nothing to repaint.
+        c.reset();
+        PumpFor(100);
+        EXPECT_EQ(counter.paints, 0);
+        // A press on another row moves the pointer and shows it there.
+        Mouse(c.pad, wxEVT_LEFT_DOWN, 12, 50, true);
+        Mouse(c.pad, wxEVT_LEFT_UP, 12, 50);
+        ASSERT_EQ(*c.knob, 46);
+        EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
+        // Home again: moved, so repainted.
+        const int before = counter.paints;
+        c.reset();
+        EXPECT_EQ(*c.knob, 33);
+        EXPECT_TRUE(PumpUntil([&] { return counter.paints > before; }));
+    }
+    Reset(g_a);
+    DrawnAndQuiet();
 }
 
 // ---- the bitmap buttons ---------------------------------------------------------------------
