@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "platform/Paint.h"
 #include "viewer/SoMfcViewer.h"
 
 CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, ID_TIMER_VIEW) {
@@ -242,7 +243,10 @@ void CGLView::HandlePaint(wxPaintEvent& event) {
     auto* window = static_cast<wxWindow*>(event.GetEventObject());
     wxPaintDC dc(window ? window : this);
     // The canvas covers the whole client area; the view's own paint has nothing to draw.
-    if (window == m_pCanvas) OnDraw(&dc);
+    // The canvas has a native window of its own: a paint of the frame's surface that it
+    // overlaps (a control over the view repainting itself) damaged none of its pixels, and
+    // drawing the world for it would cost a whole picture.
+    if (window == m_pCanvas && platform::PaintIsForOwnSurface(*m_pCanvas)) OnDraw(&dc);
 }
 
 void CGLView::HandleSize(wxSizeEvent& event) {

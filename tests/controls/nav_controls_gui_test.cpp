@@ -11,6 +11,9 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -873,6 +876,85 @@ TEST_F(NavCtl, PadsRepaintOnlyWhenThePointerMoves) {
     }
     Reset(g_a);
     DrawnAndQuiet();
+}
+
+// The pad bar lies over the bottom of the view; a control there that repaints itself is
+// drawn into the frame's surface, which the view's GL window does not share: the world
+// is not drawn again for it.
+TEST_F(NavCtl, AControlRepaintedOverTheViewDoesNotDrawTheWorldAgain) {
+    DrawnAndQuiet();
+    const wxRect view = g_a.view->GetScreenRect();
+    for (wxWindow* control : {static_cast<wxWindow*>(g_a.lookup), static_cast<wxWindow*>(g_a.pad),
+                              static_cast<wxWindow*>(g_a.elev), static_cast<wxWindow*>(g_a.dial)}) {
+        SCOPED_TRACE(control->GetName().ToStdString());
+        ASSERT_TRUE(view.Intersects(control->GetScreenRect()));
+        PaintCounter counter(control);
+        const int pictures = Pictures();
+        control->Refresh();
+        ASSERT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
+        PumpFor(100);
+        EXPECT_EQ(Pictures(), pictures);
+    }
+}
+
+// A turn moves the heading dial's marker after each picture; the dial's repaint must
+// not cost another picture, or every picture of a turn would be drawn twice.
+TEST_F(NavCtl, ATurnDrawsOnePicturePerChangeWithTheDialFollowing) {
+    DrawnAndQuiet();
+    PaintCounter dial(g_a.dial);
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const float heading = 0.25f * static_cast<float>(step);
+        const int pictures = Pictures();
+        const int dialPaints = dial.paints;
+        Camera()->orientation = SbRotation(SbVec3f(0, 1, 0), heading);
+        const wxPoint marker = CArtificialHorizonPad::MarkerOriginFor(-22.0f * std::sin(heading),
+                                                                      -22.0f * std::cos(heading));
+        ASSERT_TRUE(PumpUntil([&] { return dial.paints > dialPaints; }));
+        EXPECT_EQ(g_a.dial->MarkerOrigin(), marker);
+        PumpFor(100);
+        EXPECT_EQ(Pictures(), pictures + 1);
+    }
+}
+
+// A real expose of the view (a window of another client over it goes away) is drawn
+// again at once: no leftovers of the other window.
+TEST_F(NavCtl, AnExposedViewIsDrawnAgain) {
+    DrawnAndQuiet();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    const wxRect view = g_a.view->GetScreenRect();
+    const wxPoint at(view.x + view.width / 2 - 60, view.y + view.height / 2 - 60);
+    const wxPoint probe = at + wxPoint(60, 60);
+    auto pixel = [&](const wxPoint& p) {
+        XImage* image = XGetImage(d, root, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long value = image ? XGetPixel(image, 0, 0) : 0;
+        if (image) XDestroyImage(image);
+        return value & 0xFFFFFF;
+    };
+    const unsigned long drawn = pixel(probe);
+    const unsigned long magenta = 0xFF00FF;
+    ASSERT_NE(drawn, magenta);
+
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = magenta;
+    const Window cover =
+        XCreateWindow(d, root, at.x, at.y, 120, 120, 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    ASSERT_TRUE(PumpUntil([&] { return pixel(probe) == magenta; }));
+    const int pictures = Pictures();
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    EXPECT_TRUE(PumpUntil([&] { return Pictures() > pictures; }));
+    EXPECT_TRUE(PumpUntil([&] { return pixel(probe) == drawn; }));
+    PumpFor(100);
+    EXPECT_EQ(Pictures(), pictures + 1);
+    EXPECT_EQ(pixel(probe), drawn);
+    XCloseDisplay(d);
 }
 
 // ---- the bitmap buttons ---------------------------------------------------------------------
