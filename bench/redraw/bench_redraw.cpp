@@ -2,7 +2,9 @@
 // view paces them, once with a picture forced on every 10 ms tick (the baseline: what
 // the same view and GL stack can draw). Prints both and their ratio; then the pictures
 // per second of the world left idle (none are due) and per tick during a walk-mode drag
-// (at most one is due).
+// (at most one is due); then a turn in a frame with its controls, whose heading dial over
+// the view is repainted after every picture: pictures per repaint of the dial (1 when the
+// dial's repaint costs no picture of its own).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +13,10 @@
 #include <wx/timer.h>
 
 #include "bench/common/ViewBench.h"
+#include "controls/nav/HorizonPad.h"
+#include "platform/npapi.h"
 #include "resources/Ids.h"
+#include "shell/MainFrame.h"
 #include "viewer/SoMfcViewer.h"
 
 namespace {
@@ -83,6 +88,38 @@ int main(int argc, char** argv) {
     const double ticks = 1000.0 / res::kViewTimerPeriodMs;
     std::printf("idle world: %.1f pictures per second; drag: %.1f per second, %.2f per tick\n",
                 idle, drag, drag / ticks);
+
+    // The same drag in a frame started as the host starts one: it turns, so the dial's
+    // marker moves after each picture.
+    auto* top = new wxFrame(nullptr, wxID_ANY, "redraw bench frame", wxPoint(0, 0));
+    top->SetClientSize(800, 600);
+    top->Show();
+    Pump(100);
+    TolmenStart(top, world.c_str());
+    Pump(500);
+    auto* started = dynamic_cast<CMainFrame*>(top->GetEventHandler());
+    if (started && started->m_pView && started->m_pHorizonPad) {
+        CDunelView* framed = started->m_pView;
+        int dialPaints = 0;
+        started->m_pHorizonPad->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+            ++dialPaints;
+            e.Skip();
+        });
+        framed->m_nDragKind = 1;
+        framed->m_dragVector[0] = 150.0f;
+        framed->m_dragVector[1] = 0.0f;
+        framed->m_bDragging = 1;
+        const int paintsBefore = dialPaints;
+        const double turn = Pictures(framed, 2.0);
+        const double repaints = (dialPaints - paintsBefore) / 2.0;
+        framed->m_bDragging = 0;
+        std::printf(
+            "turn in a frame: %.1f pictures per second (%.2f per tick), the heading "
+            "dial repainted %.1f times per second\n",
+            turn, turn / ticks, repaints);
+    }
+    top->Close(true);
+    Pump(200);
     bench::CloseViewApp(frame, doc);
     return 0;
 }
