@@ -5,10 +5,10 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
-#include "controls/standins/StandIns.h"
 #include "media/SoundStream.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -17,9 +17,6 @@
 #include "platform/WxText.h"
 #include "resources/Ids.h"
 
-using controls::DluPos;
-using controls::DluSize;
-
 namespace {
 
 const char* const kNoSessionText = "Multiuser Session Not Started or Network Error";
@@ -41,42 +38,53 @@ wxSize CChatDialogBar::TemplateSize(wxWindow* parent) {
 
 bool CChatDialogBar::Create(wxWindow* parent, int templateId, const wxSize& size) {
     if (!CDialogBar::Create(parent, templateId, size)) return false;
+    controls::UseTemplateFont(this);
+    const controls::OwnDlu dlu(this);
+    SetSize(dlu.Size(534, 82));
     // The frames first, so the controls inside them lie above them.
-    new wxStaticBox(this, wxID_ANY, "", DluPos(this, 4, 0), DluSize(this, 305, 78));
-    new wxStaticBox(this, wxID_ANY, "", DluPos(this, 312, 0), DluSize(this, 109, 78));
-    new wxStaticBox(this, wxID_ANY, "Status", DluPos(this, 319, 7), DluSize(this, 53, 27));
-    new wxStaticBox(this, wxID_ANY, "", DluPos(this, 385, 6), DluSize(this, 26, 59));
+    new wxStaticBox(this, wxID_ANY, "", dlu.Pos(4, 0), dlu.Size(305, 78));
+    new wxStaticBox(this, wxID_ANY, "", dlu.Pos(312, 0), dlu.Size(109, 78));
+    new wxStaticBox(this, wxID_ANY, "Status", dlu.Pos(319, 7), dlu.Size(53, 27));
+    new wxStaticBox(this, wxID_ANY, "", dlu.Pos(385, 6), dlu.Size(26, 59));
 
-    new wxStaticText(this, wxID_ANY, "&Out:", DluPos(this, 9, 10));
+    new wxStaticText(this, wxID_ANY, "&Out:", dlu.Pos(9, 10));
     // One line that scrolls sideways; Enter sends it.
-    m_pOut = new wxTextCtrl(this, res::WxId(IDC_OUT_LINE), "", DluPos(this, 23, 8),
-                            DluSize(this, 281, 13), wxTE_PROCESS_ENTER | wxTE_NOHIDESEL);
-    new wxStaticText(this, wxID_ANY, "In:", DluPos(this, 12, 44));
-    m_pIn = new wxTextCtrl(this, res::WxId(IDC_IN_BOX), "", DluPos(this, 23, 24),
-                           DluSize(this, 281, 50), wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    m_pOut = new wxTextCtrl(this, res::WxId(IDC_OUT_LINE), "", dlu.Pos(23, 8), dlu.Size(281, 13),
+                            wxTE_PROCESS_ENTER | wxTE_NOHIDESEL);
+    new wxStaticText(this, wxID_ANY, "In:", dlu.Pos(12, 44));
+    m_pIn = new wxTextCtrl(this, res::WxId(IDC_IN_BOX), "", dlu.Pos(23, 24), dlu.Size(281, 50),
+                           wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
 
-    m_pTalk = new wxButton(this, res::WxId(IDC_TALK_BUTTON), "Talk", DluPos(this, 321, 56),
-                           DluSize(this, 51, 15));
-    m_pBroadcastBox = new wxCheckBox(this, res::WxId(IDC_BROADCAST), "&Broadcast",
-                                     DluPos(this, 325, 41), DluSize(this, 52, 10));
+    m_pTalk =
+        new wxButton(this, res::WxId(IDC_TALK_BUTTON), "Talk", dlu.Pos(321, 56), dlu.Size(51, 15));
+    m_pBroadcastBox = new wxCheckBox(this, res::WxId(IDC_BROADCAST), "&Broadcast", dlu.Pos(325, 41),
+                                     dlu.Size(52, 10));
 
     m_pLamps = new CStatusLamps;
-    if (m_pLamps->Create(this, IDC_LAMPS, DluPos(this, 320, 18), DluSize(this, 52, 13))) {
+    if (m_pLamps->Create(this, IDC_LAMPS, dlu.Pos(320, 18), dlu.Size(52, 13))) {
         CStatusLamps::LoadLampBitmap();
     } else {
         delete m_pLamps;
         m_pLamps = nullptr;
     }
-    m_pVolumeSlider = new CVolumeSlider(this, res::WxId(IDC_VOLUME), 0, 0, 100,
-                                        DluPos(this, 392, 14), DluSize(this, 13, 48));
+    m_pVolumeSlider = new CVolumeSlider(this, res::WxId(IDC_VOLUME), 0, 0, 100, dlu.Pos(392, 14),
+                                        dlu.Size(13, 48));
     m_pVolumeSlider->SetRange(0, 100);
     m_pVolumeSlider->SyncWithDevice(0);
-    new wxStaticText(this, wxID_ANY, "Volume", DluPos(this, 385, 67));
+    // A slider narrower than the toolkit draws one is not drawn at all: centred in its
+    // frame at the width it needs.
+    const int need = m_pVolumeSlider->GetBestSize().x;
+    if (need > m_pVolumeSlider->GetSize().x) {
+        const wxRect frame(dlu.Pos(385, 6), dlu.Size(26, 59));
+        m_pVolumeSlider->SetSize(frame.x + (frame.width - need) / 2, dlu.Pos(392, 14).y, need,
+                                 dlu.Size(13, 48).y);
+    }
+    new wxStaticText(this, wxID_ANY, "Volume", dlu.Pos(385, 67));
 
-    m_pSendProgress = new wxGauge(this, res::WxId(IDC_SEND_PROGRESS), 100, DluPos(this, 513, 71),
-                                  DluSize(this, 6, 9), wxGA_HORIZONTAL);
-    m_pReceiveProgress = new wxGauge(this, res::WxId(IDC_RECEIVE_PROGRESS), 100,
-                                     DluPos(this, 521, 71), DluSize(this, 6, 9), wxGA_HORIZONTAL);
+    m_pSendProgress = new wxGauge(this, res::WxId(IDC_SEND_PROGRESS), 100, dlu.Pos(513, 71),
+                                  dlu.Size(6, 9), wxGA_HORIZONTAL);
+    m_pReceiveProgress = new wxGauge(this, res::WxId(IDC_RECEIVE_PROGRESS), 100, dlu.Pos(521, 71),
+                                     dlu.Size(6, 9), wxGA_HORIZONTAL);
     m_pSendProgress->Hide();
     m_pReceiveProgress->Hide();
 

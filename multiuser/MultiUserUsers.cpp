@@ -3,12 +3,12 @@
 // a user goes to that user's avatar. The text and audio notices go to the In box.
 #include <string>
 
-#include "controls/standins/StandIns.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/AvatarModel.h"
 #include "multiuser/MultiUserFrame.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -89,6 +89,9 @@ int CMultiUserSession::MarkAvatarLeft(CAvatarMessage& rec) {
         a->m_nUpdateState = 0;
         TakeOutOfScene(m_pFrame, *a);
         a->StopVoice();
+        // Out of the travelers tree too: nobody can select, find or follow a user who
+        // left.
+        if (CTravelersBar* bar = m_pFrame->TravelersBar()) bar->RemoveAvatarItem(a);
         return 1;
     }
     return 0;

@@ -10,12 +10,12 @@
 #include <wx/app.h>
 
 #include "controls/OptionsFile.h"
-#include "controls/standins/StandIns.h"
 #include "media/SoundStream.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"

@@ -9,7 +9,6 @@
 #include "controls/nav/NavBitmapButton.h"
 #include "controls/nav/Pads.h"
 #include "controls/nav/ViewButtons.h"
-#include "controls/standins/StandIns.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "media/AviWnd.h"
 #include "media/SoundStream.h"
@@ -17,6 +16,7 @@
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "resources/bitmaps/NavBitmaps.h"
@@ -290,6 +290,7 @@ void CMainFrame::MakeMultiUserBars() {
     }
     m_pTravelersBar = new CTravelersBar();
     m_pTravelersBar->m_pFrame = this;
+    m_pTravelersBar->m_pUsersFrame = this;
     if (m_pTravelersBar->Create(
             m_pWindow, IDD_TRAVELERS_BAR,
             wxSize(shell::kTravelersWidth, CTravelersBar::TemplateSize(m_pWindow).y))) {

@@ -3,8 +3,8 @@
 
 #include "controls/DialogBar.h"
 #include "controls/SmallDialogs.h"
-#include "controls/standins/StandIns.h"
 #include "controls/urlbar/UrlDialogBar.h"
+#include "multiuser/TravelersBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WxModules.h"

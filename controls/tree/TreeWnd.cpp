@@ -211,6 +211,7 @@ bool CTreeWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
     Bind(wxEVT_ERASE_BACKGROUND, &CTreeWnd::OnEraseBackground, this);
     Bind(wxEVT_LEFT_DOWN, &CTreeWnd::OnMouse, this);
     Bind(wxEVT_LEFT_DCLICK, &CTreeWnd::OnMouse, this);
+    Bind(wxEVT_SIZE, &CTreeWnd::OnSizeEvent, this);
     for (wxWindow* bar : {static_cast<wxWindow*>(m_pHScroll), static_cast<wxWindow*>(m_pVScroll)}) {
         for (auto type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
                           wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_THUMBTRACK,
@@ -441,6 +442,7 @@ void CTreeWnd::LeftDown(const controls::TreeMetrics& m, int x, int y) {
         box->ToggleExpanded();
     } else if (CTreeNode* item = CTreeNode::HitItem(m_pRoot, x, y)) {
         item->OnClick();
+        if (m_onClick) m_onClick(item);
     } else {
         return;
     }
@@ -455,6 +457,25 @@ void CTreeWnd::LeftDoubleClick(const controls::TreeMetrics& m, int x, int y) {
     if (!item) return;
     item->OnDoubleClick();
     if (m_onDoubleClick) m_onDoubleClick();
+}
+
+CTreeNode* CTreeWnd::ItemAt(int x, int y) {
+    if (!m_pRoot) return nullptr;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    DcMetrics m(dc);
+    LayoutNodes(m);
+    return CTreeNode::HitItem(m_pRoot, x + (m_nHPos - 1) * 10, y + (m_nVPos - 1) * RowHeight(m));
+}
+
+// The scroll bars keep to the right and bottom edges when the window is resized.
+void CTreeWnd::OnSizeEvent(wxSizeEvent& e) {
+    e.Skip();
+    const wxSize client = GetClientSize();
+    const int w = client.GetWidth(), h = client.GetHeight();
+    if (m_pHScroll) m_pHScroll->SetSize(0, h - 16, std::max(w - 16, 1), 16);
+    if (m_pVScroll) m_pVScroll->SetSize(w - 16, 0, 16, std::max(h, 1));
+    Refresh(true);
 }
 
 void CTreeWnd::OnMouse(wxMouseEvent& e) {

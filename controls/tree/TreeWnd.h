@@ -132,6 +132,12 @@ public:
     std::function<wxBitmap(int id)> m_loadIcon;
     // The double click that the owning dialog hears about.
     std::function<void()> m_onDoubleClick;
+    // A click on an item (after the item's own OnClick), for owners that act on one.
+    std::function<void(CTreeNode*)> m_onClick;
+
+    // The item whose label or icon lies at a point of the client area (scrolling
+    // counted), laid out in the window's font; null when none.
+    CTreeNode* ItemAt(int x, int y);
 
     wxScrollBar* m_pHScroll = nullptr;
     wxScrollBar* m_pVScroll = nullptr;
@@ -145,6 +151,7 @@ private:
     void OnEraseBackground(wxEraseEvent&) {}
     void OnScrollEvent(wxScrollEvent&);
     void OnMouse(wxMouseEvent&);
+    void OnSizeEvent(wxSizeEvent&);
     void SetRange(int orientation, int max);
     void SetPos(int orientation, int pos);
     int m_nHPos = 1, m_nVPos = 1;

@@ -12,8 +12,10 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -24,13 +26,13 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include "controls/nav/StatusLamps.h"
-#include "controls/standins/StandIns.h"
 #include "media/SoundStream.h"
 #include "media_relay.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -125,8 +127,8 @@ protected:
         std::ofstream(avatar) << "#VRML V1.0 ascii\nSphere { radius 0.5 }\n";
         if (!wxDirExists(g_dir + "/config")) wxMkdir(g_dir + "/config");
         std::ofstream(g_dir + "/config/TOLMEN.INI")
-            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=me\nAvatar File=" << avatar
-            << "\n[Avatar Info]\nName=Me Myself\n";
+            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=me\nAvatarAudioState=1\n"
+            << "Avatar File=" << avatar << "\n[Avatar Info]\nName=Me Myself\n";
         world = wxtest::WriteWorld(g_dir, "room.wrl",
                                    "Separator { PerspectiveCamera { position 0 1.6 8 } "
                                    "Material { diffuseColor 0.3 0.3 0.3 } "
@@ -560,6 +562,101 @@ TEST_F(FrameSession, TheChatBarTalksToTheSelectedUserAndToEveryoneWithBroadcast)
     // The panes hidden: both boxes emptied.
     frame->RouteCommand(ID_END_MULTIUSER);
     EXPECT_EQ(chat->InText(), "");
+}
+
+TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
+    ASSERT_TRUE(StartSession());
+    CTravelersBar* bar = frame->m_pTravelersBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsShown());
+    // The frame greys out what nobody maps; the bar's own Find stays usable.
+    frame->GetWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(bar->m_pFindButton->IsEnabled());
+    EXPECT_TRUE(frame->m_pChatBar->m_pTalk->IsEnabled());
+    const float left[3] = {-1.5f, 0, 0}, right[3] = {1.5f, 0, 0};
+    auto bob = User("bob", kLabelled, right);
+    auto ann = User("ann", kLabelled, left);
+    CAvatar* a = Find("ann");
+    CAvatar* b = Find("bob");
+    ASSERT_TRUE(a && b);
+    std::vector<std::string> labels;
+    for (const CTreeNode* c : bar->m_hRoot->Children()) labels.push_back(c->m_strText);
+    EXPECT_EQ(labels, (std::vector<std::string>{"ann", "bob"}));
+
+    // Her context menu: every command usable, the checks hers.
+    {
+        std::unique_ptr<wxMenu> menu =
+            bar->m_pTreeView->ContextMenu(static_cast<CTreeNode*>(a->m_hUserItem));
+        ASSERT_NE(menu, nullptr);
+        menu->UpdateUI(bar->m_pTreeView);
+        for (int id : {ID_AVATAR_SHOW, ID_AVATAR_AUDIO, ID_AVATAR_TEXT, ID_AVATAR_INFO_SHOW})
+            EXPECT_TRUE(menu->IsEnabled(res::WxId(id))) << id;
+        EXPECT_TRUE(menu->IsChecked(res::WxId(ID_AVATAR_AUDIO)));
+    }
+
+    // Ann selected: she is the addressee.
+    bar->SelectAvatar(static_cast<CTreeNode*>(a->m_hUserItem));
+    EXPECT_EQ(bar->m_nSelectedId, ann->Id());
+    EXPECT_EQ(bar->m_pFriendBox->GetValue(), "ann");
+    ASSERT_TRUE(frame->QueueTextMessage("for ann"));
+    ASSERT_TRUE(PumpUntil([&] { return Count(ann->Received(), 11) == 1; }));
+
+    // Her Text switch off: her lines stop, bob's still come.
+    bar->m_pTreeView->OnItemClicked(static_cast<CTreeNode*>(a->m_hTextItem));
+    EXPECT_EQ(a->m_bText, 0);
+    ann->SendText({OwnId()}, "muted");
+    bob->SendText({OwnId()}, "sync");
+    ASSERT_TRUE(InBox("From bob:sync"));
+    EXPECT_FALSE(InBox("From ann:muted", 0));
+    bar->m_pTreeView->OnItemClicked(static_cast<CTreeNode*>(a->m_hTextItem));
+    ann->SendText({OwnId()}, "heard");
+    ASSERT_TRUE(InBox("From ann:heard"));
+
+    // Find: the camera flies to 2 units in front of her, at eye height, facing her.
+    SoMfcViewer* viewer = frame->m_pView->m_pViewer;
+    const float eye = viewer->GetWalkHeight();
+    bar->OnFind();
+    EXPECT_TRUE(viewer->m_bFlying);
+    now += 6000;
+    ASSERT_TRUE(PumpUntil([&] { return !viewer->m_bFlying; }));
+    // The turn is 3.145915 rad, a little past pi: the camera lands a little to her side.
+    const SbVec3f seen = viewer->GetCamera()->position.getValue();
+    const float past = 3.145915f - float(M_PI);
+    EXPECT_NEAR(seen[0], -1.5f + 2 * std::sin(past), 1e-4f);
+    EXPECT_NEAR(seen[1], eye, 1e-4f);
+    EXPECT_NEAR(seen[2], -2 * std::cos(past), 1e-4f);
+    SbVec3f looking;
+    viewer->GetCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), looking);
+    EXPECT_NEAR(looking[2], 1.0f, 1e-3f);
+    Shot("travelers-find.png");
+
+    // Follow: the camera rides 2 units behind her while she moves.
+    bar->OnFollow();
+    EXPECT_TRUE(viewer->m_bFollowCamera);
+    const float to[3] = {-1.5f, 0, -3};
+    ann->SendMove(to);
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 1; }));
+    now += 1100;
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 0; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        const SbVec3f p = viewer->GetCamera()->position.getValue();
+        return (p - SbVec3f(-1.5f, eye, -1.0f)).length() < 1e-3f;
+    })) << "the camera did not follow";
+    Shot("travelers-follow.png");
+
+    // She leaves: the selection and the follow camera are released, her items go.
+    ann->Leave();
+    ASSERT_TRUE(PumpUntil([&] { return a->m_nPresence == 0; }));
+    EXPECT_FALSE(viewer->m_bFollowCamera);
+    EXPECT_FALSE(bar->m_pFollowBox->GetValue());
+    EXPECT_EQ(bar->m_pSelected, nullptr);
+    EXPECT_EQ(bar->m_nSelectedId, 0);
+    EXPECT_EQ(a->m_hUserItem, nullptr);
+    ASSERT_EQ(bar->m_hRoot->Children().size(), 1u);
+    EXPECT_EQ(bar->m_hRoot->Children()[0]->m_strText, "bob");
+    bar->OnFind();  // nobody selected: no flight
+    EXPECT_FALSE(viewer->m_bFlying);
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // the get-URL calls without and with a host table, and the ordered teardown.
 #include "controls/DialogBar.h"
 #include "controls/PadStrip.h"
-#include "controls/standins/StandIns.h"
 #include "media/AviWnd.h"
+#include "multiuser/TravelersBar.h"
 #include "platform/Browser.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
