@@ -147,6 +147,24 @@ struct Hand {
             XTestFakeKeyEvent(d, XKeysymToKeycode(d, *it), False, CurrentTime);
         Flush();
     }
+    void Click(int x, int y, int times = 1) {
+        Move(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < times; ++i) {
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            Flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+    }
+    // Lower-case letters and spaces, then Enter.
+    void TypeLine(const std::string& text) {
+        for (char c : text) {
+            const char name[2] = {c, 0};
+            Keys({c == ' ' ? KeySym(XK_space) : XStringToKeysym(name)});
+        }
+        Keys({XK_Return});
+    }
     // A menu item by its mnemonics: Alt+menu, then item.
     void Menu(KeySym menu, KeySym item) {
         Move(400, 300);
@@ -277,6 +295,21 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     Shot(xa, "two-users-ann-sees-bob-walk.png");
     EXPECT_GT(Differing(annBefore, Grab(xa.display)), 200u)
         << "bob's avatar did not move in ann's view";
+
+    // Ann picks bob in her travelers tree (a double click on his item, the first user
+    // under the root) and types a line in the chat bar's Out line: it reaches him, and
+    // him only. Places in the 800 x 600 frame: the tree's second row, the Out line.
+    ann.Click(703, 166, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ann.Click(200, 467);
+    ann.TypeLine("hello bob");
+    auto line = [&](uint16_t to) {
+        for (const auto& f : relay.FramesTo(to))
+            if (f.type == 11 && f.bytes.find("hello bob") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return line(bobId); }, 5000)) << "the line did not reach bob";
+    Shot(xb, "two-users-bob-reads-ann.png");
 
     // Bob turns until he faces ann (his pose on the wire says where he looks: the view
     // direction is minus the matrix's third row); when she ends her session, her avatar
