@@ -1,0 +1,447 @@
+// The screen in front of the scene library's reader: what it refuses, what it lets
+// through (and that Coin then reads it), the file reader in front of it, and the bounded
+// number reader for the system's own texts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoInteraction.h>
+#include <Inventor/errors/SoDebugError.h>
+#include <Inventor/errors/SoReadError.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include "support/CoinTestEnv.h"
+#include "support/TestFiles.h"
+#include "world/screen/FieldText.h"
+#include "world/screen/VrmlScreen.h"
+
+namespace {
+
+void Quiet(const SoError*, void*) {}
+
+class ScreenEnvironment : public testsupport::CoinEnvironment {
+public:
+    void SetUp() override {
+        world::DisableSceneTypeLoading();
+        SoInteraction::init();  // node kits and draggers registered, as in the browser
+        SoReadError::setHandlerCallback(Quiet, nullptr);
+        SoDebugError::setHandlerCallback(Quiet, nullptr);
+    }
+};
+
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+
+const std::string kHeader = "#VRML V1.0 ascii\n";
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string Nested(int depth) {
+    return Repeat("Separator { ", depth) + Repeat("} ", depth);
+}
+
+// DEF A1 Separator { USE A0 USE A0 } ... up to An: 2^(n+1) nodes, a few bytes each.
+std::string Doubling(int n) {
+    std::string s = "DEF A0 Cube { }\n";
+    for (int i = 1; i <= n; ++i)
+        s += "DEF A" + std::to_string(i) + " Separator { USE A" + std::to_string(i - 1) + " USE A" +
+             std::to_string(i - 1) + " }\n";
+    return s;
+}
+
+bool CoinReads(const std::string& text) {
+    SoInput in;
+    in.setBuffer(text.data(), text.size());
+    SoSeparator* root = SoDB::readAll(&in);
+    if (!root) return false;
+    root->ref();
+    root->unref();
+    return true;
+}
+
+struct Case {
+    const char* what;
+    std::string body;     // after the header
+    const char* refusal;  // a part of the reason, or nullptr when it passes
+};
+
+// Each of the issue's reproducers and variants of it: refused before Coin sees them.
+TEST(TextScreen, RefusesWhatTheReaderCannotTake) {
+    const std::string digits3000(3000, '9');
+    const std::string name65536(65536, 'a');
+    const std::vector<Case> cases = {
+        {"a 3000-digit translation", "Translation { translation " + digits3000 + " 0 0 }",
+         "a number longer than 256"},
+        {"257 digits", "Translation { translation " + std::string(257, '1') + " 0 0 }",
+         "a number longer than 256"},
+        {"a long fraction", "Scale { scaleFactor 1." + std::string(300, '5') + " 1 1 }",
+         "a number longer than 256"},
+        {"a long exponent", "Translation { translation 1e" + std::string(300, '1') + " 0 0 }",
+         "a number longer than 256"},
+        {"a long integer index", "IndexedFaceSet { coordIndex [ " + digits3000 + " ] }",
+         "a number longer than 256"},
+        {"long hex pixels", "Texture2 { image 1 1 3 0x" + std::string(300, 'f') + " }",
+         "a number longer than 256"},
+        {"a 65536-character DEF name", "DEF " + name65536 + " Separator { }",
+         "a name longer than 1024"},
+        {"a 1025-character DEF name", "DEF " + std::string(1025, 'b') + " Cube { }",
+         "a name longer than 1024"},
+        {"a long node type", name65536 + " { }", "a name longer than 1024"},
+        {"a long field name", "Cube { " + name65536 + " 1 }", "a name longer than 1024"},
+        {"a long USE name", "DEF a Cube { } USE " + name65536, "a name longer than 1024"},
+        {"a long enumeration", "DrawStyle { style " + name65536 + " }", "a name longer than 1024"},
+        {"a node using itself", "DEF A Separator { USE A }", "inside its own DEF"},
+        {"through an inner DEF", "DEF A Separator { DEF B Group { USE A } }", "inside its own DEF"},
+        {"from a field of its own", "DEF A WWWInline { alternateRep USE A }", "inside its own DEF"},
+        {"an unknown USE", "Separator { USE Nowhere }", "unknown name"},
+        {"20,000 nested separators", Nested(20000), "deeper than 512"},
+        {"513 nested separators", Nested(513), "deeper than 512"},
+        {"depth reached through USE",
+         "DEF D " + Repeat("Separator { ", 300) + Repeat("} ", 300) + Repeat("Separator { ", 300) +
+             "USE D" + Repeat(" }", 300),
+         "deeper than 512"},
+        {"a doubling chain past 10 million nodes", Doubling(24), "more than 10000000 nodes"},
+        {"braces swallowed by unquoted strings, nesting Coin's reader deeper",
+         Repeat("Separator { Info { string x} } ", 600), "deeper than 512"},
+        {"a string past its limit", "Info { string \"" + std::string(300 << 10, 'x') + "\" }",
+         "a string longer than"},
+        {"an unclosed string", "Info { string \"abc }", "no closing quote"},
+        {"an image larger than its text", "Texture2 { image 32767 32767 4 0 }",
+         "larger than its text"},
+        {"an image of a bad size", "Texture2 { image 2 2 9 1 2 3 4 }", "bad size"},
+        {"a field connection", "Translation { translation 0 0 0 = ElapsedTime { }.timeOut }",
+         "connections"},
+        {"a connection alone", "Rotor { rotation = USE x.y }", "connections"},
+        {"a route", "Separator { ROUTE a.b TO c.d }", "routes"},
+        {"a File node reads a local file", "File { name \"/etc/passwd\" }", "is not read"},
+        {"an Image node reads one", "Image { filename \"/etc/passwd\" }", "is not read"},
+        {"a VRML 2.0 type in a VRML 1.0 file", "VRMLImageTexture { url \"x.rgb\" }", "is not read"},
+        {"a shader", "ShaderProgram { }", "is not read"},
+        {"an array draws its children 32767^3 times", "Array { numElements1 32767 Cube { } }",
+         "is not read"},
+        {"a node kit", "ShapeKit { }", "is not read"},
+        {"an engine where a node goes", "ElapsedTime { }", "not a node type"},
+        {"an abstract type", "Shape { }", "abstract"},
+        {"a shape's vertexProperty taken as any node",
+         "IndexedFaceSet { vertexProperty Cube { } coordIndex [ 0, 1, 2, -1 ] }", "holds none"},
+        {"a type named as a path", "/tmp/x { fields [ SFFloat a ] }", "as a path"},
+        {"an extension node without its fields", "Gadget { }", "unknown type"},
+        {"field declarations in a built-in node", "Cube { fields [ SFFloat width ] width 2 }",
+         "built-in"},
+        {"an unknown field", "Cube { depth 2 height 2 length 3 }", "unknown"},
+        {"a declared field of a type not read", "Gadget { fields [ SFPath p ] }", "is not read"},
+        {"an unclosed node", "Separator { Cube { }", "'}' was expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const world::ScreenResult r = world::ScreenVrmlText(kHeader + c.body + "\n");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.reason.find(c.refusal), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("(line "), std::string::npos) << r.reason;
+    }
+}
+
+// What a world may hold, at the edges of each bound: passed, and read by Coin as it was
+// screened.
+TEST(TextScreen, PassesWorldsWithinTheBounds) {
+    const std::vector<Case> cases = {
+        {"a 256-digit number", "Translation { translation " + std::string(256, '1') + " 0 0 }",
+         nullptr},
+        {"a 1024-character name", "DEF " + std::string(1024, 'n') + " Cube { }", nullptr},
+        {"512 nested separators", Nested(512), nullptr},
+        {"a doubling chain of 4 million nodes", Doubling(20), nullptr},
+        {"a DEF inside one of the same name takes the name over",
+         "DEF A Separator { DEF A Cube { } USE A } USE A", nullptr},
+        {"a long string is fine", "Info { string \"" + std::string(200 << 10, 'x') + "\" }",
+         nullptr},
+        {"escaped quotes", "Info { string \"say \\\"hi\\\"\" } Cube { }", nullptr},
+        {"a backslash before a quote at a line's end stands for itself",
+         "Info { string \"a\\\"\n } Cube { }", nullptr},
+        {"braces in comments", "Separator { # } } {\n Cube { } } # {{{{", nullptr},
+        {"an unquoted string takes a brace, as Coin reads it",
+         "WWWAnchor { name } Separator { Cube { } } }", nullptr},
+        {"an extension node",
+         "Separator { Gadget { fields [ SFFloat a, MFString b ] a 1.5 "
+         "b [ \"x\", \"y\" ] Cube { } } }",
+         nullptr},
+        {"enumerations, bit masks, booleans",
+         "DrawStyle { style LINES } FontStyle { style (BOLD | ITALIC) } "
+         "DirectionalLight { on FALSE } PointLight { on 1 } Cone { parts SIDES } "
+         "ShapeHints { vertexOrdering COUNTERCLOCKWISE } Switch { whichChild -1 } "
+         "PerspectiveCamera { position 0 0 5 } Environment { } "
+         "Texture2 { image 2 1 3 0xff0000 0x00ff00 wrapS CLAMP }",
+         nullptr},
+        {"an ignored field and NULL nodes", "Cube { width 2 ~ } WWWInline { alternateRep NULL }",
+         nullptr},
+        {"trailing garbage after the scene is not read",
+         "Cube { } } } {{{ " + std::string(300, '9'), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = kHeader + c.body + "\n";
+        const world::ScreenResult r = world::ScreenVrmlText(text);
+        EXPECT_TRUE(r.ok) << r.reason;
+        EXPECT_TRUE(CoinReads(text));
+    }
+}
+
+TEST(TextScreen, CountsTheSceneWithEveryUseExpanded) {
+    world::ScreenResult r = world::ScreenVrmlText(kHeader +
+                                                  "DEF A Separator { Cube { } Cube { } }"
+                                                  " Separator { USE A USE A }\n");
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.expandedNodes, 3u + 7u + 1u);  // A, the second separator with A twice, the root
+    EXPECT_EQ(r.depth, 4);
+    r = world::ScreenVrmlText(kHeader + Doubling(20));
+    ASSERT_TRUE(r.ok);
+    EXPECT_GT(r.expandedNodes, 4000000u);
+    EXPECT_EQ(r.depth, 22);
+
+    // Values count by the number: two points of three are 6, used twice 12.
+    world::ScreenLimits small;
+    small.maxExpandedValues = 12;
+    r = world::ScreenVrmlText(kHeader + "DEF C Coordinate3 { point [ 0 0 0, 1 1 1 ] } USE C\n",
+                              small);
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.expandedValues, 12u);
+    r = world::ScreenVrmlText(
+        kHeader + "DEF C Coordinate3 { point [ 0 0 0, 1 1 1 ] } USE C USE C\n", small);
+    EXPECT_FALSE(r.ok);
+}
+
+TEST(TextScreen, TakesOnlyAVrml10TextHeader) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"#VRML V1.0 ascii\nCube { }\n", true},
+        {"#VRML V1.0 ascii with words after\r\nCube { }\n", true},
+        {"#VRML V1.0 ascii", false},  // no end of the line: Coin reads no header
+        {"#VRML V2.0 utf8\nShape { }\n", false},
+        {"#Inventor V2.1 ascii\nCube { }\n", false},
+        {"#Inventor V2.1 binary\n\x01\x02", false},
+        {"Cube { }\n", false},
+        {" #VRML V1.0 ascii\nCube { }\n", false},
+        {"MM\x02\x00", false},  // Coin would take it for a 3D Studio file
+        {"#VRML V1.0 ascii" + std::string(2000, ' ') + "\nCube { }\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.substr(0, 40));
+        EXPECT_EQ(world::ScreenVrmlText(c.first).ok, c.second);
+    }
+}
+
+// Every node type a world may hold reads with its fields at their defaults.
+TEST(TextScreen, EveryAllowedTypeIsScreened) {
+    for (const char* type : {"AntiSquish",
+                             "AsciiText",
+                             "BaseColor",
+                             "Blinker",
+                             "ClipPlane",
+                             "Complexity",
+                             "Cone",
+                             "Coordinate3",
+                             "Coordinate4",
+                             "Cube",
+                             "Cylinder",
+                             "DirectionalLight",
+                             "DrawStyle",
+                             "Environment",
+                             "FaceSet",
+                             "Font",
+                             "FontStyle",
+                             "Group",
+                             "IndexedFaceSet",
+                             "IndexedLineSet",
+                             "IndexedTriangleStripSet",
+                             "Info",
+                             "LOD",
+                             "Label",
+                             "LevelOfDetail",
+                             "LightModel",
+                             "LineSet",
+                             "Material",
+                             "MaterialBinding",
+                             "MatrixTransform",
+                             "Normal",
+                             "NormalBinding",
+                             "OrthographicCamera",
+                             "PackedColor",
+                             "Pendulum",
+                             "PerspectiveCamera",
+                             "PickStyle",
+                             "PointLight",
+                             "PointSet",
+                             "PolygonOffset",
+                             "QuadMesh",
+                             "ResetTransform",
+                             "Rotation",
+                             "RotationXYZ",
+                             "Rotor",
+                             "Scale",
+                             "Separator",
+                             "ShapeHints",
+                             "Shuttle",
+                             "Sphere",
+                             "SpotLight",
+                             "SurroundScale",
+                             "Switch",
+                             "Text2",
+                             "Text3",
+                             "Texture2",
+                             "Texture2Transform",
+                             "TextureCoordinate2",
+                             "TextureCoordinateBinding",
+                             "TextureCoordinateDefault",
+                             "TextureCoordinateEnvironment",
+                             "TextureCoordinatePlane",
+                             "Transform",
+                             "TransformSeparator",
+                             "Translation",
+                             "TransparencyType",
+                             "TriangleStripSet",
+                             "Units",
+                             "WWWAnchor",
+                             "WWWInline",
+                             "SoSeparator"}) {
+        SCOPED_TRACE(type);
+        const world::ScreenResult r = world::ScreenVrmlText(kHeader + type + " { }\n");
+        EXPECT_TRUE(r.ok) << r.reason;
+    }
+}
+
+TEST(TextScreen, PassesTheBundledWorlds) {
+    const std::string dir = std::string(std::getenv("TOLMEN_SOURCE_DIR")) + "/examples/";
+    for (const char* name :
+         {"anchors.wrl", "cube.wrl", "info.wrl", "nocamera.wrl", "room.wrl", "terrace.wrl.gz",
+          "textured-inline.wrl", "textured.wrl", "viewpoints.wrl"}) {
+        SCOPED_TRACE(name);
+        const world::ScreenResult r = world::ScreenVrmlFile(dir + name);
+        EXPECT_TRUE(r.ok) << r.reason;
+        EXPECT_GT(r.expandedNodes, 0u);
+    }
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/tolmen-screen-XXXXXX";
+        m_path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// The bytes Coin's file reader would read: gzip by its magic number whatever the name,
+// and nothing that could block or grow without end.
+TEST(SceneBytes, ReadsWhatCoinsFileReaderReads) {
+    TempDir dir;
+    const std::string world = kHeader + "Cube { }\n";
+    testsupport::WriteFile(dir.File("plain.wrl"), world);
+    testsupport::WriteFile(dir.File("packed.wrl"), testsupport::Gzip(world));
+    testsupport::WriteFile(dir.File("b.wrl"), "BZh91AY&SY");
+    testsupport::WriteFile(dir.File("damaged.wrl"),
+                           testsupport::Gzip(world).substr(0, 12) + "xxxxxx");
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+
+    std::string text, why;
+    EXPECT_TRUE(world::ReadSceneBytes(dir.File("plain.wrl"), text, why));
+    EXPECT_EQ(text, world);
+    EXPECT_TRUE(world::ReadSceneBytes(dir.File("packed.wrl"), text, why));
+    EXPECT_EQ(text, world);
+    EXPECT_TRUE(world::ScreenVrmlFile(dir.File("packed.wrl")).ok);
+
+    const std::vector<std::pair<std::string, const char*>> refused = {
+        {"b.wrl", "bzip2"},
+        {"damaged.wrl", "gzip"},
+        {"fifo", "not a regular file"},  // returns at once: never waits for a writer
+        {"", "not a regular file"},      // the folder itself
+        {"missing.wrl", "cannot open"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.first);
+        EXPECT_FALSE(world::ReadSceneBytes(dir.File(c.first), text, why));
+        EXPECT_NE(why.find(c.second), std::string::npos) << why;
+        EXPECT_TRUE(text.empty());
+    }
+
+    // A gzip bomb stops at the bound.
+    testsupport::WriteFile(dir.File("bomb.wrl"), testsupport::Gzip(std::string(4 << 20, ' ')));
+    EXPECT_FALSE(world::ReadSceneBytes(dir.File("bomb.wrl"), text, why, 1 << 20));
+    EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+    EXPECT_TRUE(world::ReadSceneBytes(dir.File("bomb.wrl"), text, why, 8 << 20));
+    EXPECT_EQ(text.size(), size_t{4} << 20);
+}
+
+// Info strings and camera positions go through the bounded reader, as the field parser
+// would read them.
+TEST(FieldText, ReadsNumbersAsTheFieldParserDoesWithinBounds) {
+    struct Num {
+        const char* what;
+        std::string text;
+        bool ok;
+        float value;
+    };
+    const std::vector<Num> cases = {
+        {"a speed", "2.5", true, 2.5f},
+        {"blanks and a comment first", " # speed\n\t-3", true, -3.0f},
+        {"what follows is ignored", "4 fast", true, 4.0f},
+        {"exponent", "1.5e2", true, 150.0f},
+        {"a leading point", ".5", true, 0.5f},
+        {"a word", "fast", false, 0},
+        {"a lone sign", "-", false, 0},
+        {"an exponent without digits", "2e", false, 0},
+        {"3000 digits", std::string(3000, '9'), false, 0},
+        {"not finite", "1e999", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const Num& c : cases) {
+        SCOPED_TRACE(c.what);
+        float v = -99.0f;
+        EXPECT_EQ(world::ReadFieldFloats(c.text, &v, 1), c.ok);
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(v, c.value);
+        }
+    }
+
+    float rgb[3] = {0, 0, 0};
+    EXPECT_TRUE(world::ReadFirstColor("0.2 0.4 0.6", rgb));
+    EXPECT_FLOAT_EQ(rgb[1], 0.4f);
+    EXPECT_TRUE(world::ReadFirstColor("[1 0 0, 0 1 0]", rgb));
+    EXPECT_FLOAT_EQ(rgb[0], 1.0f);
+    for (const char* bad : {"[]", "[1 0 0", "[1 0 0, x]", "1 0", "[1 0 0 }", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(world::ReadFirstColor(bad, rgb));
+    }
+    EXPECT_FALSE(world::ReadFirstColor(std::string(3000, '9') + " 0 0", rgb));
+
+    SbVec3f p;
+    EXPECT_TRUE(world::ReadVec3fText("1 2 3", p));
+    EXPECT_EQ(p, SbVec3f(1, 2, 3));
+    EXPECT_FALSE(world::ReadVec3fText("1 2", p));
+    EXPECT_FALSE(world::ReadVec3fText(std::string(3000, '9') + " 0 0", p));
+    SbRotation r;
+    EXPECT_TRUE(world::ReadRotationText("0 1 0 1.5", r));
+    SbVec3f axis;
+    float angle;
+    r.getValue(axis, angle);
+    EXPECT_NEAR(angle, 1.5f, 1e-5f);
+    EXPECT_TRUE(world::ReadRotationText("0 0 0 0", r));  // the null rotation about z
+    r.getValue(axis, angle);
+    EXPECT_FLOAT_EQ(angle, 0.0f);
+    EXPECT_FALSE(world::ReadRotationText("0 1 0", r));
+}
+
+}  // namespace
