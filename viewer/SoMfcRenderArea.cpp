@@ -10,10 +10,14 @@
 #include <Inventor/sensors/SoSensorManager.h>
 #include <wx/glcanvas.h>
 
+#include "platform/SceneLibrary.h"
 #include "viewer/SoWindowElement.h"
 
 SoMfcRenderArea::SoMfcRenderArea() {
-    if (!SoDB::isInitialized()) SoDB::init();
+    if (!SoDB::isInitialized()) {
+        platform::DisableSceneTypeLoading();
+        SoDB::init();
+    }
     SoWindowElement::initClass();
     m_pSceneManager = new SoSceneManager;
     m_pSceneManager->setRenderCallback(&SoMfcRenderArea::RenderCallback, this);

@@ -11,6 +11,7 @@
 
 #include "platform/Browser.h"
 #include "platform/Paths.h"
+#include "platform/SceneLibrary.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
 #include "world/ViewApp.h"
@@ -38,6 +39,7 @@ SoMFCDoc::~SoMFCDoc() {
 
 int SoMFCDoc::InitInventorOnce() {
     if (s_bInventorStarted) return 1;
+    platform::DisableSceneTypeLoading();
     SoInteraction::init();
     SoSeparator::setNumRenderCaches(4);
     SoHookTexture2::initClass();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SceneLibrary.h"
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/Viewpoints.h"
 #include "world/screen/VrmlScreen.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    world::DisableSceneTypeLoading();
+    platform::DisableSceneTypeLoading();
     SoInteraction::init();
     std::vector<double> screen, read, check, gather;
     for (int i = 0; i < runs; ++i) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/SceneLibrary.h"
 #include "world/TextureHook.h"
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/Viewpoints.h"
@@ -34,7 +35,7 @@ void Finish() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    world::DisableSceneTypeLoading();
+    platform::DisableSceneTypeLoading();
     SoInteraction::init();
     SoHookTexture2::initClass();
     SoHookTexture2::setFetchURLCallBack(BlankTexture, nullptr);

@@ -26,8 +26,10 @@
 #include <Inventor/nodes/SoShape.h>
 #include <Inventor/nodes/SoSwitch.h>
 
+#include "platform/SceneLibrary.h"
 #include "support/CoinTestEnv.h"
 #include "support/TestFiles.h"
+#include "world/screen/SceneRead.h"
 #include "world/screen/SgiCheck.h"
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/Viewpoints.h"
@@ -40,7 +42,7 @@ void Quiet(const SoError*, void*) {}
 class CheckEnvironment : public testsupport::CoinEnvironment {
 public:
     void SetUp() override {
-        world::DisableSceneTypeLoading();
+        platform::DisableSceneTypeLoading();
         SoInteraction::init();
         SoReadError::setHandlerCallback(Quiet, nullptr);
         SoDebugError::setHandlerCallback(Quiet, nullptr);
@@ -269,6 +271,30 @@ TEST(ShapeCheck, ChecksASubgraphInThePlaceItWasPut) {
     EXPECT_TRUE(ShapeNames(world).empty());
     world->unref();
     part->unref();
+}
+
+// A scene from outside the loader (a peer's model): screened, read, its shapes checked.
+TEST(OutsideScene, IsReadAsAWorldIs) {
+    std::string why;
+    EXPECT_EQ(world::ReadOutsideScene("#VRML V1.0 ascii\nDEF A Separator { USE A }\n", &why),
+              nullptr);
+    EXPECT_NE(why.find("inside its own DEF"), std::string::npos) << why;
+    EXPECT_EQ(world::ReadOutsideScene("#VRML V1.0 ascii\nDrawStyle { style NOSUCH }\n", &why),
+              nullptr);
+    EXPECT_NE(why.find("could not read"), std::string::npos) << why;
+    world::ScreenLimits small;
+    small.maxExpandedNodes = 3;
+    EXPECT_EQ(world::ReadOutsideScene(
+                  "#VRML V1.0 ascii\nSeparator { Cube { } Cube { } Cube { } }\n", &why, small),
+              nullptr);
+
+    SoSeparator* model = world::ReadOutsideScene(
+        "#VRML V1.0 ascii\nSeparator { Coordinate3 { point [ 0 0 0 ] } "
+        "DEF Bad PointSet { numPoints 9 } DEF Body Cube { } }\n");
+    ASSERT_NE(model, nullptr);
+    model->ref();
+    EXPECT_EQ(ShapeNames(model), std::vector<std::string>{"Body"});
+    model->unref();
 }
 
 // ---------------------------------------------------------------- viewpoints

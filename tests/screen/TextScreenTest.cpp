@@ -18,6 +18,7 @@
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include "platform/SceneLibrary.h"
 #include "support/CoinTestEnv.h"
 #include "support/TestFiles.h"
 #include "world/screen/FieldText.h"
@@ -30,7 +31,7 @@ void Quiet(const SoError*, void*) {}
 class ScreenEnvironment : public testsupport::CoinEnvironment {
 public:
     void SetUp() override {
-        world::DisableSceneTypeLoading();
+        platform::DisableSceneTypeLoading();
         SoInteraction::init();  // node kits and draggers registered, as in the browser
         SoReadError::setHandlerCallback(Quiet, nullptr);
         SoDebugError::setHandlerCallback(Quiet, nullptr);

@@ -1016,8 +1016,4 @@ ScreenResult ScreenVrmlFile(const std::string& path, const ScreenLimits& limits)
     return ScreenVrmlText(text, limits);
 }
 
-void DisableSceneTypeLoading() {
-    setenv("COIN_NO_SOTYPE_DYNLOAD", "1", 1);
-}
-
 }  // namespace world

@@ -43,6 +43,12 @@ struct ScreenResult {
     explicit operator bool() const { return ok; }
 };
 
+// What a scene holds with every USE expanded.
+struct SceneSize {
+    uint64_t nodes = 0;
+    uint64_t values = 0;
+};
+
 // The text of a world, header line first, as Coin would read it.
 ScreenResult ScreenVrmlText(std::string_view text, const ScreenLimits& limits = {});
 
@@ -54,10 +60,5 @@ bool ReadSceneBytes(const std::string& path, std::string& text, std::string& why
 
 // ReadSceneBytes, then ScreenVrmlText.
 ScreenResult ScreenVrmlFile(const std::string& path, const ScreenLimits& limits = {});
-
-// Coin looks up a node type it does not know as a shared library ("Name.so",
-// "libName.so") and runs it. Turns that off for the process; must run before the scene
-// database is started (Coin reads the switch once).
-void DisableSceneTypeLoading();
 
 }  // namespace world
