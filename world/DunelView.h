@@ -18,6 +18,7 @@
 #include "world/ViewFlags.h"
 #include "world/ViewTick.h"
 #include "world/positions/Positions.h"
+#include "world/screen/VrmlScreen.h"
 
 class SoNode;
 class SoGroup;
@@ -218,6 +219,9 @@ public:
     CMciPlayer m_soundPlayer;
     float m_movementRes = 8.0f;
     float m_stepScale = 1.0f;
+    // What the world holds with every use expanded, its inlines included so far: the
+    // inlines that arrive later get what is left of the screen's bounds.
+    world::SceneSize m_sceneSize;
     CTipTextWnd* m_pAnchorTip = nullptr;
     wxBitmap* m_pBackgroundBitmap = nullptr;
     int m_nBackgroundWidth = 0;
@@ -295,8 +299,10 @@ private:
     // Load steps (world/LoadWorld.cpp).
     // Both download queues emptied, the hooks idle meanwhile.
     void CancelDownloads();
-    // Reads the opened file as the new world; null when it does not read.
-    SoSeparator* ReadWorld(SoInput& in);
+    // Reads the opened file at path as the new world, once the screen has passed its text,
+    // and leaves out the shapes that would draw past what is in force; null when it does
+    // not read or is refused.
+    SoSeparator* ReadWorld(SoInput& in, const std::string& path);
     // The old world's avatars, anchor tip, positions and collision cache go.
     void ClearOldWorld();
     // The read world becomes the view's: bars, saved positions, viewer, walk height and

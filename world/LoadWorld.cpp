@@ -2,14 +2,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoSearchAction.h>
-#include <Inventor/fields/SoMFColor.h>
-#include <Inventor/fields/SoSFFloat.h>
 #include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -29,6 +28,9 @@
 #include "world/ViewReadiness.h"
 #include "world/download/RequestFile.h"
 #include "world/mouse/TipWnd.h"
+#include "world/screen/FieldText.h"
+#include "world/screen/ShapeCheck.h"
+#include "world/screen/VrmlScreen.h"
 
 float g_savedWalkHeight = 1.6f;
 
@@ -92,7 +94,7 @@ int CDunelView::LoadWorld(std::string& path) {
         platform::MessageBeep(10);
         return ShowLoadError("Failure Opening Vrml File.", "Invalid Vrml File Error");
     }
-    SoSeparator* root = ReadWorld(in);
+    SoSeparator* root = ReadWorld(in, path);
     if (!root) {
         platform::MessageBeep(10);
         busy.Release();
@@ -119,7 +121,7 @@ void CDunelView::CancelDownloads() {
     CancelTextureRequests();
 }
 
-SoSeparator* CDunelView::ReadWorld(SoInput& in) {
+SoSeparator* CDunelView::ReadWorld(SoInput& in, const std::string& path) {
     // The old world's downloads go (this also removes both hooks); its camera's depth
     // stands until the new one is known.
     CancelDownloads();
@@ -127,10 +129,23 @@ SoSeparator* CDunelView::ReadWorld(SoInput& in) {
     // Inlines and texture names reach the view from here on.
     SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
     SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
-    SoSeparator* root = SoDB::readAll(&in);
+    // Coin reads only what the screen passed (the file it opened, found as it finds
+    // files); a refusal is a read that failed.
+    const char* opened = in.getCurFileName();
+    const world::ScreenResult screen = world::ScreenVrmlFile(opened ? opened : path);
+    SoSeparator* root = nullptr;
+    if (screen)
+        root = SoDB::readAll(&in);
+    else
+        std::fprintf(stderr, "tolmen: %s is not read: %s\n", path.c_str(), screen.reason.c_str());
     in.closeFile();
     // Requests a failed read made point at nodes that are gone.
-    if (!root) CancelDownloads();
+    if (!root) {
+        CancelDownloads();
+        return nullptr;
+    }
+    m_sceneSize = world::SceneSize{screen.expandedNodes, screen.expandedValues};
+    world::CheckShapes(root);
     return root;
 }
 
@@ -208,12 +223,14 @@ void CDunelView::ApplyInfoOptions(SoNode* root) {
         if (!child->isOfType(SoInfo::getClassTypeId())) continue;
         const std::string name = ToLower(child->getName().getString());
         const std::string value = static_cast<SoInfo*>(child)->string.getValue().getString();
+        // Numbers and colours are read by the bounded reader, never the field parser.
+        float number = 0.0f;
         if (Contains(name, "viewerheight")) {
-            SoSFFloat f;
-            if (f.set(value.c_str()) && m_pViewer) m_pViewer->SetWalkHeight(f.getValue());
+            if (world::ReadFieldFloats(value, &number, 1) && m_pViewer)
+                m_pViewer->SetWalkHeight(number);
         } else if (Contains(name, "viewerspeed")) {
-            SoSFFloat f;
-            if (f.set(value.c_str()) && m_pViewer) m_pViewer->SetMovementSpeed(f.getValue());
+            if (world::ReadFieldFloats(value, &number, 1) && m_pViewer)
+                m_pViewer->SetMovementSpeed(number);
         } else if (Contains(name, "viewer")) {
             const std::string v = ToLower(value);
             if (Contains(v, "walk"))
@@ -223,10 +240,9 @@ void CDunelView::ApplyInfoOptions(SoNode* root) {
             else if (Contains(v, "model"))
                 OnModelMode();
         } else if (Contains(name, "backgroundcolor")) {
-            SoMFColor colors;
-            if (colors.set(value.c_str()) && colors.getNum() > 0 && m_pViewer &&
-                m_pViewer->GetSceneManager())
-                m_pViewer->GetSceneManager()->setBackgroundColor(colors[0]);
+            float rgb[3];
+            if (world::ReadFirstColor(value, rgb) && m_pViewer && m_pViewer->GetSceneManager())
+                m_pViewer->GetSceneManager()->setBackgroundColor(SbColor(rgb));
         } else if (Contains(name, "gravity")) {
             const int on = OnOff(ToLower(value));
             if (on >= 0 && m_pViewer) m_pViewer->SetGravityOn(on != 0);

@@ -4,6 +4,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoWWWInline.h>
@@ -331,6 +332,66 @@ TEST_F(Downloads, AttachedInlineReplacesEveryUse) {
     EXPECT_TRUE(mid->getChild(0)->isOfType(SoSeparator::getClassTypeId()));
     r2->unref();
     unlink(f2.c_str());
+}
+
+// An inline file goes through the screen with what is left of the bounds where it goes,
+// and its shapes are checked with what the world has in force there.
+TEST_F(Downloads, AttachedInlineGetsWhatIsLeftOfTheBounds) {
+    auto nested = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += "Separator { ";
+        for (int i = 0; i < depth; ++i) s += "} ";
+        return s;
+    };
+    // The inline sits at level 301 of the world: an inline of 300 levels would reach 600.
+    const std::string worldText = "#VRML V1.0 ascii\n" + [&] {
+        std::string s;
+        for (int i = 0; i < 300; ++i) s += "Separator { ";
+        s += "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } DEF I WWWInline { } ";
+        for (int i = 0; i < 300; ++i) s += "} ";
+        return s;
+    }() + "\n";
+    SoInput in;
+    in.setBuffer(worldText.data(), worldText.size());
+    SoSeparator* root = SoDB::readAll(&in);
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    auto* inl = static_cast<SoWWWInline*>(SoNode::getByName("I"));
+    ASSERT_NE(inl, nullptr);
+    inl->ref();
+
+    const std::string deep = WriteFile("deep.wrl", "#VRML V1.0 ascii\n" + nested(300) + "\n");
+    const std::string cycle =
+        WriteFile("cycle.wrl", "#VRML V1.0 ascii\nDEF A Separator { USE A }\n");
+    world::SceneSize size{9999990, 0};
+    const std::string many =
+        WriteFile("many.wrl",
+                  "#VRML V1.0 ascii\nSeparator { Cube { } Cube { } Cube { } Cube { } "
+                  "Cube { } Cube { } Cube { } Cube { } Cube { } Cube { } Cube { } }\n");
+    EXPECT_FALSE(AttachInlineFile(root, inl, deep));
+    EXPECT_FALSE(AttachInlineFile(root, inl, cycle));
+    EXPECT_FALSE(AttachInlineFile(root, inl, many, &size));  // 12 nodes with 10 left
+    EXPECT_EQ(size.nodes, 9999990u);
+
+    // Within the bounds: it goes in, the world's count grows, and its face set, which
+    // reaches the fourth of the world's coordinates, stays (alone it would have one).
+    const std::string faces =
+        WriteFile("faces.wrl",
+                  "#VRML V1.0 ascii\nSeparator { DEF Kept IndexedFaceSet { coordIndex "
+                  "[ 0, 1, 3, -1 ] } DEF Gone IndexedFaceSet { coordIndex [ 0, 1, 4, -1 ] } }\n");
+    size = world::SceneSize{100, 0};
+    ASSERT_TRUE(AttachInlineFile(root, inl, faces, &size));
+    EXPECT_EQ(size.nodes, 103u);
+    EXPECT_NE(SoNode::getByName("Kept"), nullptr);
+    SoSearchAction shapes;
+    shapes.setType(SoIndexedFaceSet::getClassTypeId());
+    shapes.setInterest(SoSearchAction::ALL);
+    shapes.apply(root);
+    ASSERT_EQ(shapes.getPaths().getLength(), 1);
+    EXPECT_EQ(std::string(shapes.getPaths()[0]->getTail()->getName().getString()), "Kept");
+    inl->unref();
+    root->unref();
+    for (const std::string& f : {deep, cycle, many, faces}) unlink(f.c_str());
 }
 
 TEST_F(Downloads, SoundInline) {

@@ -279,13 +279,14 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests) {
     for (const CTextureRequest* r : g_view->m_textureRequests)
         EXPECT_EQ(r->m_state, REQUEST_STARTED);
 
-    // A failed read cancels what it had queued too.
+    // A failed read cancels what it had queued too. (The screen passes this world: the
+    // library's reader fails at the unknown draw style, after the texture and the inline.)
     const size_t asked = g_asked.size();
     std::string bad = g_dir + "/bad.wrl";
     WriteFile(bad,
               "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"bad.gif\" } WWWInline { name "
               "\"x.wrl\" }"
-              " Cube {\n");
+              " DrawStyle { style NOSUCHSTYLE } Cube { } }\n");
     g_view->m_strCurrentUrl = "http://127.0.0.1:9/v/bad.wrl";
     EXPECT_EQ(g_view->LoadWorld(bad), 0);
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -295,6 +296,22 @@ TEST_F(ViewDownloads, NewWorldLoadCancelsTheOldWorldsRequests) {
     EXPECT_TRUE(g_view->m_inlineRequests.empty());
     // The texture hook stays the view's: the library never reads a name by itself.
     EXPECT_EQ(SoHookTexture2::getFetchURLCallBack(), &CDunelView::FetchTextureCallback);
+
+    // A world the screen refuses (it ends inside a node) is never read: the same box, and
+    // nothing of it is asked for.
+    std::string refused = g_dir + "/refused.wrl";
+    WriteFile(refused,
+              "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"refused.gif\" } WWWInline { "
+              "name \"x.wrl\" }"
+              " Cube {\n");
+    g_view->m_strCurrentUrl = "http://127.0.0.1:9/v/refused.wrl";
+    EXPECT_EQ(g_view->LoadWorld(refused), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "Corrupt or Invalid Vrml File");
+    g_boxes.clear();
+    EXPECT_EQ(g_asked.size(), asked + 1);
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    EXPECT_TRUE(g_view->m_inlineRequests.empty());
 }
 
 // A name without a texture extension gets no image, and the hook stays: the library reads

@@ -122,7 +122,8 @@ TEST_F(SceneTexture, OtherKinds) {
 TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
     if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "no ImageMagick";
     std::string rgb = dir.path + "/wall.rgb";
-    std::string cmd = "/usr/bin/convert -size 6x4 xc:red 'SGI:" + rgb + "'";
+    // One byte a channel: a deeper file gives no image (world/screen/SgiCheck.h).
+    std::string cmd = "/usr/bin/convert -size 6x4 xc:red -depth 8 'SGI:" + rgb + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     SoTexture2* tex = new SoTexture2;
     tex->ref();

@@ -166,6 +166,11 @@ TEST_F(Positions, MissingDescriptionsAndEmptiedLists) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+const std::string kHugeNumberText = std::string(3000, '9') + " 0 0";
+const char* const kHugeNumber = kHugeNumberText.c_str();
+const std::string kHugeAngleText = "0 1 0 " + std::string(3000, '9');
+const char* const kHugeAngle = kHugeAngleText.c_str();
+
 TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead) {
     InitCoinOnce();
     const std::string u = "http://h/w.wrl";
@@ -181,6 +186,12 @@ TEST_F(Positions, ShortOrBadEntriesAreSkippedTheOthersRead) {
         {"position of 3 characters", "1 2", "0 1 0 1.5", false},
         {"position not numbers", "one two three", "0 1 0 1.5", false},
         {"also good", "-4 0.5 7", "1 0 0 -0.3", true},
+        // The field parser keeps a number's digits in a fixed stack buffer: these are
+        // read by the bounded reader, and skipped.
+        {"a 3000-digit position", kHugeNumber, "0 1 0 1", false},
+        {"a 3000-digit angle", "1 2 3", kHugeAngle, false},
+        {"a position past a float", "1e999 0 0", "0 1 0 1", false},
+        {"good after them", "5 5 5", "0 0 1 0", true},
     };
     std::string text = "[" + u + "]\nCamera Count=" + std::to_string(std::size(cases) + 3) + "\n";
     int i = 0;

@@ -403,6 +403,15 @@ TEST_F(WorldGui, InfoNodeTable) {
         [](Expect& e) { e.background = SbColor(1, 0.5f, 0); });
     add("background colours, first wins", "DEF backgroundcolor Info { string \"[0 0 1, 1 1 1]\" }",
         [](Expect& e) { e.background = SbColor(0, 0, 1); });
+    // The field parser keeps a number's digits in a fixed stack buffer: Info numbers go
+    // through the bounded reader, and one of 3000 digits is not read.
+    const std::string digits(3000, '9');
+    add("speed of 3000 digits", "DEF ViewerSpeed Info { string \"" + digits + "\" }",
+        [](Expect&) {});
+    add("height of 3000 digits", "DEF ViewerHeight Info { string \"" + digits + "\" }",
+        [](Expect&) {});
+    add("background colour of 3000 digits",
+        "DEF BackgroundColor Info { string \"" + digits + " 0 0\" }", [](Expect&) {});
     add("background colour unreadable", "DEF BackgroundColor Info { string \"blue\" }",
         [](Expect&) {});
     add("gravity ON", "DEF Gravity Info { string \"ON\" }", [](Expect& e) { e.gravity = true; });

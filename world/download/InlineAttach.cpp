@@ -8,6 +8,12 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoWWWInline.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "world/screen/ShapeCheck.h"
+
 SoGroup* FindInlineParent(SoGroup* group, SoNode* node) {
     if (!group || !node) return nullptr;
     if (group->findChild(node) >= 0) return group;
@@ -36,21 +42,56 @@ void ResetSoundInline(SoWWWInline* node) {
     node->setFullURLName(SbString(""));
 }
 
-bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile) {
+namespace {
+
+// Every place of node under root, inactive switch children included.
+SoPathList PlacesOf(SoNode* root, SoNode* node) {
+    SoSearchAction search;
+    search.setNode(node);
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(root);
+    return search.getPaths();
+}
+
+}  // namespace
+
+bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile,
+                      SceneSize* worldSize) {
     if (!worldRoot || !node) return false;
+    const SoPathList paths = PlacesOf(worldRoot, node);
+
+    // What is left of the screen's bounds where the inline goes.
+    ScreenLimits limits;
+    int deepest = 1;
+    for (int i = 0; i < paths.getLength(); ++i) deepest = std::max(deepest, paths[i]->getLength());
+    const uint64_t places = std::max(paths.getLength(), 1);
+    limits.maxDepth = limits.maxDepth + 1 - deepest;
+    if (worldSize) {
+        limits.maxExpandedNodes =
+            (limits.maxExpandedNodes - std::min(worldSize->nodes, limits.maxExpandedNodes)) /
+            places;
+        limits.maxExpandedValues =
+            (limits.maxExpandedValues - std::min(worldSize->values, limits.maxExpandedValues)) /
+            places;
+    }
     SoInput in;
     if (!in.openFile(localFile.c_str())) return false;
+    // The file Coin opened (it finds a relative name in the folders it knows), screened.
+    const char* opened = in.getCurFileName();
+    const ScreenResult screen =
+        limits.maxDepth > 0 ? ScreenVrmlFile(opened ? opened : localFile, limits) : ScreenResult{};
+    if (!screen) {
+        in.closeFile();
+        std::fprintf(stderr, "tolmen: the inline %s is not read: %s\n", localFile.c_str(),
+                     screen.reason.empty() ? "it would nest too deep" : screen.reason.c_str());
+        return false;
+    }
     SoSeparator* newRoot = SoDB::readAll(&in);
     in.closeFile();
     if (!newRoot) return false;
     newRoot->ref();
 
-    SoSearchAction search;
-    search.setNode(node);
-    search.setInterest(SoSearchAction::ALL);
-    search.setSearchingAll(TRUE);  // also the inline's uses under inactive switch children
-    search.apply(worldRoot);
-    const SoPathList& paths = search.getPaths();
     if (paths.getLength() < 2) {
         SoGroup* parent = worldRoot->isOfType(SoGroup::getClassTypeId())
                               ? FindInlineParent(static_cast<SoGroup*>(worldRoot), node)
@@ -68,6 +109,12 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
             if (index >= 0) parent->replaceChild(index, newRoot);
         }
     }
+    if (worldSize) {
+        worldSize->nodes += screen.expandedNodes * places;
+        worldSize->values += screen.expandedValues * places;
+    }
+    // Its shapes draw with what the world has in force where it went.
+    CheckShapes(PlacesOf(worldRoot, newRoot));
     newRoot->unref();
     return true;
 }

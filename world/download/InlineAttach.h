@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "world/screen/VrmlScreen.h"
+
 class SoGroup;
 class SoNode;
 class SoWWWInline;
@@ -19,8 +21,13 @@ void ResetSoundInline(SoWWWInline* node);
 
 // Reads localFile as a scene and puts its root in the inline's place in every parent
 // that holds the inline under worldRoot (all parents share the one new root). False when
-// the file cannot be opened or read: the inline stays as it is.
-bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile);
+// the file cannot be opened or read, or the screen refuses it: the inline stays as it is.
+// The screen gives the inline what is left of its bounds where it goes: the nesting left
+// below its deepest place, and (with worldSize, which grows by what was attached) the
+// nodes and values left in the world, shared among its places. Its shapes are checked in
+// those places.
+bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile,
+                      SceneSize* worldSize = nullptr);
 
 }  // namespace world
 

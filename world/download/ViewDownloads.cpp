@@ -146,7 +146,8 @@ void CDunelView::AttachInline(CUrlRequest& req) {
     m_pReadChain = &chain;
     // A file that does not read leaves the inline empty; it is not offered again.
     SoNode* root = m_pViewer ? m_pViewer->GetScene() : nullptr;
-    const bool attached = world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile);
+    const bool attached =
+        world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile, &m_sceneSize);
     m_pReadChain = outer;
     if (attached) Refresh(false);
 }

@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "world/image/ImageDecode.h"
 #include "world/image/ImageFile.h"
+#include "world/screen/SgiCheck.h"
 
 namespace world {
 namespace {
@@ -95,6 +96,7 @@ void InstallSceneImageReaders() {
     if (installed) return;
     installed = true;
     SbImage::addReadImageCB(ReadBmpForScene, nullptr);
+    InstallSgiRgbCheck();
 }
 
 }  // namespace world

@@ -34,8 +34,9 @@ TextureDecodeResult DecodeTextureFile(SoTexture2* node, const std::string& local
 // Decodes a GIF or JPEG file into node->image (3 components, bottom row first).
 bool DecodeTextureImage(SoTexture2* node, const std::string& localFile, TextureFileKind kind);
 
-// Lets the scene library read BMP files itself, with our BMP reader (simage has none).
-// Call once after SoDB::init; later calls do nothing.
+// Lets the scene library read BMP files itself, with our BMP reader (simage has none), and
+// puts the SGI RGB check in front of every image it reads. Call once after SoDB::init;
+// later calls do nothing.
 void InstallSceneImageReaders();
 
 }  // namespace world

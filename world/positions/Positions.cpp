@@ -6,15 +6,10 @@
 #include <map>
 
 #include <Inventor/SbString.h>
-#include <Inventor/SoPath.h>
-#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/fields/SoSFRotation.h>
 #include <Inventor/fields/SoSFVec3f.h>
-#include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoCamera.h>
-#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
-#include <Inventor/nodes/SoSwitch.h>
 
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -22,6 +17,8 @@
 #include "platform/Text.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
+#include "world/screen/FieldText.h"
+#include "world/screen/Viewpoints.h"
 
 namespace {
 
@@ -183,15 +180,17 @@ int CPositionList::ReadCamerasIni(const std::string&) {
         const std::string positionText = ini.GetString(name, kPositionKey);
         const std::string orientationText = ini.GetString(name, kOrientationKey);
         if (positionText.size() <= 3 || orientationText.size() <= 3) continue;
-        SoSFVec3f position;
-        SoSFRotation orientation;
-        // A value the field parser refuses would leave the default behind: skip it.
-        if (!position.set(positionText.c_str()) || !orientation.set(orientationText.c_str()))
+        // Read as the field parser would, within bounds: an entry that does not read
+        // (a number of 3000 digits, say) is skipped.
+        SbVec3f position;
+        SbRotation orientation;
+        if (!world::ReadVec3fText(positionText, position) ||
+            !world::ReadRotationText(orientationText, orientation))
             continue;
         CCameraPosition* p = new CCameraPosition;
         p->SetDescription(description);
-        p->m_position = position.getValue();
-        p->m_orientation = orientation.getValue();
+        p->m_position = position;
+        p->m_orientation = orientation;
         AddTail(p);
     }
     m_bModified = wasModified;  // what was read needs no writing
@@ -241,57 +240,14 @@ void CPositionList::SaveAndClear() {
 
 // ---------------------------------------------------------------- gathering
 
-namespace {
-
-// The cameras under the first switch below `from` that holds any; true when one did.
-template <typename Start>
-bool TakeFirstSwitchCameras(Start from, CPositionList& list) {
-    SoSearchAction switches;
-    switches.setType(SoSwitch::getClassTypeId(), TRUE);
-    switches.setInterest(SoSearchAction::ALL);
-    switches.setSearchingAll(TRUE);
-    switches.apply(from);
-    const SoPathList& switchPaths = switches.getPaths();
-    for (int s = 0; s < switchPaths.getLength(); ++s) {
-        SoSearchAction cameras;
-        cameras.setType(SoCamera::getClassTypeId(), TRUE);
-        cameras.setInterest(SoSearchAction::ALL);
-        cameras.setSearchingAll(TRUE);
-        cameras.apply(switchPaths[s]);
-        const SoPathList& cameraPaths = cameras.getPaths();
-        if (cameraPaths.getLength() == 0) continue;
-        for (int c = 0; c < cameraPaths.getLength() && list.GetCount() < kMaxPositions; ++c) {
-            SoCamera* camera = static_cast<SoCamera*>(cameraPaths[c]->getTail());
-            CCameraPosition* position = new CCameraPosition;
-            position->SetDescription(camera->getName().getString());
-            position->CaptureFromCamera(camera);
-            list.AddTail(position);
-        }
-        return true;  // the first switch holding cameras is the only one taken
-    }
-    return false;
-}
-
-}  // namespace
-
 void world::CollectSwitchCameras(SoNode* root, CPositionList& list) {
-    if (!root) return;
-    // The groups are searched in order, the root first when it is one. The root's own
-    // path reaches every switch with the longest paths, so what a group below it finds is
-    // a subset: a group root is searched alone, without a path to every group of the
-    // scene (20,000 of them took most of a large world's load, their teardown quadratic).
-    if (root->isOfType(SoGroup::getClassTypeId())) {
-        TakeFirstSwitchCameras(root, list);
-        return;
+    for (SoCamera* camera : world::GatherSwitchCameras(root)) {
+        if (list.GetCount() >= kMaxPositions) break;
+        CCameraPosition* position = new CCameraPosition;
+        position->SetDescription(camera->getName().getString());
+        position->CaptureFromCamera(camera);
+        list.AddTail(position);
     }
-    SoSearchAction groups;
-    groups.setType(SoGroup::getClassTypeId(), TRUE);
-    groups.setInterest(SoSearchAction::ALL);
-    groups.setSearchingAll(TRUE);
-    groups.apply(root);
-    const SoPathList& groupPaths = groups.getPaths();
-    for (int g = 0; g < groupPaths.getLength(); ++g)
-        if (TakeFirstSwitchCameras(groupPaths[g], list)) return;
 }
 
 // ---------------------------------------------------------------- CPositionCursor

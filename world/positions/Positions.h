@@ -110,7 +110,8 @@ private:
 namespace world {
 
 // Appends to list one position per camera under the first switch of the scene (in
-// search order) that holds any camera, named by the camera's DEF name.
+// search order) that holds any camera, named by the camera's DEF name: one walk of the
+// scene (world::GatherSwitchCameras), in the order the scene library's searches give.
 void CollectSwitchCameras(SoNode* root, CPositionList& list);
 
 }  // namespace world
