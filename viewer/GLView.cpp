@@ -2,13 +2,18 @@
 #include "viewer/GLView.h"
 
 #include <Inventor/SbTime.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoNode.h>
 #include <wx/dcclient.h>
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "platform/Paint.h"
 #include "viewer/SoMfcViewer.h"
@@ -104,7 +109,22 @@ void CGLView::OnSize(int, int width, int height) {
 void CGLView::OnDraw(wxDC*) {
     // The context holder's Render: make current, draw, swap. (The render area's own
     // Render, which the same name hides, only draws.)
-    if (m_pRenderArea && !m_bDestroyed) m_pRenderArea->CGL::Render();
+    if (!m_pRenderArea || m_bDestroyed) return;
+    // Coin throws from its caches on data it cannot draw: that picture is skipped, and
+    // the browser goes on with the next.
+    std::string why;
+    try {
+        m_pRenderArea->CGL::Render();
+        return;
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "an unknown error";
+    }
+    std::fprintf(stderr, "tolmen: a picture was skipped: %s\n", why.c_str());
+    // The traversal stopped half way: the next picture starts from a fresh state.
+    if (SoSceneManager* manager = m_pRenderArea->GetSceneManager())
+        manager->getGLRenderAction()->invalidateState();
 }
 
 void CGLView::OnDestroy() {

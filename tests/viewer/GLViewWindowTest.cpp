@@ -2,8 +2,11 @@
 // they belong, depth testing is on, the events' y axis is flipped, and the view timer
 // runs the scene library's sensors (the model-mode spin among them).
 #include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +109,34 @@ protected:
     SoMfcViewer* viewer = nullptr;
     SoSeparator* scene = nullptr;
 };
+
+// Coin throws from its caches on data it cannot draw (its normal cache on a face index
+// near 2^31): the paint skips that picture with one line on stderr, and the next one draws.
+TEST_F(WindowTest, APictureThatThrowsIsSkipped) {
+    SoCallback* thrower = new SoCallback;
+    thrower->setCallback([](void*, SoAction* action) {
+        if (action->isOfType(SoGLRenderAction::getClassTypeId()))
+            throw std::runtime_error("cannot draw this");
+    });
+    // Deep in the scene, under separators the traversal leaves unpopped when it throws.
+    auto* deep = new SoSeparator;
+    deep->addChild(thrower);
+    static_cast<SoSeparator*>(scene->getChild(1))->addChild(deep);
+    testing::internal::CaptureStderr();
+    view->OnDraw(nullptr);
+    view->OnDraw(nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("tolmen: a picture was skipped: cannot draw this\n"), std::string::npos)
+        << err;
+    static_cast<SoSeparator*>(scene->getChild(1))->removeChild(deep);
+    testing::internal::CaptureStderr();
+    view->OnDraw(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<unsigned char> p = Draw();
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    EXPECT_EQ(Colour(p, cx - 73, cy), "100") << "red cube on the left";
+    EXPECT_EQ(Colour(p, cx + 73, cy), "001") << "blue cube on the right";
+}
 
 TEST_F(WindowTest, CubesLandWhereTheyBelongWithDepthTesting) {
     const std::vector<unsigned char> p = Draw();
