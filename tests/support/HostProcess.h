@@ -43,12 +43,13 @@ struct HostRunSetup {
     std::string cwd;               // the folder it starts in; empty: the test's own
     // Called once the process has started, with its id.
     std::function<void(pid_t)> whileRunning;
+    std::chrono::seconds deadline{90};  // then the host counts as hung
 };
 
 // Runs $TOLMEN_HOME/tolmen with args in an environment of its own below tmp (HOME,
 // TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null and stderr to
-// tmp/stderr, and waits for it; a host still running after 90 s is killed and fails
-// the test.
+// tmp/stderr, and waits for it; a host still running after setup.deadline is killed and
+// fails the test.
 inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::string>& args,
                             const HostRunSetup& setup) {
     HostExit r;
@@ -89,9 +90,9 @@ inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::strin
     }
     if (setup.whileRunning) setup.whileRunning(pid);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto giveUp = std::chrono::steady_clock::now() + setup.deadline;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() > giveUp) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             ADD_FAILURE() << "the host hung";
@@ -104,13 +105,15 @@ inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::strin
     return r;
 }
 
-// The same with the arguments, whileRunning (if any: called once the process has started)
-// and extraEnv ("NAME=value" each).
+// The same with the arguments, whileRunning (if any: called once the process has started),
+// extraEnv ("NAME=value" each) and the deadline.
 inline HostExit RunHost(const std::string& tmp, const std::vector<std::string>& args,
                         const std::function<void()>& whileRunning = {},
-                        const std::vector<std::string>& extraEnv = {}) {
+                        const std::vector<std::string>& extraEnv = {},
+                        std::chrono::seconds deadline = std::chrono::seconds(90)) {
     HostRunSetup setup;
     setup.env = extraEnv;
+    setup.deadline = deadline;
     if (whileRunning) setup.whileRunning = [&](pid_t) { whileRunning(); };
     return RunHostWith(tmp, args, setup);
 }
