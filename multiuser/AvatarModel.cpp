@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include <Inventor/SoDB.h>
-#include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoCone.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTransform.h>
+
+#include "world/screen/SceneRead.h"
 
 namespace multiuser {
 
@@ -389,13 +389,17 @@ std::string ScreenAvatarModel(const std::string& text, std::string* why) {
 }
 
 SoSeparator* ReadAvatarModel(const std::string& text) {
-    // The world's own screen of outside VRML (nesting, numbers, names, DEF/USE) runs
-    // here too once it exists; until then the avatar's screen bounds them itself.
     const std::string screened = ScreenAvatarModel(text);
     if (screened.empty()) return nullptr;
-    SoInput in;
-    in.setBuffer(screened.data(), screened.size());
-    SoSeparator* root = SoDB::readAll(&in);
+    // Then as the world loader reads outside text: the world's screen, on the text as
+    // Coin's reader will take it (an unquoted string value takes a brace, so "Info { string
+    // }" leaves the Info open), Coin's read, and the shape check as the model stands alone.
+    // That is how it is drawn: it goes after the world's separator, whose state stays in.
+    // The size cap above is the avatar's (the rewritten text may be a little longer); the
+    // nodes drawn are bounded before Coin reads a byte, so a doubling chain is never walked.
+    world::ScreenLimits limits;
+    limits.maxExpandedNodes = kMaxDrawnNodes;
+    SoSeparator* root = world::ReadOutsideScene(screened, nullptr, limits);
     if (!root) return nullptr;
     root->ref();
     std::unordered_map<SoNode*, uint64_t> drawn;

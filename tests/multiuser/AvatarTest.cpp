@@ -12,7 +12,10 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCone.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -330,6 +333,35 @@ TEST(AvatarModelRead, ASharedNodeDrawnTooOftenIsRefused) {
              std::to_string(i - 1) + " }\n";
     EXPECT_FALSE(multiuser::ScreenAvatarModel(s).empty());
     EXPECT_EQ(multiuser::ReadAvatarModel(s), nullptr);
+}
+
+// The avatar's own screen re-writes the model token by token; Coin's reader then takes an
+// unquoted string value up to the next blank, a closing brace included, so "Info { string
+// }" leaves the Info open and each repetition nests the reader one level deeper (30,000 of
+// them in 900 KB overflowed its stack). The world's screen reads the text as Coin does.
+TEST(AvatarModelRead, TheWorldsScreenReadsItAsCoinWill) {
+    std::string s = std::string(kModelHeader) + "Separator { ";
+    for (int i = 0; i < 600; ++i) s += "Separator { Info { string } } ";
+    s += "}\n";
+    EXPECT_EQ(multiuser::ReadAvatarModel(s), nullptr);
+
+    // A shape past its coordinates is left out; the rest of the model stays.
+    SoSeparator* m = multiuser::ReadAvatarModel(
+        std::string(kModelHeader) +
+        "Separator { Coordinate3 { point [ 0 0 0 ] } IndexedFaceSet { coordIndex [ 0, 1, 9, -1 ] } "
+        "Cube { } }");
+    ASSERT_NE(m, nullptr);
+    m->ref();
+    SoSearchAction faces;
+    faces.setType(SoIndexedFaceSet::getClassTypeId());
+    faces.setSearchingAll(TRUE);
+    faces.apply(m);
+    EXPECT_EQ(faces.getPath(), nullptr);
+    SoSearchAction cubes;
+    cubes.setType(SoCube::getClassTypeId());
+    cubes.apply(m);
+    EXPECT_NE(cubes.getPath(), nullptr);
+    m->unref();
 }
 
 TEST(AvatarModelRead, ConeWhenNothingReadsAndLabelFromALastText2) {
