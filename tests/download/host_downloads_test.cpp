@@ -256,6 +256,8 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err.find("Vrml"), std::string::npos) << "a delivery was opened as a world:\n"
                                                          << r.err;
+        // The damaged SGI RGB file never reaches the library: refused before it is handed over.
+        EXPECT_NE(r.err.find("bad.rgb is damaged"), std::string::npos) << r.err;
         Picture p(r.png);
         ASSERT_TRUE(p.ok);
         const struct {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoTexture2.h>
 
@@ -31,6 +33,22 @@ Bytes ImageField(SoTexture2* tex, int* w, int* h, int* nc) {
     *w = size[0];
     *h = size[1];
     return bytes ? Bytes(bytes, bytes + size_t(*w) * *h * *nc) : Bytes();
+}
+
+// A verbatim SGI RGB file of w x h pixels and z channels (header and pixels); the header's
+// zsize may be given apart from the pixels actually there.
+Bytes SgiFile(int w, int h, int z, int zsizeInHeader = 0) {
+    Bytes f(512, 0);
+    const int zs = zsizeInHeader ? zsizeInHeader : z;
+    f[0] = 0x01, f[1] = 0xda;  // magic
+    f[3] = 1;                  // one byte a channel
+    f[5] = 3;                  // dimension
+    f[6] = uint8_t(w >> 8), f[7] = uint8_t(w);
+    f[8] = uint8_t(h >> 8), f[9] = uint8_t(h);
+    f[10] = uint8_t(zs >> 8), f[11] = uint8_t(zs);
+    f[19] = 0xff;  // max
+    f.resize(f.size() + size_t(w) * h * z, 0x80);
+    return f;
 }
 
 TEST_F(SceneTexture, KindByName) {
@@ -103,7 +121,7 @@ TEST_F(SceneTexture, OtherKinds) {
     int w, h, nc;
     EXPECT_TRUE(ImageField(tex, &w, &h, &nc).empty());
     // SGI RGB: the library is given the name inside the hook's lifting, and only then.
-    std::string rgb = dir.path + "/wall.rgb";
+    std::string rgb = dir.Write("wall.rgb", SgiFile(2, 2, 3));
     std::string beforeHandOver, afterHandOver;
     EXPECT_EQ(world::DecodeTextureFile(tex, rgb,
                                        [&](const std::function<void()>& handOver) {
@@ -116,6 +134,45 @@ TEST_F(SceneTexture, OtherKinds) {
     EXPECT_EQ(afterHandOver, rgb);
     EXPECT_EQ(std::string(tex->filename.getValue().getString()), rgb);
     tex->unref();
+}
+
+// A file under an SGI RGB name that is no SGI RGB image the library's reader takes safely
+// is never handed over: no lifting of the hook, the node left as it was.
+TEST_F(SceneTexture, OnlyACheckedSgiRgbFileIsHandedOver) {
+    GifImageSpec g;
+    g.w = 1;
+    g.h = 1;
+    g.globalPalette = Palette(2, 0);
+    g.indices = {0};
+    Bytes truncated = SgiFile(16, 16, 3);  // 768 bytes of pixels, 88 of them there
+    truncated.resize(600);
+    const std::string folder = dir.path + "/folder.rgb";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"zsize 255", dir.Write("z.rgb", SgiFile(2, 2, 3, 255))},
+        {"pixels missing", dir.Write("short.rgb", truncated)},
+        {"a GIF under an SGI name", dir.Write("gif.rgb", GiflibEncode(g))},
+        {"no file", dir.path + "/none.rgb"},
+        {"a folder", folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoTexture2* tex = new SoTexture2;
+        tex->ref();
+        bool lifted = false;
+        EXPECT_EQ(world::DecodeTextureFile(tex, c.file,
+                                           [&](const std::function<void()>& handOver) {
+                                               lifted = true;
+                                               handOver();
+                                           }),
+                  TextureDecodeResult::Failed);
+        EXPECT_FALSE(lifted);
+        EXPECT_EQ(tex->filename.getValue(), SbString(""));
+        tex->unref();
+    }
 }
 
 // An SGI RGB file handed over by name is read by the scene library itself.

@@ -166,6 +166,10 @@ void CDunelView::DecodeTexture(CTextureRequest& req) {
         });
     if (r == world::TextureDecodeResult::Decoded || r == world::TextureDecodeResult::ToSceneLibrary)
         Refresh(false);
+    else if (r == world::TextureDecodeResult::Failed &&
+             world::TextureKindOf(req.m_strLocalFile) == world::TextureFileKind::SgiRgb)
+        std::fprintf(stderr, "tolmen: the SGI RGB image %s is damaged; it is not shown\n",
+                     req.m_strUrl.c_str());
 }
 
 void CDunelView::CancelInlineRequests() {

@@ -75,6 +75,9 @@ TextureDecodeResult DecodeTextureFile(SoTexture2* node, const std::string& local
             node->filename.setValue("");
             return TextureDecodeResult::NoKind;
         case TextureFileKind::SgiRgb: {
+            // The library reads what it is given by name, in any format it knows: only a
+            // file that is an SGI RGB image its reader takes safely goes to it.
+            if (!IsSafeSgiRgbFile(localFile)) return TextureDecodeResult::Failed;
             // Only this one file: the hook is back before any other name is read.
             const auto handOver = [&] { node->filename.setValue(localFile.c_str()); };
             if (liftHook)

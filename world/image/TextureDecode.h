@@ -17,8 +17,9 @@ TextureFileKind TextureKindOf(const std::string& localFile);
 enum class TextureDecodeResult {
     NoKind,          // the name has no known extension: filename emptied, nothing read
     ToSceneLibrary,  // SGI RGB: filename set with the hook lifted, the library read it
+                     // (only a file that passes IsSafeSgiRgbFile; others are Failed)
     Decoded,         // GIF or JPEG decoded into the node's image field: redraw the view
-    Failed,          // GIF, JPEG or FIF that gave no image: the node is left as it was
+    Failed,          // a file of a known kind that gave no image: the node is left as it was
 };
 
 // Runs handOver (which gives the library a file name) with the view's texture file-name
