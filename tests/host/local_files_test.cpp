@@ -281,6 +281,30 @@ TEST_F(LocalFiles, EmbeddedViewsAndStartFramesRefuseToo) {
     }
 }
 
+// Node types that would read a file by themselves, outside the hooks: a world from the
+// network holding one is refused whole, before the scene library reads any of it.
+TEST_F(LocalFiles, NodesThatReadFilesThemselvesAreRefused) {
+    const std::string wrl = secret + "/secret.wrl", gif = secret + "/secret.gif";
+    struct {
+        const char* what;
+        std::string middle;
+    } cases[] = {
+        {"File", "File { name \"" + wrl + "\" }"},
+        {"Image", "Image { filename \"" + gif + "\" }"},
+        {"Texture3", "Texture3 { filenames [ \"" + gif + "\" ] } Cube { }"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(tmp + "/site/w.wrl", World(c.middle));
+        const RunResult r = Host({server.Url("/w.wrl")}, "reader-" + std::to_string(++n));
+        EXPECT_EQ(r.code, 5) << r.err;
+        EXPECT_NE(r.err.find("did not load"), std::string::npos) << r.err;
+        ExpectNothingLeaked(r);
+        EXPECT_NE(access(r.png.c_str(), F_OK), 0);
+    }
+}
+
 // A FIFO named by a world, a world that is a FIFO: nothing waits for a writer that never
 // comes; each run ends on its own with its usual result.
 TEST_F(LocalFiles, FifosNeverBlock) {
