@@ -370,6 +370,26 @@ wxRect PictureIn(const wxImage& img) {
     return x1 < 0 ? wxRect() : wxRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+// The window once the toolkit has painted it (its corners cleared to black), and the
+// picture in it satisfies `ready`; the X sink draws on its own thread, the toolkit on its
+// frame clock, so a grab taken at a given position may come before either. The last grab
+// after 20 s otherwise.
+wxImage GrabPainted(wxWindow* w, const std::function<bool(const wxImage&)>& ready = nullptr) {
+    const wxLongLong giveUp = wxGetLocalTimeMillis() + 20000;
+    for (;;) {
+        wxImage img = Grab(w);
+        const auto black = [&](int x, int y) {
+            return img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) <= 90;
+        };
+        const int W = img.IsOk() ? img.GetWidth() : 0, H = img.IsOk() ? img.GetHeight() : 0;
+        const bool painted = W > 4 && H > 4 && black(1, 1) && black(W - 2, 1) && black(1, H - 2) &&
+                             black(W - 2, H - 2);
+        if ((painted && (!ready || ready(img))) || wxGetLocalTimeMillis() > giveUp) return img;
+        wxtest::Pump(1);
+        wxMilliSleep(5);
+    }
+}
+
 std::string Text(const wxRect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
@@ -395,10 +415,11 @@ TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
     EXPECT_EQ(StatusOf(id).destHeight, 120);
 
     // Half a turn apart: the ball stands on the other side.
+    const auto pictured = [](const wxImage& img) { return PictureIn(img).width > 0; };
     ASSERT_TRUE(RunUntil([&] { return StatusOf(id).positionMs >= 300; }));
-    const wxImage early = Grab(media);
+    const wxImage early = GrabPainted(media, pictured);
     ASSERT_TRUE(RunUntil([&] { return StatusOf(id).positionMs >= 800; }));
-    const wxImage late = Grab(media);
+    const wxImage late = GrabPainted(media, pictured);
     Save(early, "movie-early.png");
     Save(late, "movie-late.png");
     ASSERT_TRUE(early.IsOk() && late.IsOk());
@@ -417,7 +438,7 @@ TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
     // The last frame stays and is drawn again on a repaint.
     media->Refresh();
     wxtest::Pump(10);
-    EXPECT_GE(PictureIn(Grab(media)).width, 150);
+    EXPECT_GE(PictureIn(GrabPainted(media, pictured)).width, 150);
 
     // A double click plays it again from the start.
     wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
