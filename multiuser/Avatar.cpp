@@ -5,8 +5,11 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include "media/AviWnd.h"
+#include "media/ReceivedSound.h"
 #include "media/SoundStream.h"
 #include "multiuser/AvatarMessage.h"
+#include "multiuser/MultiUserFrame.h"
 #include "multiuser/MultiUserSession.h"
 #include "multiuser/TravelersBar.h"
 #include "platform/Clock.h"
@@ -40,6 +43,8 @@ CAvatar::~CAvatar() {
     m_bFollowed = 0;
     StopVoice();
     m_pSoundStream.reset();
+    m_pReceivedSound.reset();
+    m_transfers.clear();  // each closes its file
     m_textQueue.clear();
     if (m_pRoot) m_pRoot->unref();
     if (m_pSubstitute) m_pSubstitute->unref();
@@ -92,11 +97,99 @@ void CAvatar::HandleMessage(const CAvatarMessage& msg) {
                 m_pSoundStream->m_hNotifyWnd = m_hFrameWnd;
             }
             break;
+        case MU_OFFER_TEXT:
+        case MU_OFFER_WAVE:
+        case MU_OFFER_MOVIE: {
+            const int kind = msg.m_nType - (MU_OFFER_TEXT - MU_FILE_TEXT);
+            CFileTransfer* t = AddTransfer(kind, msg);
+            if (t && m_pTravelersBar) m_pTravelersBar->AddMediaItem(m_hUserItem, kind, t);
+            break;
+        }
+        case MU_FILE_TEXT:
+        case MU_FILE_MOVIE:
+            ReceiveWholeFile(msg);
+            break;
+        case MU_FILE_WAVE: {
+            // A sound sent whole plays at once, on a player of its own. Only a sound
+            // offered as one, and only once it is written whole.
+            CFileTransfer* t = ReceiveWholeFile(msg);
+            if (t && t->m_nKind == MU_FILE_WAVE && t->Complete()) {
+                if (!m_pReceivedSound)
+                    m_pReceivedSound = std::make_unique<media::ReceivedSoundPlayer>();
+                m_pReceivedSound->Play(t->m_strPath);
+            }
+            break;
+        }
+        case MU_CHUNK_FIRST:
+            BeginChunkedFile(msg);
+            break;
+        case MU_CHUNK_NEXT:
+            AppendChunk(msg);
+            break;
+        case MU_CHUNK_LAST:
+            if (CFileTransfer* t = EndChunkedFile(msg))
+                multiuser::PlayReceivedFile(MediaWindow(), *t);
+            break;
         default:
-            // Files (14, 15, 17, 31, 32, 34, 100 to 102) belong to the file exchange;
-            // every other type is not the avatar's.
+            // Every other type is not the avatar's.
             break;
     }
+}
+
+// ---- the file exchange ----------------------------------------------------------------
+
+namespace {
+std::string DownloadDir(const multiuser::MultiUserFrame* frame) {
+    return frame ? frame->DownloadDir() : std::string();
+}
+}  // namespace
+
+CFileTransfer* CAvatar::FindTransfer(uint16_t transferId) {
+    return multiuser::FindTransfer(m_transfers, transferId);
+}
+
+CFileTransfer* CAvatar::FindTransferByItem(const void* item) {
+    return item ? multiuser::FindTransferByItem(m_transfers, item) : nullptr;
+}
+
+CFileTransfer* CAvatar::AddTransfer(int kind, const CAvatarMessage& offer) {
+    return multiuser::AddTransfer(m_transfers, kind, offer.m_nTransferId, offer.m_nSenderId,
+                                  offer.m_strFileName);
+}
+
+CFileTransfer* CAvatar::ReceiveWholeFile(const CAvatarMessage& msg) {
+    return multiuser::ReceiveWholeFile(m_transfers, DownloadDir(m_pFrame), msg.m_nTransferId,
+                                       msg.m_pData.get(), msg.m_nDataSize);
+}
+
+int CAvatar::BeginChunkedFile(const CAvatarMessage& msg) {
+    return multiuser::BeginChunkedFile(m_transfers, DownloadDir(m_pFrame), msg.m_nTransferId,
+                                       msg.m_pData.get(), msg.m_nDataSize);
+}
+
+int CAvatar::AppendChunk(const CAvatarMessage& msg) {
+    return multiuser::AppendChunk(m_transfers, msg.m_nTransferId, msg.m_pData.get(),
+                                  msg.m_nDataSize);
+}
+
+CFileTransfer* CAvatar::EndChunkedFile(const CAvatarMessage& msg) {
+    return multiuser::EndChunkedFile(m_transfers, msg.m_nTransferId, msg.m_pData.get(),
+                                     msg.m_nDataSize);
+}
+
+CAviWnd* CAvatar::MediaWindow() const {
+    return m_pTravelersBar ? m_pTravelersBar->m_pMediaWnd : nullptr;
+}
+
+bool multiuser::PlayReceivedFile(CAviWnd* mediaWnd, const CFileTransfer& t) {
+    if (t.m_nKind != MU_FILE_WAVE && t.m_nKind != MU_FILE_MOVIE) return false;
+    if (!t.Complete()) return false;
+    if (!mediaWnd) return true;
+    if (t.m_nKind == MU_FILE_WAVE)
+        mediaWnd->PlaySoundFile(t.m_strPath);
+    else
+        mediaWnd->PlayMovieFile(t.m_strPath);
+    return true;
 }
 
 int CAvatar::MoveTo(const SbVec3f& position, const SbRotation& rotation) {

@@ -1,8 +1,8 @@
 // One user of a multi-user session: every other user the media server announces, and
 // the own user (held by the frame's outgoing record). Keeps the user's identity and
 // profile, the scene nodes that show the user's model, the eased movement toward the
-// pose of the last move message, the queue of received text and the voice stream.
-// UI thread only.
+// pose of the last move message, the queue of received text, the voice stream and the
+// files the user offered us. UI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,15 +14,23 @@
 #include <Inventor/fields/SoSFRotation.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
+#include "multiuser/FileTransfer.h"
 #include "multiuser/MuProtocol.h"
 #include "platform/Wave.h"
 
+class CAviWnd;
 class CAvatarMessage;
 class CSoundStream;
 class CTravelersBar;
 class SoNode;
 class SoSeparator;
 class SoTransform;
+namespace media {
+class ReceivedSoundPlayer;
+}
+namespace multiuser {
+class MultiUserFrame;
+}
 
 class CAvatar {
 public:
@@ -56,6 +64,19 @@ public:
     void StopVoice();
     // The oldest queued text line, taken off the queue; nullptr when none.
     std::unique_ptr<CAvatarMessage> TakeQueuedText();
+
+    // The file exchange (the avatar is the sender of the message); the list operations
+    // of multiuser/FileTransfer.h on m_transfers, in the download folder of m_pFrame.
+    CFileTransfer* FindTransfer(uint16_t transferId);
+    CFileTransfer* FindTransferByItem(const void* item);
+    // An offer (31, 32, 34 as kind 14, 15, 17); the new transfer, or null.
+    CFileTransfer* AddTransfer(int kind, const CAvatarMessage& offer);
+    CFileTransfer* ReceiveWholeFile(const CAvatarMessage& msg);
+    int BeginChunkedFile(const CAvatarMessage& msg);
+    int AppendChunk(const CAvatarMessage& msg);
+    CFileTransfer* EndChunkedFile(const CAvatarMessage& msg);
+    // The media window received files play in (the travelers bar's), or null.
+    CAviWnd* MediaWindow() const;
 
     int m_bAudio = 1;
     int m_bText = 1;
@@ -107,4 +128,21 @@ public:
     // Where the voice stream's device notifications go: the wave window of the frame
     // that runs the session.
     platform::WaveTarget m_hFrameWnd = 0;
+    // The files this user offered us, oldest first.
+    multiuser::TransferList m_transfers;
+    // The frame whose session announced the user (its download folder); null for the
+    // own user and users made outside a session.
+    multiuser::MultiUserFrame* m_pFrame = nullptr;
+    // Plays the sounds the user sends whole (message 15); made on the first.
+    std::unique_ptr<media::ReceivedSoundPlayer> m_pReceivedSound;
 };
+
+namespace multiuser {
+
+// Plays a received sound (15) or movie (17) in the media window, as on its arrival: only
+// a file written whole. True when the kind is one that plays and the file is whole
+// (also without a media window, where nothing plays); false for text and for files not
+// (yet) received whole.
+bool PlayReceivedFile(CAviWnd* mediaWnd, const CFileTransfer& transfer);
+
+}  // namespace multiuser

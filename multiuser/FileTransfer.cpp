@@ -1,6 +1,8 @@
 // Received files (see FileTransfer.h).
 #include "multiuser/FileTransfer.h"
 
+#include "multiuser/MuProtocol.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +54,13 @@ std::string SafeFileName(const std::string& offered) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) return name;
     return Fit(name, "");
+}
+
+std::string WireFileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.size() > kMuMaxStringLength) base.clear();
+    return base;
 }
 
 int CreateNewFile(const std::string& dir, const std::string& name, std::string* path) {

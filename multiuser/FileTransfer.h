@@ -76,7 +76,12 @@ int AppendChunk(TransferList& list, uint16_t transferId, const void* data, size_
 CFileTransfer* EndChunkedFile(TransferList& list, uint16_t transferId, const void* data,
                               size_t size);
 
-// The Part's short name: what follows the last backslash, slash or colon.
+// The name a file we send travels under: its base name (what follows the last slash),
+// never the folders it lies in. Empty when that is empty or longer than an offer may
+// carry (other users would drop it): such a file is not sent.
+std::string WireFileName(const std::string& path);
+
+// The short name of an offered name: what follows the last backslash, slash or colon.
 std::string ShortFileName(const std::string& offered);
 // A name that is safe to create in a folder: the short name without control characters
 // and leading dots, cut to 255 bytes (at a whole UTF-8 character, the extension kept).

@@ -1,7 +1,8 @@
 // What a multi-user session needs of the frame that owns it: the chat bar's In box
 // and hidden progress bars, the status lamps, the server address, the outgoing
 // record, the list of the other users with the travelers bar that shows them, the
-// world their avatars are drawn in and the wave window their voice reports to. The
+// world their avatars are drawn in, the wave window their voice reports to and the
+// folder their files are saved in. The
 // main frame implements it; a session without a frame (tests, tools) passes nullptr or
 // a small implementation. Every call comes on the UI thread.
 #pragma once
@@ -51,6 +52,8 @@ public:
     virtual void RemoveAvatarFromScene(SoNode* root) { (void)root; }
     // Where the users' voice streams send their device notifications.
     virtual platform::WaveTarget WaveWindow() const { return 0; }
+    // The folder the files other users send are saved in; empty: none is saved.
+    virtual std::string DownloadDir() const { return {}; }
 
     // ---- what the multi-user panes ask of the frame ----------------------------------
     // A chat line to the selected user, or with Broadcast to every user who takes text

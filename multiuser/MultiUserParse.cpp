@@ -218,12 +218,14 @@ int CMultiUserSession::SendToRecipients(CAvatarMessage& rec, const uint16_t* lis
         case MU_FILE_TEXT:
         case MU_FILE_WAVE:
         case MU_FILE_MOVIE: {
+            // The file is read from its path; only its base name goes on the wire.
+            const std::string name = multiuser::WireFileName(rec.m_strFileName);
+            if (name.empty()) return 0;
             uint32_t size = 0;
             std::unique_ptr<uint8_t[]> data = ReadWholeFile(rec.m_strFileName, size);
             if (!data) return 0;
-            return SendBuilt(*this,
-                             multiuser::MuBuildFile(rec.m_nType, list, listBytes, rec.m_strFileName,
-                                                    data.get(), size, rec.m_sendTime));
+            return SendBuilt(*this, multiuser::MuBuildFile(rec.m_nType, list, listBytes, name,
+                                                           data.get(), size, rec.m_sendTime));
         }
         default:
             return 0;
@@ -245,12 +247,14 @@ int CMultiUserSession::BroadcastMessage(CAvatarMessage& rec) {
             // The broadcast layout: the own id after the type, then path and bytes, so a
             // file offered to everyone reaches everyone. A queued file carries no user
             // of its own: the id is then the session's.
+            const std::string name = multiuser::WireFileName(rec.m_strFileName);
+            if (name.empty()) return 0;
             uint32_t size = 0;
             std::unique_ptr<uint8_t[]> data = ReadWholeFile(rec.m_strFileName, size);
             if (!data) return 0;
             multiuser::MuWriter w(rec.m_nType, rec.m_sendTime);
             w.U16(rec.m_pAvatar ? rec.m_pAvatar->m_nId : m_nOwnId)
-                .Str(rec.m_strFileName)
+                .Str(name)
                 .Bytes(data.get(), size);
             return SendBuilt(*this, w.Finish());
         }

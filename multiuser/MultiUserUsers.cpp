@@ -69,6 +69,7 @@ int CMultiUserSession::AddAvatar(CAvatarMessage& rec) {
     a.m_nUpdateState = 0;
     a.m_bMessageSent = 0;
     a.m_hFrameWnd = m_pFrame->WaveWindow();
+    a.m_pFrame = m_pFrame;
     list->push_back(std::move(record));
     m_pFrame->AddAvatarToScene(a.m_pRoot);
     if (CTravelersBar* bar = m_pFrame->TravelersBar()) {

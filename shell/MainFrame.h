@@ -39,6 +39,7 @@ class CNavBitmapButton;
 class CChatDialogBar;
 class CTravelersBar;
 class CBookmarkList;
+class CFileTransfer;
 class CSoundStream;
 class CAvatarMessage;
 class CMultiUserSession;
@@ -112,6 +113,24 @@ public:
     // is set; the chat bar's Enter. False without a logged-in session.
     bool QueueTextMessage(const std::string& text) override;
 
+    // ---- the file exchange (shell/FrameFiles.cpp) --------------------------------------
+    // The user of the list whose tree item is `item`, or null.
+    CAvatar* FindAvatarByItem(const void* item);
+    // The file message (14 text, 15 sound, 17 movie) and the request (41, 42, 44) for a
+    // file of this name, by the extension its base name contains (".wav", ".avi",
+    // ".txt", in that order, in any case); 0 for any other file.
+    static int FileTypeToMessageType(const std::string& name);
+    static int FileTypeToRequestType(const std::string& name);
+    // A file dropped on a user's tree item: queued for that user only. False when
+    // nothing was queued (no such user, a kind that is not sent, no session).
+    bool SendFileToUser(const void* userItem, const std::string& path) override;
+    // A double click on a received file's item: plays a sound or movie that arrived
+    // whole, otherwise asks its owner for it. 1 when it played or was asked for.
+    int OpenOrRequestFile(const void* item) override;
+    // Plays a received sound or movie in the media window; 1 when the file is one that
+    // plays and arrived whole, 0 otherwise (text files, files not yet received).
+    int OpenReceivedFile(const CFileTransfer& transfer);
+
     // ---- what the view asks of the frame's session (CViewFrame) ------------------------
     bool StartMultiUser() override;
     void RemoveAvatarsFromScene() override;
@@ -132,6 +151,7 @@ public:
     void AddAvatarToScene(SoNode* root) override;
     void RemoveAvatarFromScene(SoNode* root) override;
     platform::WaveTarget WaveWindow() const override { return m_waveWindow; }
+    std::string DownloadDir() const override;
 
     // ---- what the view, its document and the bars ask of the frame (CViewFrame) ------
     bool NavigationAidsShown() const override { return m_bShowNavAids != 0; }

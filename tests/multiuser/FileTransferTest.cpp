@@ -93,6 +93,25 @@ TEST(SafeNames, OfferedNamesBecomeSafeBaseNames) {
     EXPECT_EQ(multiuser::ShortFileName("whole.txt"), "whole.txt");
 }
 
+TEST(SafeNames, AFileWeSendTravelsUnderItsBaseNameOnly) {
+    struct Case {
+        std::string path, wire;
+    };
+    const Case cases[] = {
+        {"/home/me/My Sounds/Hi There.WAV", "Hi There.WAV"},
+        {"relative/dir/clip.avi", "clip.avi"},
+        {"notes.txt", "notes.txt"},
+        {"/home/me/back\\slash.txt", "back\\slash.txt"},  // a Linux name may hold one
+        {"/home/me/dir/", ""},
+        {"/tmp/" + std::string(127, 'n'), std::string(127, 'n')},
+        {"/tmp/" + std::string(128, 'n'), ""},  // longer than an offer may carry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        EXPECT_EQ(multiuser::WireFileName(c.path), c.wire);
+    }
+}
+
 TEST_F(Transfers, NewFilesNeverGoThroughAnExistingNameOrALink) {
     std::ofstream(dir + "/taken.txt") << "the user's own";
     const std::string outside = root + "/outside.txt";

@@ -375,8 +375,10 @@ TEST_F(SessionTest, BuildersSendWhatTheyCanBuildAndSayWhenNothing) {
         EXPECT_EQ(c.build(), c.result);
     }
     ASSERT_TRUE(Run([this] { return server->OutputFrames().size() == 2; }));
+    // Only the file's base name goes on the wire, never the folders it lies in.
+    const std::string base = "mu_broadcast_" + std::to_string(getpid());
     EXPECT_EQ(WithoutTime(server->OutputFrames()[1].bytes),
-              WithoutTime(Frame(25, U16(42) + Str(file) + std::string("WAVE\0data", 9))));
+              WithoutTime(Frame(25, U16(42) + Str(base) + std::string("WAVE\0data", 9))));
 
     own.m_strFileName = ::testing::TempDir();  // a folder is no file to send
     own.m_nType = 15;

@@ -407,8 +407,7 @@ void MediaRelay::Relay(Client& from, uint16_t type, const std::string& body) {
             if (body.size() < 4) break;
             auto t = m_transfers.find(Get16(body, 2));
             if (t == m_transfers.end() || t->second.owner != Get16(body, 0)) break;
-            Deliver(from.id,
-                    Frame(t->second.kind, U16(t->second.owner) + U16(t->first) + t->second.bytes));
+            DeliverFile(from.id, t->first);
             break;
         }
         default:
@@ -421,8 +420,25 @@ void MediaRelay::Offer(Client& from, uint16_t kind, const std::string& path,
     const uint16_t id = m_nextTransfer++;
     m_transfers[id] = Transfer{from.id, kind, bytes};
     for (uint16_t r : to)
-        if (r != from.id)
+        if (r != from.id) {
             Deliver(r, Frame(uint16_t(kind + 17), U16(from.id) + U16(id) + Str(path)));
+            if (m_opt.pushFiles) DeliverFile(r, id);
+        }
+}
+
+void MediaRelay::DeliverFile(uint16_t to, uint16_t transferId) {
+    const Transfer& t = m_transfers[transferId];
+    const size_t chunk = m_opt.chunkSize;
+    if (chunk == 0 || t.bytes.size() <= chunk) {
+        Deliver(to, Frame(t.kind, U16(t.owner) + U16(transferId) + t.bytes));
+        return;
+    }
+    // Pieces name the transfer first, then its owner.
+    const std::string ids = U16(transferId) + U16(t.owner);
+    for (size_t at = 0; at < t.bytes.size(); at += chunk) {
+        const uint16_t type = at == 0 ? 100 : at + chunk >= t.bytes.size() ? 102 : 101;
+        Deliver(to, Frame(type, ids + t.bytes.substr(at, chunk)));
+    }
 }
 
 void MediaRelay::Drop(Client& cl) {
@@ -549,6 +565,11 @@ void ScriptedUser::SendText(const std::vector<uint16_t>& to, const std::string& 
 
 void ScriptedUser::SendAudio(const std::vector<uint16_t>& to, const std::string& soundMessages) {
     SendAll(m_out, Frame(12, Recipients(to) + soundMessages));
+}
+
+void ScriptedUser::SendFile(const std::vector<uint16_t>& to, uint16_t type, const std::string& name,
+                            const std::string& bytes) {
+    SendAll(m_out, Frame(type, Recipients(to) + Str(name) + bytes));
 }
 
 void ScriptedUser::SendRaw(const std::string& frame) {

@@ -6,9 +6,10 @@
 // others; texts (11) and sound (12) to the named recipients, and their broadcast
 // forms (21, 22) to all others; files (14, 15, 17 to the named recipients, 24, 25, 27
 // to all others) as offers (31, 32, 34) that the recipients fetch with a request
-// (41, 42, 44). A client that says goodbye (5) or whose connection ends is announced
-// to the others as gone (2); a world change (8) re-announces the others to it.
-// One thread serves every connection; it records what each client sent and got.
+// (41, 42, 44): whole (14, 15, 17), or with a chunk size set, a file longer than it in
+// pieces (100 first, 101 next, 102 last). A client that says goodbye (5) or whose connection ends
+// is announced to the others as gone (2); a world change (8) re-announces the others to it. One
+// thread serves every connection; it records what each client sent and got.
 //
 // Also a plain client for scripts and tests (ScriptedUser): both connections, the
 // login, and the messages a user sends, with what arrives recorded.
@@ -33,6 +34,11 @@ public:
         uint16_t movementInterval = 100;
         uint16_t firstId = 1;
         size_t maxClients = 64;  // more are refused with message 6
+        // 0: requested files go whole; otherwise a file longer than this goes in pieces
+        // of this many bytes.
+        size_t chunkSize = 0;
+        // Each offered file follows its offer at once, as if requested.
+        bool pushFiles = false;
     };
     struct ClientInfo {
         uint16_t id = 0;
@@ -81,6 +87,7 @@ private:
     void Offer(Client& from, uint16_t kind, const std::string& path, const std::string& bytes,
                const std::vector<uint16_t>& to);
     void Deliver(uint16_t to, const std::string& frame);
+    void DeliverFile(uint16_t to, uint16_t transferId);
     void Drop(Client& cl);
     void Flush(Conn& c);
     Client* Find(uint16_t id);
@@ -122,6 +129,10 @@ public:
     void SendMove(const float pos[3], const float rot[9] = nullptr);
     void SendText(const std::vector<uint16_t>& to, const std::string& text);
     void SendAudio(const std::vector<uint16_t>& to, const std::string& soundMessages);
+    // A file message (14, 15, 17) to the listed users under the name given (as it is:
+    // scripts send hostile names), with its bytes; the relay offers it to them.
+    void SendFile(const std::vector<uint16_t>& to, uint16_t type, const std::string& name,
+                  const std::string& bytes);
     void SendRaw(const std::string& frame);
     // Message 5, then both connections closed.
     void Leave();
