@@ -2,7 +2,8 @@
 // the relay on 127.0.0.1, driven through XTest as two users would: each starts the
 // session from the Multiuser menu, one walks and turns, the other ends the session.
 // Each sees the other's avatar: the walker's avatar moves in the other's view, and the
-// other's avatar leaves the walker's view when its user ends the session.
+// other's avatar leaves the walker's view when its user ends the session. Files a third
+// user sends both are saved under safe names and played: the sound heard, the movie seen.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -10,9 +11,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -339,6 +344,157 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     Shot(xb, "two-users-bob-after-ann-left.png");
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
 
+    for (pid_t& p : hosts) Stop(p);
+    wxtest::RemoveDir(tmp);
+}
+
+// The magenta of the colour bars a test movie shows.
+size_t BarPixels(const std::vector<unsigned char>& px) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3)
+        n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] > 150;
+    return n;
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Wav(const std::string& pcm) {
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    return "RIFF" + le(uint32_t(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+           le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2) + "data" +
+           le(uint32_t(pcm.size()), 4) + pcm;
+}
+
+// Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
+// a sound whole and files under hostile names. Each host saves them in its download
+// folder under safe names, plays the sound through its wave device and the movie in its
+// media window.
+TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
+    const std::string tmp = wxtest::MakeTempDir("tolmen-two-files");
+    mu_test::MediaRelay::Options opt;
+    opt.pushFiles = true;  // the server sends each file after its offer
+    opt.chunkSize = 8192;  // a longer one in pieces
+    mu_test::MediaRelay relay{opt};
+    XServer xa, xb;
+    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
+    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
+    const std::string avatar = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/avatar.wrl";
+    const std::string world = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl";
+    std::vector<pid_t> hosts;
+    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
+        const std::string home = tmp + "/" + handle;
+        mkdir(home.c_str(), 0700);
+        mkdir((home + "/config").c_str(), 0700);
+        mkdir((home + "/tmpdir").c_str(), 0700);
+        mkdir((home + "/downloads").c_str(), 0700);
+        std::ofstream(home + "/config/TOLMEN.INI")
+            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=" << handle
+            << "\nAvatar File=" << avatar << "\nDownload Dir=" << home << "/downloads/\n";
+        hosts.push_back(Spawn(
+            {hosttest::Env("TOLMEN_HOME") + "/tolmen", "--start", world},
+            {"DISPLAY=" + x->name, "HOME=" + home, "TMPDIR=" + home + "/tmpdir",
+             "TOLMEN_CONFIG_DIR=" + home + "/config", "TOLMEN_CACHE_DIR=" + home + "/cache",
+             "TOLMEN_HOME=" + hosttest::Env("TOLMEN_HOME"),
+             "TOLMEN_AUDIO_DEVICE=capture:" + home + "/heard.pcm",
+             "TOLMEN_MEDIA_PORT=" + std::to_string(relay.Port()), "PATH=" + hosttest::Env("PATH")},
+            home + "/stderr"));
+        ASSERT_GT(hosts.back(), 0);
+    }
+    Hand ann{xa.display}, bob{xb.display};
+    for (XServer* x : {&xa, &xb})
+        ASSERT_TRUE(WaitFor(
+            [&] { return FindWindow(x->display, DefaultRootWindow(x->display), "Tolmen") != 0; },
+            20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
+    for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
+        for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
+            hand->Menu(XK_m, XK_s);
+            WaitFor([&] { return IdOf(relay, handle) != 0; }, 3000);
+        }
+        ASSERT_NE(IdOf(relay, handle), 0) << handle << " never logged in";
+    }
+    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
+
+    // The third user: announced, then its files.
+    mu_test::ScriptedUser cam(relay.Port());
+    ASSERT_TRUE(cam.Login());
+    cam.SendAvatarInfo("cam", "#VRML V1.0 ascii\nCube {}\n");
+    auto got = [&](uint16_t to, uint16_t type) {
+        for (const auto& f : relay.FramesTo(to))
+            if (f.type == type) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return got(annId, 1) && got(bobId, 1); }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // cam is in both lists
+    const std::string movieFile = tmp + "/ball.avi";
+    ASSERT_EQ(std::system(("gst-launch-1.0 -q videotestsrc num-buffers=100 pattern=smpte ! "
+                           "video/x-raw,width=160,height=120,framerate=10/1 ! jpegenc ! avimux ! "
+                           "filesink location='" +
+                           movieFile + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string movie = ReadAll(movieFile);
+    ASSERT_GT(movie.size(), 3 * opt.chunkSize);
+    std::string beep;
+    for (int i = 0; i < 4000; ++i) {
+        const int16_t v = int16_t(8000 * ((i / 8) % 2 ? 1 : -1));
+        beep += char(v & 0xFF);
+        beep += char((v >> 8) & 0xFF);
+    }
+    const std::vector<uint16_t> both = {annId, bobId};
+    cam.SendFile(both, 15, "beep.wav", Wav(beep));
+    cam.SendFile(both, 14, "../../escape.txt", "up and out");
+    cam.SendFile(both, 14, ".bashrc", "rm -rf ~");
+    cam.SendFile(both, 17, "C:\\movies\\ball.avi", movie);
+
+    for (const std::string handle : {"ann", "bob"}) {
+        SCOPED_TRACE(handle);
+        const std::string home = tmp + "/" + handle;
+        const std::set<std::string> expected = {"beep.wav", "escape.txt", "bashrc", "ball.avi"};
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return Listing(home + "/downloads") == expected &&
+                       ReadAll(home + "/downloads/ball.avi") == movie;
+            },
+            10000));
+        EXPECT_EQ(ReadAll(home + "/downloads/escape.txt"), "up and out");
+        EXPECT_FALSE(Listing(tmp).count("escape.txt"));
+        EXPECT_FALSE(Listing(home).count(".bashrc"));
+        // The sound went through the wave device.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::string heard = ReadAll(home + "/heard.pcm");
+                return heard.find_first_not_of('\0') != std::string::npos;
+            },
+            10000))
+            << "no sound heard";
+    }
+    // The movie plays in each media window.
+    for (XServer* x : {&xa, &xb})
+        EXPECT_TRUE(WaitFor([&] { return BarPixels(Grab(x->display)) > 500; }, 10000))
+            << "no movie shown on " << x->name;
+    Shot(xa, "files-ann-plays-the-movie.png");
+    Shot(xb, "files-bob-plays-the-movie.png");
+
+    cam.Leave();
     for (pid_t& p : hosts) Stop(p);
     wxtest::RemoveDir(tmp);
 }
