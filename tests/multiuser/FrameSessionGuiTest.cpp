@@ -659,4 +659,25 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(FrameSession, AFileDroppedOnAnyOfAUsersItemsGoesToThatUserAlone) {
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    auto bob = User("bob", kLabelled);
+    CAvatar* a = Find("ann");
+    CTravelersBar* bar = frame->m_pTravelersBar;
+    const std::string wav = g_dir + "/hello.wav";
+    std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
+    // On her Text switch: it is hers all the same.
+    auto* target = static_cast<CTreeNode*>(a->m_hTextItem);
+    bar->m_pTreeView->ItemAt(0, 0);
+    bar->m_pTreeView->DropFiles(wxPoint(target->m_rcLabel.left + 2, target->m_rcLabel.top + 2),
+                                wav);
+    ASSERT_TRUE(PumpUntil([&] { return Count(ann->Received(), 32) == 1; })) << "no offer";
+    CTreeNode* out = CTravelersBar::ChildNamed(static_cast<CTreeNode*>(a->m_hUserItem), "Out");
+    ASSERT_EQ(out->Children().size(), 1u);
+    EXPECT_EQ(out->Children()[0]->m_strText, "hello.wav");
+    PumpFor(200);
+    EXPECT_EQ(Count(bob->Received(), 32), 0u);
+}
+
 }  // namespace
