@@ -32,6 +32,8 @@
 
 #include "media_relay.h"
 #include "support/HostProcess.h"
+#include "support/TestFiles.h"
+#include "support/Wav.h"
 #include "support/WxTestEnv.h"
 
 extern char** environ;
@@ -367,22 +369,6 @@ std::set<std::string> Listing(const std::string& dir) {
     return names;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Wav(const std::string& pcm) {
-    auto le = [](uint32_t v, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    return "RIFF" + le(uint32_t(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
-           le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2) + "data" +
-           le(uint32_t(pcm.size()), 4) + pcm;
-}
-
 // Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
 // a sound whole and files under hostile names. Each host saves them in its download
 // folder under safe names, plays the sound through its wave device and the movie in its
@@ -451,7 +437,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
                            movieFile + "' >/dev/null 2>&1")
                               .c_str()),
               0);
-    const std::string movie = ReadAll(movieFile);
+    const std::string movie = testsupport::ReadFile(movieFile);
     ASSERT_GT(movie.size(), 3 * opt.chunkSize);
     std::string beep;
     for (int i = 0; i < 4000; ++i) {
@@ -460,7 +446,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
         beep += char((v >> 8) & 0xFF);
     }
     const std::vector<uint16_t> both = {annId, bobId};
-    cam.SendFile(both, 15, "beep.wav", Wav(beep));
+    cam.SendFile(both, 15, "beep.wav", testsupport::MonoWav(beep, 8000));
     cam.SendFile(both, 14, "../../escape.txt", "up and out");
     cam.SendFile(both, 14, ".bashrc", "rm -rf ~");
     cam.SendFile(both, 17, "C:\\movies\\ball.avi", movie);
@@ -472,16 +458,16 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
         EXPECT_TRUE(WaitFor(
             [&] {
                 return Listing(home + "/downloads") == expected &&
-                       ReadAll(home + "/downloads/ball.avi") == movie;
+                       testsupport::ReadFile(home + "/downloads/ball.avi") == movie;
             },
             10000));
-        EXPECT_EQ(ReadAll(home + "/downloads/escape.txt"), "up and out");
+        EXPECT_EQ(testsupport::ReadFile(home + "/downloads/escape.txt"), "up and out");
         EXPECT_FALSE(Listing(tmp).count("escape.txt"));
         EXPECT_FALSE(Listing(home).count(".bashrc"));
         // The sound went through the wave device.
         EXPECT_TRUE(WaitFor(
             [&] {
-                const std::string heard = ReadAll(home + "/heard.pcm");
+                const std::string heard = testsupport::ReadFile(home + "/heard.pcm");
                 return heard.find_first_not_of('\0') != std::string::npos;
             },
             10000))

@@ -23,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Wave.h"
 #include "platform/WaveVirtual.h"
+#include "support/Wav.h"
 #include "support/WxTestEnv.h"
 
 // Last: Xlib defines names such as None and Status.
@@ -32,42 +33,9 @@
 namespace {
 
 using platform::MciStatus;
+using testsupport::Tone;
 
 auto* const kEnv = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("players", true));
-
-void Put16(std::string& s, unsigned v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-// 16-bit mono PCM samples of a tone, little-endian.
-std::string Tone(unsigned rate, unsigned ms, double hz) {
-    std::string pcm;
-    const unsigned n = rate * ms / 1000;
-    for (unsigned i = 0; i < n; ++i)
-        Put16(pcm, unsigned(int16_t(12000 * std::sin(2 * M_PI * hz * i / rate))) & 0xFFFF);
-    return pcm;
-}
-
-std::string Wav(const std::string& pcm, unsigned rate) {
-    std::string s = "RIFF";
-    Put32(s, uint32_t(36 + pcm.size()));
-    s += "WAVEfmt ";
-    Put32(s, 16);
-    Put16(s, 1);  // PCM
-    Put16(s, 1);  // mono
-    Put32(s, rate);
-    Put32(s, rate * 2);
-    Put16(s, 2);
-    Put16(s, 16);
-    s += "data";
-    Put32(s, uint32_t(pcm.size()));
-    return s + pcm;
-}
 
 std::string Shell(const std::string& cmd) {
     return std::system(cmd.c_str()) == 0 ? "" : "failed: " + cmd;
@@ -143,7 +111,7 @@ protected:
 
     std::string WriteWav(const std::string& name, const std::string& pcm, unsigned rate) {
         const std::string path = dir + "/" + name;
-        wxtest::WriteFile(path, Wav(pcm, rate));
+        wxtest::WriteFile(path, testsupport::MonoWav(pcm, rate));
         return path;
     }
 
@@ -222,7 +190,7 @@ TEST_F(Players, OnlyARiffFileOfItsKindOpens) {
     ASSERT_EQ(MakeMovie(movie, false), "");
     wxtest::WriteFile(dir + "/text.wav", "just some words, not a sound");
     wxtest::WriteFile(dir + "/short.wav", "RIFF");
-    std::string wrongForm = Wav(Tone(8000, 10, 100), 8000);
+    std::string wrongForm = testsupport::MonoWav(Tone(8000, 10, 100), 8000);
     wrongForm.replace(8, 4, "WAVX");
     wxtest::WriteFile(dir + "/form.wav", wrongForm);
     mkdir((dir + "/folder.wav").c_str(), 0700);

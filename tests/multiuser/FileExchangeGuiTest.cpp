@@ -38,8 +38,11 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/FrameTestEnv.h"
+#include "support/TestFiles.h"
+#include "support/Wav.h"
 
 using namespace mu_test;
+using testsupport::Tone;
 
 namespace {
 
@@ -89,44 +92,6 @@ size_t Count(const std::vector<ReceivedFrame>& frames, uint16_t type) {
     size_t n = 0;
     for (const auto& f : frames) n += f.type == type;
     return n;
-}
-
-void Put16(std::string& s, unsigned v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-// 16-bit mono samples of a tone.
-std::string Tone(unsigned rate, unsigned ms, double hz) {
-    std::string pcm;
-    for (unsigned i = 0, n = rate * ms / 1000; i < n; ++i)
-        Put16(pcm, unsigned(int16_t(9000 * std::sin(2 * M_PI * hz * i / rate))) & 0xFFFF);
-    return pcm;
-}
-std::string Wav(const std::string& pcm, unsigned rate) {
-    std::string s = "RIFF";
-    Put32(s, uint32_t(36 + pcm.size()));
-    s += "WAVEfmt ";
-    Put32(s, 16);
-    Put16(s, 1);
-    Put16(s, 1);
-    Put32(s, rate);
-    Put32(s, rate * 2);
-    Put16(s, 2);
-    Put16(s, 16);
-    s += "data";
-    Put32(s, uint32_t(pcm.size()));
-    return s + pcm;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The names in a folder, "." and ".." left out.
@@ -253,7 +218,7 @@ std::string Movie(const std::string& dir) {
         "video/x-raw,width=160,height=120,framerate=10/1 ! jpegenc ! avimux ! filesink "
         "location='" +
         path + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? ReadAll(path) : std::string();
+    return std::system(cmd.c_str()) == 0 ? testsupport::ReadFile(path) : std::string();
 }
 
 TEST(FileKinds, TheBaseNameDecidesInAnyCaseAndOrder) {
@@ -283,11 +248,11 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     MediaRelay::Options opt;
     opt.chunkSize = 4096;  // the short sound and the text go whole, the rest in pieces
     Begin(opt);
-    const std::string beep = Tone(8000, 200, 600), song = Tone(8000, 700, 300);
+    const std::string beep = Tone(8000, 200, 600, 9000), song = Tone(8000, 700, 300, 9000);
     const std::string movie = Movie(g_dir);
     ASSERT_GT(movie.size(), 3 * 4096u);
-    ann->SendFile({OwnId()}, 15, "C:\\sounds\\beep.wav", Wav(beep, 8000));
-    ann->SendFile({OwnId()}, 15, "song.wav", Wav(song, 8000));
+    ann->SendFile({OwnId()}, 15, "C:\\sounds\\beep.wav", testsupport::MonoWav(beep, 8000));
+    ann->SendFile({OwnId()}, 15, "song.wav", testsupport::MonoWav(song, 8000));
     ann->SendFile({OwnId()}, 17, "ball.avi", movie);
     ann->SendFile({OwnId()}, 14, "notes.txt", "three lines\nof\ntext\n");
     CFileTransfer* tBeep = Offered("beep.wav");
@@ -311,7 +276,7 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     EXPECT_EQ(frame->OpenOrRequestFile(items[0]), 1);
     ASSERT_TRUE(RunUntil([&] { return tBeep->Complete(); }));
     EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 42), 1u);
-    EXPECT_EQ(ReadAll(downloads + "/beep.wav"), Wav(beep, 8000));
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/beep.wav"), testsupport::MonoWav(beep, 8000));
     // A sound sent whole plays at once on a player of its own, to its end.
     ASSERT_NE(Ann()->m_pReceivedSound, nullptr);
     ASSERT_TRUE(RunUntil([&] { return Ann()->m_pReceivedSound->Current() == nullptr; }));
@@ -320,14 +285,14 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     g_device->ClearPlayed();
     EXPECT_EQ(frame->OpenOrRequestFile(items[1]), 1);
     ASSERT_TRUE(RunUntil([&] { return tSong->Complete(); }));
-    EXPECT_EQ(ReadAll(downloads + "/song.wav"), Wav(song, 8000));
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/song.wav"), testsupport::MonoWav(song, 8000));
     EXPECT_GE(Count(relay->FramesTo(OwnId()), 101), 1u) << "it came in pieces";
     // One that came in pieces plays in the media window, to its end.
     ASSERT_TRUE(RunUntil([&] { return Contains(g_device->Played(), song); }));
 
     EXPECT_EQ(frame->OpenOrRequestFile(items[2]), 1);
     ASSERT_TRUE(RunUntil([&] { return tMovie->Complete(); }));
-    EXPECT_EQ(ReadAll(downloads + "/ball.avi"), movie);
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/ball.avi"), movie);
     ASSERT_NE(media->m_pMoviePlayer, nullptr);
     const platform::MciDeviceId id = media->m_pMoviePlayer->m_nDeviceId;
     ASSERT_NE(id, 0u);
@@ -342,7 +307,7 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     // Text is saved, never played; a double click asks for it again, however often.
     EXPECT_EQ(frame->OpenOrRequestFile(items[3]), 1);
     ASSERT_TRUE(RunUntil([&] { return tText->Complete(); }));
-    EXPECT_EQ(ReadAll(downloads + "/notes.txt"), "three lines\nof\ntext\n");
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/notes.txt"), "three lines\nof\ntext\n");
     EXPECT_EQ(frame->OpenOrRequestFile(items[3]), 1);
     ASSERT_TRUE(RunUntil([&] { return Count(relay->FramesFrom(OwnId()), 41) == 2; }));
     ASSERT_TRUE(RunUntil([&] { return Count(relay->FramesTo(OwnId()), 14) == 2; }));
@@ -377,7 +342,7 @@ TEST_F(FileExchange, ADroppedFileGoesToThatUserAloneUnderItsBaseName) {
     const std::string folder = g_dir + "/My Sounds.wav";
     wxMkdir(folder);
     const std::string wav = folder + "/Hi There.WAV";
-    std::ofstream(wav, std::ios::binary) << Wav(Tone(8000, 50, 500), 8000);
+    std::ofstream(wav, std::ios::binary) << testsupport::MonoWav(Tone(8000, 50, 500, 9000), 8000);
     std::ofstream(folder + "/readme", std::ios::binary) << "not sent";
     EXPECT_FALSE(frame->SendFileToUser(annItem, folder + "/readme"));  // no kind
     int nobody = 0;
@@ -443,7 +408,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
         SCOPED_TRACE(c.offered.substr(0, 40));
         if (c.saved.empty()) continue;
         expected.insert(c.saved);
-        EXPECT_EQ(ReadAll(downloads + "/" + c.saved), c.bytes);
+        EXPECT_EQ(testsupport::ReadFile(downloads + "/" + c.saved), c.bytes);
         struct stat st;
         ASSERT_EQ(lstat((downloads + "/" + c.saved).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -451,8 +416,8 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     }
     EXPECT_EQ(Listing(downloads), expected);
     EXPECT_EQ(Listing(g_dir), around) << "nothing next to the download folder";
-    EXPECT_EQ(ReadAll(outside), "keep");
-    EXPECT_EQ(ReadAll(downloads + "/x"), "mine");
+    EXPECT_EQ(testsupport::ReadFile(outside), "keep");
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/x"), "mine");
 
     // Pieces and files for transfers never offered, a piece for a file not open, and
     // pieces from a user who offered nothing: all dropped.
@@ -472,7 +437,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     ASSERT_TRUE(RunUntil([&] { return Ann()->m_textQueue.size() >= 2; }));
     RunFor(200);
     EXPECT_EQ(Listing(downloads), before);
-    EXPECT_EQ(ReadAll(downloads + "/late.txt"), "");
+    EXPECT_EQ(testsupport::ReadFile(downloads + "/late.txt"), "");
     EXPECT_EQ(Listing(g_dir), around);
 }
 
