@@ -242,40 +242,48 @@ size_t Moves(const mu_test::MediaRelay& relay, uint16_t id) {
     return n;
 }
 
-TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
-    const std::string tmp = wxtest::MakeTempDir("tolmen-two-users");
-    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
-    XServer xa, xb;
-    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
-    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
-    const std::string avatar = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/avatar.wrl";
-    const std::string world = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl";
-    std::vector<pid_t> hosts;
-    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
-        const std::string home = tmp + "/" + handle;
-        mkdir(home.c_str(), 0700);
-        mkdir((home + "/config").c_str(), 0700);
-        mkdir((home + "/tmpdir").c_str(), 0700);
-        std::ofstream(home + "/config/TOLMEN.INI")
-            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=" << handle
-            << "\nAvatar File=" << avatar << "\n";
-        hosts.push_back(Spawn(
-            {hosttest::Env("TOLMEN_HOME") + "/tolmen", "--start", world},
-            {"DISPLAY=" + x->name, "HOME=" + home, "TMPDIR=" + home + "/tmpdir",
-             "TOLMEN_CONFIG_DIR=" + home + "/config", "TOLMEN_CACHE_DIR=" + home + "/cache",
-             "TOLMEN_HOME=" + hosttest::Env("TOLMEN_HOME"),
-             "TOLMEN_MEDIA_PORT=" + std::to_string(relay.Port()), "PATH=" + hosttest::Env("PATH")},
-            home + "/stderr"));
-        ASSERT_GT(hosts.back(), 0);
-    }
-    Hand ann{xa.display}, bob{xb.display};
+bool Got(const mu_test::MediaRelay& relay, uint16_t to, uint16_t type) {
+    for (const auto& f : relay.FramesTo(to))
+        if (f.type == type) return true;
+    return false;
+}
+
+// One user's tolmen --start on its own X server, with a home, options and temporary folder
+// of its own under tmp/handle; iniMore and envMore add to the options file and the
+// environment.
+pid_t StartUser(const std::string& tmp, const std::string& handle, const XServer& x,
+                const mu_test::MediaRelay& relay, const std::string& iniMore = "",
+                const std::vector<std::string>& envMore = {}) {
+    const std::string home = tmp + "/" + handle;
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/config").c_str(), 0700);
+    mkdir((home + "/tmpdir").c_str(), 0700);
+    std::ofstream(home + "/config/TOLMEN.INI")
+        << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=" << handle
+        << "\nAvatar File=" << hosttest::Env("TOLMEN_SOURCE_DIR") << "/examples/avatar.wrl\n"
+        << iniMore;
+    std::vector<std::string> env = {"DISPLAY=" + x.name,
+                                    "HOME=" + home,
+                                    "TMPDIR=" + home + "/tmpdir",
+                                    "TOLMEN_CONFIG_DIR=" + home + "/config",
+                                    "TOLMEN_CACHE_DIR=" + home + "/cache",
+                                    "TOLMEN_HOME=" + hosttest::Env("TOLMEN_HOME"),
+                                    "TOLMEN_MEDIA_PORT=" + std::to_string(relay.Port()),
+                                    "PATH=" + hosttest::Env("PATH")};
+    env.insert(env.end(), envMore.begin(), envMore.end());
+    return Spawn({hosttest::Env("TOLMEN_HOME") + "/tolmen", "--start",
+                  hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl"},
+                 env, home + "/stderr");
+}
+
+// Waits for both frames, then each starts the session from the Multiuser menu (its
+// mnemonics) until the relay has its login.
+void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::MediaRelay& relay) {
     for (XServer* x : {&xa, &xb})
         ASSERT_TRUE(WaitFor(
             [&] { return FindWindow(x->display, DefaultRootWindow(x->display), "Tolmen") != 0; },
             20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
-
-    // Each starts the session from the Multiuser menu (its mnemonics).
     for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
         for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
             hand->Menu(XK_m, XK_s);
@@ -283,13 +291,23 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
         }
         ASSERT_NE(IdOf(relay, handle), 0) << handle << " never logged in";
     }
+}
+
+TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
+    const std::string tmp = wxtest::MakeTempDir("tolmen-two-users");
+    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
+    XServer xa, xb;
+    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
+    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
+    std::vector<pid_t> hosts;
+    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
+        hosts.push_back(StartUser(tmp, handle, *x, relay));
+        ASSERT_GT(hosts.back(), 0);
+    }
+    Hand ann{xa.display}, bob{xb.display};
+    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
     const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
-    auto got = [&](uint16_t to, uint16_t type) {
-        for (const auto& f : relay.FramesTo(to))
-            if (f.type == type) return true;
-        return false;
-    };
-    ASSERT_TRUE(WaitFor([&] { return got(annId, 1) && got(bobId, 1); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Shot(xa, "two-users-ann-before.png");
     const auto annBefore = Grab(xa.display);
@@ -341,7 +359,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     const auto bobSeesAnn = Grab(xb.display);
     ann.Menu(XK_m, XK_e);
     ASSERT_TRUE(WaitFor([&] { return IdOf(relay, "ann") == 0; }, 5000)) << "ann did not leave";
-    ASSERT_TRUE(WaitFor([&] { return got(bobId, 2); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Got(relay, bobId, 2); }, 5000));
     bool changed = WaitFor([&] { return Differing(bobSeesAnn, Grab(xb.display)) > 200; }, 5000);
     Shot(xb, "two-users-bob-after-ann-left.png");
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
@@ -382,53 +400,24 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
     XServer xa, xb;
     ASSERT_TRUE(xa.Start(tmp)) << "no X server";
     ASSERT_TRUE(xb.Start(tmp)) << "no X server";
-    const std::string avatar = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/avatar.wrl";
-    const std::string world = hosttest::Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl";
     std::vector<pid_t> hosts;
     for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
         const std::string home = tmp + "/" + handle;
         mkdir(home.c_str(), 0700);
-        mkdir((home + "/config").c_str(), 0700);
-        mkdir((home + "/tmpdir").c_str(), 0700);
         mkdir((home + "/downloads").c_str(), 0700);
-        std::ofstream(home + "/config/TOLMEN.INI")
-            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=" << handle
-            << "\nAvatar File=" << avatar << "\nDownload Dir=" << home << "/downloads/\n";
-        hosts.push_back(Spawn(
-            {hosttest::Env("TOLMEN_HOME") + "/tolmen", "--start", world},
-            {"DISPLAY=" + x->name, "HOME=" + home, "TMPDIR=" + home + "/tmpdir",
-             "TOLMEN_CONFIG_DIR=" + home + "/config", "TOLMEN_CACHE_DIR=" + home + "/cache",
-             "TOLMEN_HOME=" + hosttest::Env("TOLMEN_HOME"),
-             "TOLMEN_AUDIO_DEVICE=capture:" + home + "/heard.pcm",
-             "TOLMEN_MEDIA_PORT=" + std::to_string(relay.Port()), "PATH=" + hosttest::Env("PATH")},
-            home + "/stderr"));
+        hosts.push_back(StartUser(tmp, handle, *x, relay, "Download Dir=" + home + "/downloads/\n",
+                                  {"TOLMEN_AUDIO_DEVICE=capture:" + home + "/heard.pcm"}));
         ASSERT_GT(hosts.back(), 0);
     }
     Hand ann{xa.display}, bob{xb.display};
-    for (XServer* x : {&xa, &xb})
-        ASSERT_TRUE(WaitFor(
-            [&] { return FindWindow(x->display, DefaultRootWindow(x->display), "Tolmen") != 0; },
-            20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
-    for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
-        for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
-            hand->Menu(XK_m, XK_s);
-            WaitFor([&] { return IdOf(relay, handle) != 0; }, 3000);
-        }
-        ASSERT_NE(IdOf(relay, handle), 0) << handle << " never logged in";
-    }
+    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
     const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
 
     // The third user: announced, then its files.
     mu_test::ScriptedUser cam(relay.Port());
     ASSERT_TRUE(cam.Login());
     cam.SendAvatarInfo("cam", "#VRML V1.0 ascii\nCube {}\n");
-    auto got = [&](uint16_t to, uint16_t type) {
-        for (const auto& f : relay.FramesTo(to))
-            if (f.type == type) return true;
-        return false;
-    };
-    ASSERT_TRUE(WaitFor([&] { return got(annId, 1) && got(bobId, 1); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // cam is in both lists
     const std::string movieFile = tmp + "/ball.avi";
     ASSERT_EQ(std::system(("gst-launch-1.0 -q videotestsrc num-buffers=100 pattern=smpte ! "
