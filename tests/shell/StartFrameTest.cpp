@@ -203,7 +203,10 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
     for (const Case c : {Case{400, 107, 262, 10}, Case{800, 307, 502, 177}, Case{180, 0, 42, 10},
                          Case{120, 0, -18, 10}}) {
         top->SetClientSize(c.width, 500);
-        wxtest::Pump();
+        // The X server's answer to a resize can come after a few rounds on a busy machine.
+        const wxLongLong giveUp = wxGetLocalTimeMillis() + 5000;
+        do wxtest::Pump();
+        while (top->GetClientSize().x != c.width && wxGetLocalTimeMillis() < giveUp);
         ASSERT_EQ(top->GetClientSize().x, c.width);
         EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
         wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
