@@ -2,6 +2,7 @@
 #include "host/Fetch.h"
 
 #include "host/Url.h"
+#include "platform/Text.h"
 
 #include <curl/curl.h>
 #include <dirent.h>
@@ -189,7 +190,7 @@ FetchResult FetchHttp(const std::string& url, const std::string& dir, const Fetc
     curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
     if (effective) r.finalUrl = effective;
     if (type) {
-        std::string t = Lower(type);
+        std::string t = platform::ToLower(type);
         size_t semi = t.find(';');
         if (semi != std::string::npos) t.resize(semi);
         while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
@@ -251,18 +252,20 @@ FetchResult FetchUrl(const std::string& url, const std::string& dir, const Fetch
 }
 
 std::string GuessMimeType(const std::string& name) {
-    std::string n = Lower(name);
-    if (EndsWith(n, ".wrl") || EndsWith(n, ".wrz") || EndsWith(n, ".wrl.gz"))
-        return "x-world/x-vrml";
-    if (EndsWith(n, ".gz")) return "application/x-gzip";
-    if (EndsWith(n, ".gif")) return "image/gif";
-    if (EndsWith(n, ".jpg") || EndsWith(n, ".jpeg")) return "image/jpeg";
-    if (EndsWith(n, ".png")) return "image/png";
-    if (EndsWith(n, ".bmp")) return "image/bmp";
-    if (EndsWith(n, ".rgb") || EndsWith(n, ".sgi")) return "image/x-rgb";
-    if (EndsWith(n, ".htm") || EndsWith(n, ".html")) return "text/html";
-    if (EndsWith(n, ".txt")) return "text/plain";
-    if (EndsWith(n, ".wav")) return "audio/x-wav";
+    // The first suffix that fits wins (".wrl.gz" before ".gz").
+    static const struct {
+        const char* suffix;
+        const char* type;
+    } kTypes[] = {
+        {".wrl", "x-world/x-vrml"},    {".wrz", "x-world/x-vrml"}, {".wrl.gz", "x-world/x-vrml"},
+        {".gz", "application/x-gzip"}, {".gif", "image/gif"},      {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".png", "image/png"},      {".bmp", "image/bmp"},
+        {".rgb", "image/x-rgb"},       {".sgi", "image/x-rgb"},    {".htm", "text/html"},
+        {".html", "text/html"},        {".txt", "text/plain"},     {".wav", "audio/x-wav"},
+    };
+    const std::string n = platform::ToLower(name);
+    for (const auto& t : kTypes)
+        if (platform::EndsWith(n, t.suffix)) return t.type;
     return "application/octet-stream";
 }
 

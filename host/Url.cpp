@@ -6,25 +6,12 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/Text.h"
+#include "platform/Url.h"
+
 namespace host {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The path part of a URL: after the authority, before '?' or '#'.
 std::string UrlPath(const std::string& url) {
@@ -33,76 +20,14 @@ std::string UrlPath(const std::string& url) {
     if (cut != std::string::npos) s.resize(cut);
     size_t colon = s.find(':');
     if (colon != std::string::npos && !UrlScheme(s).empty()) s = s.substr(colon + 1);
-    if (s.compare(0, 2, "//") == 0) {
-        size_t slash = s.find('/', 2);
-        s = slash == std::string::npos ? std::string() : s.substr(slash);
-    }
-    return s;
-}
-
-// Removes "." and ".." segments (RFC 3986, 5.2.4).
-std::string RemoveDots(std::string input) {
-    std::string out;
-    auto popSegment = [&out] {
-        size_t k = out.rfind('/');
-        out.erase(k == std::string::npos ? 0 : k);
-    };
-    while (!input.empty()) {
-        if (input.compare(0, 3, "../") == 0)
-            input.erase(0, 3);
-        else if (input.compare(0, 2, "./") == 0)
-            input.erase(0, 2);
-        else if (input.compare(0, 3, "/./") == 0)
-            input.replace(0, 3, "/");
-        else if (input == "/.")
-            input = "/";
-        else if (input.compare(0, 4, "/../") == 0) {
-            input.replace(0, 4, "/");
-            popSegment();
-        } else if (input == "/..") {
-            input = "/";
-            popSegment();
-        } else if (input == "." || input == "..")
-            input.clear();
-        else {
-            size_t j = input.find('/', input[0] == '/' ? 1 : 0);
-            if (j == std::string::npos) j = input.size();
-            out += input.substr(0, j);
-            input.erase(0, j);
-        }
-    }
-    return out;
+    return platform::SplitAuthority(s).path;
 }
 
 }  // namespace
 
 std::string UrlScheme(const std::string& url) {
-    size_t i = 0;
-    while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
-                              url[i] == '-' || url[i] == '.'))
-        ++i;
-    if (i == 0 || i >= url.size() || url[i] != ':' ||
-        !std::isalpha(static_cast<unsigned char>(url[0])))
-        return std::string();
-    // One letter before ':' is a drive letter in some texts, not a scheme we handle.
-    return Lower(url.substr(0, i));
-}
-
-std::string PercentDecode(const std::string& s) {
-    std::string r;
-    r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int h = HexValue(s[i + 1]), l = HexValue(s[i + 2]);
-            if (h >= 0 && l >= 0) {
-                r += static_cast<char>(h * 16 + l);
-                i += 2;
-                continue;
-            }
-        }
-        r += s[i];
-    }
-    return r;
+    const size_t n = platform::UrlSchemeLength(url);
+    return n == 0 ? std::string() : platform::ToLower(url.substr(0, n - 1));
 }
 
 bool FileUrlToPath(const std::string& url, std::string* path) {
@@ -110,15 +35,10 @@ bool FileUrlToPath(const std::string& url, std::string* path) {
     std::string rest = url.substr(5);
     size_t cut = rest.find_first_of("?#");
     if (cut != std::string::npos) rest.resize(cut);
-    if (rest.compare(0, 2, "//") == 0) {
-        size_t slash = rest.find('/', 2);
-        std::string hostPart =
-            rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        if (!hostPart.empty() && Lower(hostPart) != "localhost") return false;
-        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-    }
-    if (rest.empty() || rest[0] != '/') return false;
-    std::string p = PercentDecode(rest);
+    const platform::UrlAuthority a = platform::SplitAuthority(rest);
+    if (!a.host.empty() && !platform::EqualNoCase(a.host, "localhost")) return false;
+    if (a.path.empty() || a.path[0] != '/') return false;
+    std::string p = platform::PercentDecode(a.path);
     if (p.find('\0') != std::string::npos) return false;
     *path = p;
     return true;
@@ -148,7 +68,7 @@ std::string ArgumentToUrl(const std::string& arg) {
         std::string cwd = getcwd(buf.data(), buf.size()) ? buf.data() : ".";
         path = cwd + "/" + path;
     }
-    return PathToFileUrl(RemoveDots(path));
+    return PathToFileUrl(platform::RemoveDotSegments(path));
 }
 
 std::string ResolveUrl(const std::string& base, const std::string& ref) {
@@ -185,13 +105,14 @@ std::string ResolveUrl(const std::string& base, const std::string& ref) {
             (lastSlash == std::string::npos ? std::string("/") : path.substr(0, lastSlash + 1)) +
             refPath;
     }
-    std::string clean = RemoveDots(merged);
+    std::string clean = platform::RemoveDotSegments(merged);
     return prefix + clean + tail;
 }
 
 bool IsWorldUrl(const std::string& url) {
-    std::string p = Lower(PercentDecode(UrlPath(url)));
-    return EndsWith(p, ".wrl") || EndsWith(p, ".wrz") || EndsWith(p, ".wrl.gz");
+    std::string p = platform::ToLower(platform::PercentDecode(UrlPath(url)));
+    return platform::EndsWith(p, ".wrl") || platform::EndsWith(p, ".wrz") ||
+           platform::EndsWith(p, ".wrl.gz");
 }
 
 bool IsHttpUrl(const std::string& url) {
@@ -200,7 +121,7 @@ bool IsHttpUrl(const std::string& url) {
 }
 
 std::string LocalName(const std::string& url) {
-    std::string p = PercentDecode(UrlPath(url));
+    std::string p = platform::PercentDecode(UrlPath(url));
     size_t slash = p.rfind('/');
     std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
     std::string r;

@@ -23,10 +23,5 @@ bool IsHttpUrl(const std::string& url);
 // only [A-Za-z0-9._-] kept, never "", "." or ".."; the extension is kept because the
 // plug-in decides by it (".gz" is unpacked, ".htm" refused, texture kinds).
 std::string LocalName(const std::string& url);
-// Percent-decoding ("%41" -> "A"; bad escapes are kept as they are).
-std::string PercentDecode(const std::string& s);
-// ASCII lower-case copy (schemes, host names, file extensions).
-std::string Lower(std::string s);
-bool EndsWith(const std::string& s, const std::string& tail);
 
 }  // namespace host

@@ -2,26 +2,39 @@
 // code, the decoders built on their own and the fuzz targets can use them.
 #pragma once
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 
 namespace platform {
 
+// ASCII lower case of one character; other bytes stay (whatever the locale says).
+inline char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Equal but for ASCII case.
 inline bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// s holds `prefix` at `at`, but for ASCII case.
+inline bool StartsWithNoCase(const std::string& s, size_t at, const char* prefix) {
+    for (size_t k = 0; prefix[k]; ++k)
+        if (at + k >= s.size() || LowerAscii(s[at + k]) != LowerAscii(prefix[k])) return false;
     return true;
 }
 
 // ASCII lower case.
 inline std::string ToLower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(s.begin(), s.end(), s.begin(), LowerAscii);
     return s;
+}
+
+inline bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 inline bool Contains(const std::string& s, const char* part) {

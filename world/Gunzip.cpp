@@ -10,12 +10,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/Text.h"
 
-bool EndsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
-}
+namespace {
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
@@ -33,7 +30,9 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 }  // namespace
 
 world::GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
-    if (!EndsWith(path, ".gz") && !EndsWith(path, ".GZ")) return world::GUNZIP_NOT_GZ_NAME;
+    // A name that is all suffix has nothing to unpack to.
+    if (path.size() <= 3 || (!platform::EndsWith(path, ".gz") && !platform::EndsWith(path, ".GZ")))
+        return world::GUNZIP_NOT_GZ_NAME;
     const std::string target = path.substr(0, path.size() - 3);
 
     const int inFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Socket.h"
 #include "platform/TcpClient.h"
+#include "platform/Text.h"
 #include "world/download/UrlResolve.h"
 
 #include <fcntl.h>
@@ -317,8 +318,7 @@ bool CHttpGet::TakeBody(const char* data, size_t size) {
 }
 
 bool CHttpGet::EndsWithGz(const std::string& path) {
-    return path.size() > 3 && (path.compare(path.size() - 3, 3, ".gz") == 0 ||
-                               path.compare(path.size() - 3, 3, ".GZ") == 0);
+    return path.size() > 3 && (platform::EndsWith(path, ".gz") || platform::EndsWith(path, ".GZ"));
 }
 
 bool CHttpGet::CopyLocalIntoCache() {

@@ -1,11 +1,9 @@
 #include "controls/fetch/HttpResponse.h"
 
+#include "platform/Text.h"
+
 namespace controls {
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -56,16 +54,9 @@ size_t HeadEnd(const std::string& buf, size_t from) {
 
 }  // namespace
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 const std::string* HttpHead::Find(const std::string& name) const {
     for (const auto& h : headers)
-        if (EqualNoCase(h.first, name)) return &h.second;
+        if (platform::EqualNoCase(h.first, name)) return &h.second;
     return nullptr;
 }
 
@@ -169,11 +160,12 @@ ResponsePlan PlanResponse(const HttpHead& head, int64_t maxBody) {
         return plan;
     }
     for (const auto& h : head.headers) {
-        if (EqualNoCase(h.first, "Transfer-Encoding") && !EqualNoCase(h.second, "identity")) {
+        if (platform::EqualNoCase(h.first, "Transfer-Encoding") &&
+            !platform::EqualNoCase(h.second, "identity")) {
             plan.why = "transfer coding " + h.second;
             return plan;
         }
-        if (!EqualNoCase(h.first, "Content-Length")) continue;
+        if (!platform::EqualNoCase(h.first, "Content-Length")) continue;
         const std::string& v = h.second;
         if (v.empty()) {
             plan.why = "empty content length";

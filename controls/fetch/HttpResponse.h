@@ -55,6 +55,4 @@ struct ResponsePlan {
 // with a Location redirect; every other status fails.
 ResponsePlan PlanResponse(const HttpHead& head, int64_t maxBody);
 
-bool EqualNoCase(const std::string& a, const std::string& b);
-
 }  // namespace controls
