@@ -3,7 +3,6 @@
 // nothing, and the bookmark buttons acting on the selected entry.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +18,8 @@
 #include "controls/BookmarkDialogs.h"
 #include "controls/Bookmarks.h"
 #include "controls/SmallDialogs.h"
-#include "platform/MessageBox.h"
+#include "support/Boxes.h"
+#include "support/DialogDriver.h"
 #include "support/WxTestEnv.h"
 
 namespace {
@@ -27,58 +27,11 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new wxtest::Environment("commands_dialogs"));
 
-std::vector<std::string> g_messages;
-
-void CaptureMessages() {
-    g_messages.clear();
-    platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
-        g_messages.push_back(text);
-        return platform::IDOK;
-    });
-}
-
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir) return;
-    wxtest::Pump(20);
-    const std::string cmd =
-        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-}
-
-void Click(wxWindow* dlg, int id) {
-    wxWindow* button = dlg->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(ev);
-}
-
-// Runs the dialog modally; script runs inside its loop and must end it.
-int RunModal(wxDialog& dlg, std::function<void()> script) {
-    dlg.CallAfter([script] { script(); });
-    return dlg.ShowModal();
-}
-
-// Runs script on the next modal dialog of type T that opens.
-template <class T>
-void OnNextModal(std::function<void(T&)> script) {
-    wxTheApp->CallAfter([script] {
-        for (wxWindow* w : wxTopLevelWindows) {
-            T* d = dynamic_cast<T*>(w);
-            if (d && d->IsModal()) {
-                script(*d);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no modal dialog";
-    });
-}
-
-std::string Text(wxTextCtrl* t) {
-    return std::string(t->GetValue().utf8_str());
-}
+using wxtest::Click;
+using wxtest::OnNextModal;
+using wxtest::RunModal;
+using wxtest::Shot;
+using wxtest::Text;
 
 }  // namespace
 
@@ -131,7 +84,7 @@ TEST(MoveSpeedDlg, StepSequencesStayInRange) {
 }
 
 TEST(MoveSpeedDlg, OkRefusesBadNumbersCancelAppliesNothing) {
-    CaptureMessages();
+    testsupport::BoxRecorder boxes;
     CMoveSpeedDlg dlg(4.0f, nullptr);
     bool stillOpen = false;
     const int rc = RunModal(dlg, [&] {
@@ -146,11 +99,10 @@ TEST(MoveSpeedDlg, OkRefusesBadNumbersCancelAppliesNothing) {
         stillOpen = dlg.IsModal();
         Click(&dlg, wxID_CANCEL);
     });
-    platform::SetMessageSink(nullptr);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(rc, wxID_CANCEL);
     EXPECT_FLOAT_EQ(dlg.m_fSpeed, 4.0f);
-    EXPECT_EQ(g_messages,
+    EXPECT_EQ(boxes.boxes,
               (std::vector<std::string>{"Enter a number.", "Enter a number between 0.1 and 10.",
                                         "Enter a number between 0.1 and 10."}));
 }
@@ -214,7 +166,7 @@ TEST(HeadlightDlg, SliderStartsFromIntensityAndDrivesItLive) {
 }
 
 TEST(ProxyDlg, LengthsAndPortRange) {
-    CaptureMessages();
+    testsupport::BoxRecorder boxes;
     struct Case {
         const char* port;
         bool ok;
@@ -241,8 +193,7 @@ TEST(ProxyDlg, LengthsAndPortRange) {
             EXPECT_EQ(dlg.m_strPort, "3128") << "Cancel keeps the old port";
         }
     }
-    platform::SetMessageSink(nullptr);
-    EXPECT_EQ(g_messages.size(), 4u);
+    EXPECT_EQ(boxes.boxes.size(), 4u);
 
     CProxyDlg typed(nullptr);
     RunModal(typed, [&] {

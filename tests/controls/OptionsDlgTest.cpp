@@ -23,7 +23,8 @@
 #include "controls/OptionsDlg.h"
 #include "controls/ValueSpinner.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "support/Boxes.h"
+#include "support/DialogDriver.h"
 #include "support/WxTestEnv.h"
 
 namespace {
@@ -33,36 +34,11 @@ const auto* const g_env =
 
 using world::ViewingSettings;
 
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir) return;
-    wxtest::PumpFor(400);  // check marks and focus rings fade in
-    const std::string cmd =
-        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-}
-
-void Click(wxWindow* dlg, int id) {
-    wxWindow* button = dlg->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(ev);
-}
-
-// Runs the dialog modally; script runs inside its loop and must end it.
-int RunModal(wxDialog& dlg, std::function<void()> script) {
-    dlg.CallAfter([script] { script(); });
-    return dlg.ShowModal();
-}
-
-std::string Text(const wxTextCtrl* t) {
-    return std::string(t->GetValue().utf8_str());
-}
-std::string Selected(const wxChoice* c) {
-    return c->GetSelection() == wxNOT_FOUND ? "" : std::string(c->GetStringSelection().utf8_str());
-}
+using wxtest::Click;
+using wxtest::RunModal;
+using wxtest::Selected;
+using wxtest::Shot;
+using wxtest::Text;
 
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -96,16 +72,6 @@ ViewingSettings Typical() {
     s.motionSensitivity = 3.0f;
     s.cameraHeight = 1.6f;
     return s;
-}
-
-std::vector<std::string> g_messages;
-
-void CaptureMessages() {
-    g_messages.clear();
-    platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
-        g_messages.push_back(text);
-        return platform::IDOK;
-    });
 }
 
 // ---- a ticker the test fires, and a clock it sets -----------------------------------
@@ -363,7 +329,7 @@ TEST(OptionsDlg, ChangedFieldsTakeTheirNewValues) {
 }
 
 TEST(OptionsDlg, OkRefusesAChangedBadNumberAndCancelGivesBackNothing) {
-    CaptureMessages();
+    testsupport::BoxRecorder boxes;
     const ViewingSettings before = Typical();
     COptionsDlg dlg;
     controls::FillOptionsDlg(before, dlg);
@@ -397,13 +363,12 @@ TEST(OptionsDlg, OkRefusesAChangedBadNumberAndCancelGivesBackNothing) {
         dlg.m_pSpeed->SetValue("5");
         Click(&dlg, wxID_CANCEL);
     });
-    platform::SetMessageSink(nullptr);
     EXPECT_EQ(rc, wxID_CANCEL);
     EXPECT_EQ(open, std::vector<bool>(std::size(steps), true));
     EXPECT_EQ(focused, std::vector<bool>(std::size(steps), true));
     std::vector<std::string> want;
     for (const Step& s : steps) want.push_back(s.message);
-    EXPECT_EQ(g_messages, want);
+    EXPECT_EQ(boxes.boxes, want);
     // Cancel: the fields are those the dialog was filled with.
     ExpectSame(controls::SettingsAfterOk(before, dlg), before);
     EXPECT_EQ(dlg.m_fMovementSpeed, 8.0f);

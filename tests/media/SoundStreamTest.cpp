@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "platform/WaveVirtual.h"
+#include "support/Boxes.h"
+#include "support/Wav.h"
 
 namespace {
 
@@ -63,24 +63,12 @@ Bytes FormatPayload(const FormatFields& f) {
     return p;
 }
 
-Bytes LoadSpeech() {
-    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
-    std::string path = std::string(src ? src : ".") + "/tests/media/data/speech.u8";
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class SoundStreamTest : public testing::Test {
 protected:
     void SetUp() override {
         device = std::make_shared<platform::VirtualWaveDevice>();
         platform::SetWaveBackend(device);
         platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-        previousSink =
-            platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
-                boxes.push_back(text);
-                return platform::IDOK;
-            });
         // The owner's window: routes by device and counts end-of-playback commands.
         target =
             platform::RegisterWaveTarget([this](unsigned msg, uintptr_t wp, uintptr_t lp) -> long {
@@ -104,7 +92,6 @@ protected:
         platform::DispatchWaveMessages();
         platform::RunPendingUiCalls();
         platform::SetWaveBackend(nullptr);
-        platform::SetMessageSink(previousSink);
         g_keepSoundQueue = 0;
     }
     std::unique_ptr<CSoundStream> MakeStream() {
@@ -134,8 +121,8 @@ protected:
     const Bytes& Played() const { return device->Played(); }
 
     std::shared_ptr<platform::VirtualWaveDevice> device;
-    platform::MessageSink previousSink;
-    std::vector<std::string> boxes;
+    testsupport::BoxRecorder recorder;
+    std::vector<std::string>& boxes = recorder.boxes;
     platform::WaveTarget target = 0;
     int doneCommands = 0, womDone = 0;
     std::unique_ptr<CSoundStream> sender, receiver;
@@ -161,7 +148,7 @@ TEST_F(SoundStreamTest, FormatAndSilentDataMessagesHaveTheirBytes) {
 }
 
 TEST_F(SoundStreamTest, SpeechPipelinePlaysDecodedBlocksAndEndsOnce) {
-    const Bytes speech = LoadSpeech();
+    const Bytes speech = testsupport::Speech();
     ASSERT_GT(speech.size(), 20000u);
     device->SetCaptureScript(speech);
     sender->StartRecording();
@@ -512,7 +499,7 @@ TEST_F(SoundStreamTest, EndOfPlaybackCommand) {
 TEST_F(SoundStreamTest, KeptQueuePlaysAgain) {
     // As the audio test dialog does: record, then play the stream's own queue twice.
     g_keepSoundQueue = 1;
-    device->SetCaptureScript(LoadSpeech());
+    device->SetCaptureScript(testsupport::Speech());
     sender->StartRecording();
     Run(1000);
     sender->StopRecording();

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +22,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "platform/WaveVirtual.h"
+#include "support/Boxes.h"
+#include "support/DialogDriver.h"
+#include "support/Wav.h"
 #include "support/WxTestEnv.h"
 
 namespace {
@@ -33,38 +34,8 @@ const auto* const g_env =
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes LoadSpeech() {
-    std::ifstream in(wxtest::SourcePath("tests/media/data/speech.u8"), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir) return;
-    wxtest::PumpFor(300);
-    const std::string cmd =
-        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-}
-
-void Click(wxWindow* dlg, int id) {
-    wxWindow* w = dlg->FindWindow(id);
-    ASSERT_NE(w, nullptr) << id;
-    if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
-        // A user's click on an enabled box flips it and tells the dialog.
-        if (!box->IsEnabled()) return;
-        box->SetValue(!box->GetValue());
-        wxCommandEvent ev(wxEVT_CHECKBOX, id);
-        ev.SetEventObject(box);
-        ev.SetInt(box->GetValue());
-        box->GetEventHandler()->ProcessEvent(ev);
-        return;
-    }
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(ev);
-}
+using wxtest::Click;
+using wxtest::Shot;
 
 // What a fresh decoder makes of the data messages of a recorded queue.
 Bytes DecodeQueue(const CSoundStream& s) {
@@ -90,17 +61,11 @@ Bytes DecodeQueue(const CSoundStream& s) {
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = wxtest::MakeTempDir("mu-audio-test");
-        ini = dir + "/TOLMEN.INI";
+        ini = dir.Path("TOLMEN.INI");
         wxtest::WriteFile(ini, "[Multiuser Options]\nServer=a.example\n");
         device = std::make_shared<platform::VirtualWaveDevice>();
         platform::SetWaveBackend(device);
         platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-        previousSink =
-            platform::SetMessageSink([this](const std::string& text, const std::string&, unsigned) {
-                boxes.push_back(text);
-                return platform::IDOK;
-            });
         g_fullDuplex = 0;
         g_keepSoundQueue = 0;
     }
@@ -108,15 +73,12 @@ protected:
         platform::DispatchWaveMessages();
         platform::RunPendingUiCalls();
         platform::SetWaveBackend(nullptr);
-        platform::SetMessageSink(previousSink);
         g_fullDuplex = 0;
-        wxtest::RemoveDir(dir);
     }
     // Opens the dialog modally; script runs inside and must close it.
     int Run(std::function<void(CAudioTestDlg&)> script) {
         CAudioTestDlg dlg(nullptr, ini);
-        dlg.CallAfter([&] { script(dlg); });
-        return dlg.ShowModal();
+        return wxtest::RunModal(dlg, [&] { script(dlg); });
     }
     std::string Get(const std::string& key) const {
         return platform::GetProfileString(ini, "Multiuser Options", key, "<missing>");
@@ -132,14 +94,15 @@ protected:
         Click(&dlg, CAudioTestDlg::IDC_RECORD);
     }
 
-    std::string dir, ini;
+    testsupport::TempDir dir{"mu-audio-test"};
+    std::string ini;
     std::shared_ptr<platform::VirtualWaveDevice> device;
-    platform::MessageSink previousSink;
-    std::vector<std::string> boxes;
+    testsupport::BoxRecorder recorder;
+    std::vector<std::string>& boxes = recorder.boxes;
 };
 
 TEST_F(AudioTest, RecordThenPlayGivesBackTheRecordedSpeech) {
-    const Bytes speech = LoadSpeech();
+    const Bytes speech = testsupport::Speech();
     ASSERT_GT(speech.size(), 20000u);
     Run([&](CAudioTestDlg& dlg) {
         EXPECT_EQ(1, g_keepSoundQueue);
@@ -251,7 +214,7 @@ TEST_F(AudioTest, FullDuplexIsProbedOnTheDevice) {
 }
 
 TEST_F(AudioTest, WithFullDuplexPlaybackAndCaptureRunTogether) {
-    const Bytes speech = LoadSpeech();
+    const Bytes speech = testsupport::Speech();
     Run([&](CAudioTestDlg& dlg) {
         Click(&dlg, CAudioTestDlg::IDC_FULL_DUPLEX);
         ASSERT_EQ(1, dlg.m_bFullDuplex);

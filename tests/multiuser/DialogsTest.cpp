@@ -3,7 +3,6 @@
 // options with the server list, the incoming defaults and Browse.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "multiuser/AvatarInfoDlg.h"
 #include "multiuser/MultiUserOptionsDlg.h"
 #include "platform/Ini.h"
+#include "support/DialogDriver.h"
 #include "support/WxTestEnv.h"
 #include "world/commands/ModalRunner.h"
 
@@ -30,66 +30,29 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new wxtest::Environment("mu_dialogs"));
 
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir) return;
-    // The toolkit draws on its frame clock: give it time to show the last changes.
-    wxtest::PumpFor(300);
-    const std::string cmd =
-        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-}
-
-void Click(wxWindow* dlg, int id) {
-    wxWindow* button = dlg->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(ev);
-}
-
-// A check box clicked by the user: its state flips and it tells the dialog.
-void Toggle(wxCheckBox* box) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
-    ev.SetEventObject(box);
-    ev.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(ev);
-}
-
-// Runs the dialog modally; script runs inside its loop and must end it.
-int RunModal(wxDialog& dlg, std::function<void()> script) {
-    dlg.CallAfter([script] { script(); });
-    return dlg.ShowModal();
-}
-
-std::string Text(const wxTextCtrl* t) {
-    return std::string(t->GetValue().utf8_str());
-}
-std::string Label(const wxStaticText* t) {
-    return std::string(t->GetLabelText().utf8_str());
-}
+using wxtest::Click;
+using wxtest::Label;
+using wxtest::RunModal;
+using wxtest::Shot;
+using wxtest::Text;
+using wxtest::Toggle;
 
 class MuDialogs : public testing::Test {
 protected:
     void SetUp() override {
         SoDB::init();  // an avatar holds scene nodes
-        dir = wxtest::MakeTempDir("mu-dialogs");
-        ini = dir + "/TOLMEN.INI";
+        ini = dir.Path("TOLMEN.INI");
         g_serverList.clear();
     }
-    void TearDown() override {
-        world::SetModalRunner(nullptr);
-        wxtest::RemoveDir(dir);
-    }
+    void TearDown() override { world::SetModalRunner(nullptr); }
     std::string File() const { return wxtest::ReadFile(ini); }
     void Write(const std::string& text) const { wxtest::WriteFile(ini, text); }
     std::string Get(const std::string& section, const std::string& key) const {
         return platform::GetProfileString(ini, section, key, "<missing>");
     }
 
-    std::string dir, ini;
+    testsupport::TempDir dir{"mu-dialogs"};
+    std::string ini;
 };
 
 // ---- the own details ------------------------------------------------------------------
@@ -147,9 +110,7 @@ TEST_F(MuDialogs, CancelInTheDetailsWritesNothing) {
     EXPECT_EQ(before, File());
 
     // With no file at all, Cancel makes none.
-    wxtest::RemoveDir(dir);
-    dir = wxtest::MakeTempDir("mu-dialogs");
-    ini = dir + "/TOLMEN.INI";
+    dir.Clear();
     CAvatarInfoEditDlg none(nullptr, ini);
     RunModal(none, [&] { Click(&none, wxID_CANCEL); });
     EXPECT_FALSE(wxFileExists(ini));
@@ -421,13 +382,13 @@ TEST_F(MuDialogs, BrowsePutsTheChosenFileInTheAvatarFileBox) {
         world::SetModalRunner([&](wxDialog& d) {
             auto* files = dynamic_cast<wxFileDialog*>(&d);
             if (!files) return d.ShowModal();
-            wxtest::WriteFile(dir + "/robot.wrl", wxtest::World(""));
-            files->SetPath(wxString::FromUTF8(dir + "/robot.wrl"));
+            wxtest::WriteFile(dir.Path("robot.wrl"), wxtest::World(""));
+            files->SetPath(wxString::FromUTF8(dir.Path("robot.wrl")));
             wxtest::Pump(20);
             return int(wxID_OK);
         });
         Click(&dlg, CMultiUserOptionsDlg::IDC_BROWSE);
-        EXPECT_EQ(dir + "/robot.wrl", Text(dlg.m_pAvatarFile));
+        EXPECT_EQ(dir.Path("robot.wrl"), Text(dlg.m_pAvatarFile));
         dlg.EndModal(wxID_CANCEL);
     });
 }

@@ -4,7 +4,6 @@
 // view's commands on a world with viewpoints.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "resources/bitmaps/PositionBitmaps.h"
+#include "support/DialogDriver.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
@@ -40,7 +40,6 @@
 namespace {
 
 std::vector<std::string> g_messages;
-std::string g_dir;
 
 class WxEnvironment : public wxtest::Environment {
 public:
@@ -48,7 +47,7 @@ public:
     void SetUp() override {
         wxtest::Environment::SetUp();
         if (!Started()) return;
-        g_dir = wxtest::UseTempWorkDir("tolmen-positions-gui");
+        wxtest::UseAsWorkDir(m_dir);
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned flags) {
             EXPECT_EQ(flags & 0xF0u, platform::MB_ICONEXCLAMATION) << text;
             g_messages.push_back(text);
@@ -56,10 +55,9 @@ public:
         });
         InitCoinOnce();
     }
-    void TearDown() override {
-        wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
-    }
+
+private:
+    testsupport::TempDir m_dir{"tolmen-positions-gui"};
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
@@ -67,36 +65,12 @@ void Pump(int rounds = 10) {
     wxtest::Pump(rounds);
 }
 
-// Saves a picture of the screen when TOLMEN_SHOTS names a folder.
-void Shot(const char* name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir) return;
-    Pump(20);
-    const std::string cmd =
-        std::string("/usr/bin/import -window root ") + dir + "/" + name + ".png";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-}
-
-void Click(wxWindow* dlg, int id) {
-    wxWindow* button = dlg->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(ev);
-}
+using wxtest::Click;
+using wxtest::Shot;
 
 // Runs script on the next modal description dialog; it must end it.
 void OnNextDescription(std::function<void(CPositionDescDlg&)> script) {
-    wxTheApp->CallAfter([script] {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* d = dynamic_cast<CPositionDescDlg*>(w);
-            if (d && d->IsModal()) {
-                script(*d);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no description dialog";
-    });
+    wxtest::OnNextModal<CPositionDescDlg>(std::move(script));
 }
 
 // Answers the next description dialog with text and OK, or Cancel.
@@ -107,21 +81,10 @@ void AnswerDescription(const std::string& text, bool ok = true) {
     });
 }
 
-// Runs the positions dialog modally with script inside its loop.
-int RunModal(CPositionsDlg& dlg, std::function<void()> script) {
-    wxTheApp->CallAfter([&dlg, script] {
-        if (!dlg.m_pWnd || !dlg.m_pWnd->IsModal()) {
-            ADD_FAILURE() << "positions dialog not up";
-            return;
-        }
-        script();
-        // A script that failed to end it must not leave the test hanging.
-        if (dlg.m_pWnd && dlg.m_pWnd->IsModal()) {
-            ADD_FAILURE() << "the dialog is still up";
-            dlg.m_pWnd->EndModal(wxID_CANCEL);
-        }
-    });
-    return dlg.DoModal();
+// Runs the positions dialog modally with script inside its loop; script must end it.
+int RunModal(CPositionsDlg& dlg, const std::function<void()>& script) {
+    return wxtest::RunModalWith([&dlg] { return dlg.DoModal(); }, [&dlg] { return dlg.m_pWnd; },
+                                script);
 }
 
 std::vector<std::string> Labels(const CTreeNode* node) {

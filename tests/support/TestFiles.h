@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +26,12 @@ inline std::string ReadFile(const std::string& path) {
 inline bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// A file of the source tree (TOLMEN_SOURCE_DIR), e.g. "examples/room.wrl".
+inline std::string SourcePath(const std::string& rel) {
+    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/" + rel;
 }
 
 // data as a gzip file's bytes (link zlib where it is used).

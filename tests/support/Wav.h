@@ -1,9 +1,13 @@
-// Sound files for tests: 16-bit mono PCM tones and the WAV file around them.
+// Sound for tests: 16-bit mono PCM tones and the WAV file around them, and a recorded
+// spoken phrase.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
 
 namespace testsupport {
 
@@ -34,6 +38,13 @@ inline std::string MonoWav(const std::string& pcm, unsigned rate) {
     s += "data";
     PutLe(s, uint32_t(pcm.size()), 4);
     return s + pcm;
+}
+
+// The spoken phrase of tests/media/data/speech.u8: unsigned 8-bit mono at 11025 Hz, the
+// capture format of the voice streams (tests/media/make-speech-fixture.sh makes it).
+inline std::vector<uint8_t> Speech() {
+    const std::string s = ReadFile(SourcePath("tests/media/data/speech.u8"));
+    return std::vector<uint8_t>(s.begin(), s.end());
 }
 
 }  // namespace testsupport

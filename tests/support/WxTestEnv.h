@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 #include <cstdlib>
@@ -109,6 +111,15 @@ inline void PumpFor(int ms) {
     }
 }
 
+// Saves the screen as name.png when pictures are wanted (testsupport::ShotsDir), once the
+// toolkit has had settleMs to draw the last changes (it draws on its frame clock, and
+// check marks and focus rings fade in).
+inline void Shot(const std::string& name, int settleMs = 400) {
+    if (testsupport::ShotsDir().empty()) return;
+    PumpFor(settleMs);
+    testsupport::SaveScreen(name);
+}
+
 // A fresh private folder /tmp/<prefix>-XXXXXX.
 inline std::string MakeTempDir(const std::string& prefix) {
     std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
@@ -124,6 +135,16 @@ inline void RemoveDir(const std::string& dir) {
 inline void SetConfigDirs(const std::string& config, const std::string& cache) {
     setenv("TOLMEN_CONFIG_DIR", config.c_str(), 1);
     setenv("TOLMEN_CACHE_DIR", cache.c_str(), 1);
+}
+
+// dir is the program's config folder, with the cache folder below it.
+inline void UseAsConfigDir(const testsupport::TempDir& dir) {
+    SetConfigDirs(dir.Path(), dir.Path("cache"));
+}
+
+// dir holds the program's config and cache folders.
+inline void UseAsWorkDir(const testsupport::TempDir& dir) {
+    SetConfigDirs(dir.Path("config"), dir.Path("cache"));
 }
 
 // A private folder that is itself the config folder (cache below it); returns it.
@@ -143,11 +164,7 @@ inline std::string UseTempWorkDir(const std::string& prefix) {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-// A file of the source tree (TOLMEN_SOURCE_DIR), e.g. "examples/room.wrl".
-inline std::string SourcePath(const std::string& rel) {
-    const char* src = std::getenv("TOLMEN_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/" + rel;
-}
+using testsupport::SourcePath;
 
 // A world file whose root separator holds body.
 inline std::string World(const std::string& body) {
