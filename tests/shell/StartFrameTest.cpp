@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -192,34 +193,67 @@ TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     CloseAndPump(top);
 }
 
+// The bars follow the width of the window the frame runs in. A host's top-level window is
+// never narrower than its menu bar (GTK grants a narrower request only until it has measured
+// the bar, then holds the window at the bar's width), so the narrow widths are looked at in
+// a page's child window, as a browser gives one to a plug-in: it has no menu bar.
 TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
     const std::string world = WriteWorld("plain.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
-    wxFrame* top = nullptr;
-    CMainFrame* f = Start(top, world);
-    ASSERT_NE(f, nullptr);
     struct Case {
         int width, padX, prevX, resetX;
     };
-    for (const Case c : {Case{400, 107, 262, 10}, Case{800, 307, 502, 177}, Case{180, 0, 42, 10},
-                         Case{120, 0, -18, 10}}) {
-        top->SetClientSize(c.width, 500);
-        // The X server's answer to a resize can come after a few rounds on a busy machine.
-        const wxLongLong giveUp = wxGetLocalTimeMillis() + 5000;
-        do wxtest::Pump();
-        while (top->GetClientSize().x != c.width && wxGetLocalTimeMillis() < giveUp);
-        // GTK keeps a frame at least as wide as its menu bar once it has measured it; a
-        // narrow case it refuses has no layout of that width to look at.
-        if (c.width < 400 && top->GetClientSize().x != c.width) continue;
-        ASSERT_EQ(top->GetClientSize().x, c.width);
-        EXPECT_EQ(top->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX) << c.width;
-        wxWindow* nav = top->FindWindow(IDD_NAVIGATION_BAR);
-        EXPECT_EQ(nav->GetSize().x, c.width);
-        EXPECT_EQ(nav->FindWindow(res::WxId(IDC_PREV_VIEW))->GetPosition(), wxPoint(c.prevX, 2))
-            << c.width;
-        EXPECT_EQ(nav->FindWindow(res::WxId(ID_RESET_SCENE))->GetPosition(), wxPoint(c.resetX, 2))
-            << c.width;
-        EXPECT_EQ(f->m_pView->GetSize().x, c.width);
-    }
+    const std::vector<Case> wide = {{400, 107, 262, 10}, {800, 307, 502, 177}};
+    const std::vector<Case> narrow = {{180, 0, 42, 10}, {120, 0, -18, 10}};
+    // Resizes win to each case's width and looks at the bars once the frame has laid them
+    // out for the width the window has taken (a top-level's comes back from the X server).
+    auto follow = [](CMainFrame* f, wxWindow* win, const std::vector<Case>& cases,
+                     const std::function<void(int)>& resize) {
+        for (const Case c : cases) {
+            SCOPED_TRACE(c.width);
+            resize(c.width);
+            const wxLongLong giveUp = wxGetLocalTimeMillis() + 20000;
+            auto laidOut = [&] {
+                return win->GetClientSize().x == c.width && f->m_pView->GetSize().x == c.width;
+            };
+            while (!laidOut() && wxGetLocalTimeMillis() < giveUp) wxtest::Pump(1);
+            ASSERT_TRUE(laidOut())
+                << "window " << win->GetClientSize().x << ", view " << f->m_pView->GetSize().x;
+            EXPECT_EQ(win->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX);
+            wxWindow* nav = win->FindWindow(IDD_NAVIGATION_BAR);
+            EXPECT_EQ(nav->GetSize().x, c.width);
+            EXPECT_EQ(nav->FindWindow(res::WxId(IDC_PREV_VIEW))->GetPosition(),
+                      wxPoint(c.prevX, 2));
+            EXPECT_EQ(nav->FindWindow(res::WxId(ID_RESET_SCENE))->GetPosition(),
+                      wxPoint(c.resetX, 2));
+        }
+    };
+
+    // A page's child window, resized with its page as a browser does: every width.
+    auto* host = new wxFrame(nullptr, wxID_ANY, "Tolmen page");
+    host->SetClientSize(800, 560);
+    auto* page = new wxWindow(host, wxID_ANY, wxPoint(0, 0), wxSize(800, 500));
+    auto* plugin = new wxWindow(page, wxID_ANY, wxPoint(0, 0), wxSize(800, 500));
+    host->Show();
+    wxtest::Pump();
+    TolmenStart(plugin, world.c_str());
+    wxtest::Pump();
+    CMainFrame* inPage = dynamic_cast<CMainFrame*>(plugin->GetEventHandler());
+    ASSERT_NE(inPage, nullptr);
+    ASSERT_NE(inPage->m_pView, nullptr);
+    std::vector<Case> all = wide;
+    all.insert(all.end(), narrow.begin(), narrow.end());
+    follow(inPage, plugin, all, [&](int width) {
+        page->SetSize(width, 500);
+        plugin->SetSize(width, 500);
+    });
+    CloseAndPump(host);
+
+    // The host's top-level window with its menu bar: the widths it can take.
+    wxFrame* top = nullptr;
+    CMainFrame* f = Start(top, world);
+    ASSERT_NE(f, nullptr);
+    follow(f, top, wide, [&](int width) { top->SetClientSize(width, 500); });
+
     // The multi-user panes take 180 pixels from the view and the navigation bar.
     top->SetClientSize(800, 500);
     f->m_bShowMultiUserPanes = 1;
