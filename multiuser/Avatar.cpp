@@ -198,8 +198,8 @@ int CAvatar::MoveTo(const SbVec3f& position, const SbRotation& rotation) {
     m_frames = 0;
     m_duration = float(g_movementInterval) / 100.0f;
     if (m_pTransform) {
-        m_currentPos = m_pTransform->translation.getValue();
-        m_currentRot = m_pTransform->rotation.getValue();
+        m_currentPos = m_startPos = m_pTransform->translation.getValue();
+        m_currentRot = m_startRot = m_pTransform->rotation.getValue();
     }
     if (double(m_duration) <= 1.0 / 60.0)
         InterpolateMove(1.0f);
@@ -219,16 +219,19 @@ void CAvatar::AnimateMove() {
     InterpolateMove(frames > 0 ? m_frames / frames : 1.0f);
 }
 
+// The pose is eased from the move's start, so it depends on t alone: the session's step
+// runs as often as the machine lets it, and a step again at the same time moves nothing.
 void CAvatar::InterpolateMove(float t) {
     if (!m_pTransform) return;
-    const SbVec3f cur = m_pTransform->translation.getValue();
     if (!(t < 1.0f)) {
-        t = 1.0f;
+        m_currentPos = m_targetPos;
+        m_currentRot = m_targetRot;
         m_nUpdateState = 0;
+    } else {
+        const float a = float(0.5 - 0.5 * std::cos(3.141592653589793 * double(t)));
+        m_currentRot = SbRotation::slerp(m_startRot, m_targetRot, a);
+        m_currentPos = m_startPos + (m_targetPos - m_startPos) * a;
     }
-    const float a = float(0.5 - 0.5 * std::cos(3.141592653589793 * double(t)));
-    m_currentRot = SbRotation::slerp(m_currentRot, m_targetRot, a);
-    m_currentPos = cur + (m_targetPos - cur) * a;
     m_pTransform->translation.setValue(m_currentPos);
     m_pTransform->rotation.setValue(m_currentRot);
     if (m_bFollowed && m_pTravelersBar) m_pTravelersBar->UpdateFollowCamera(this);

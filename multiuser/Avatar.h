@@ -104,6 +104,9 @@ public:
     float m_wireMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     SbRotation m_currentRot;
     SbVec3f m_currentPos{0, 0, 0};
+    // The pose the current move started from.
+    SbRotation m_startRot;
+    SbVec3f m_startPos{0, 0, 0};
     // Scene nodes; the avatar holds one reference on each that is set.
     SoSeparator* m_pRoot = nullptr;
     SoTransform* m_pTransform = nullptr;

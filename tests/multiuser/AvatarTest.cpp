@@ -82,6 +82,34 @@ TEST_F(AvatarTest, AMoveEasesOverTheIntervalAndLandsOnTheTarget) {
     EXPECT_EQ(a.m_nUpdateState, 0);
 }
 
+// The eased pose is a function of the clock alone: the session's step runs at whatever
+// rate the machine allows, and a step again at the same time leaves the avatar alone.
+TEST_F(AvatarTest, ThePoseAtATimeIsTheSameHoweverManyStepsLedThere) {
+    const SbRotation turn(SbVec3f(0, 1, 0), 2.0f);
+    for (const int steps : {1, 2, 10, 1000}) {
+        SCOPED_TRACE(steps);
+        a.m_pTransform->translation.setValue(0, 0, 0);
+        a.m_pTransform->rotation.setValue(SbRotation());
+        a.MoveTo(SbVec3f(10, 0, 0), turn);  // 50 s
+        for (int i = 0; i < steps; ++i) {
+            m_now += 25000 / steps;  // to half time: a = 0.5
+            a.AnimateMove();
+        }
+        const SbVec3f reached = Position();
+        const SbRotation turned = a.m_pTransform->rotation.getValue();
+        EXPECT_NEAR(reached[0], 5.0f, 1e-3f);
+        EXPECT_TRUE(turned.equals(SbRotation(SbVec3f(0, 1, 0), 1.0f), 1e-4f));
+        a.AnimateMove();
+        EXPECT_EQ(Position(), reached) << "a second step at the same time moved the avatar";
+        EXPECT_TRUE(a.m_pTransform->rotation.getValue() == turned);
+        EXPECT_EQ(a.m_currentPos, reached);
+        m_now += 25000;
+        a.AnimateMove();
+        EXPECT_EQ(Position(), SbVec3f(10, 0, 0));
+        EXPECT_EQ(a.m_nUpdateState, 0);
+    }
+}
+
 TEST_F(AvatarTest, ASecondMoveStartsFromWhereTheFirstHadGot) {
     a.MoveTo(SbVec3f(10, 0, 0), SbRotation());
     m_now += 25000;
