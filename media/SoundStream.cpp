@@ -54,6 +54,15 @@ CSoundStream::~CSoundStream() {
     DestroyDecoder();
 }
 
+void CSoundStream::UseVoiceSettings(platform::WaveTarget notify) {
+    m_hNotifyWnd = notify;
+    m_hStatusWnd = nullptr;
+    m_bCompress = 1;
+    m_nFrequencyFlag = 1;
+    m_nSensitivity = 25;
+    m_nBlockSize = 320;
+}
+
 bool CSoundStream::OwnsDevice(uintptr_t device) const {
     return device != 0 && (device == m_hWaveIn || device == m_hWaveOut);
 }

@@ -94,6 +94,11 @@ public:
     size_t GetCaptureBuffers() const { return m_inBuffers.size(); }
     size_t GetPlaybackBuffers() const { return m_outBuffers.size(); }
 
+    // The settings of every voice stream (talk, the audio test, the other users'
+    // voice): GSM-compressed at 11 kHz, silence sensitivity 25, 320-byte blocks, no
+    // level window; device notifications go to `notify`.
+    void UseVoiceSettings(platform::WaveTarget notify);
+
     // Owner settings (written directly by the owner before use).
     platform::WaveTarget m_hNotifyWnd = 0;
     media::SoundStatusWindow* m_hStatusWnd = nullptr;

@@ -103,13 +103,7 @@ CAudioTestDlg::~CAudioTestDlg() {
 }
 
 void CAudioTestDlg::ApplyOwnerSettings() {
-    if (!m_pStream) return;
-    m_pStream->m_hNotifyWnd = m_hWnd;
-    m_pStream->m_hStatusWnd = nullptr;
-    m_pStream->m_bCompress = 1;
-    m_pStream->m_nFrequencyFlag = 1;
-    m_pStream->m_nSensitivity = 25;
-    m_pStream->m_nBlockSize = 320;
+    if (m_pStream) m_pStream->UseVoiceSettings(m_hWnd);
 }
 
 bool CAudioTestDlg::StreamPlaying() const {

@@ -15,11 +15,6 @@
 #include "platform/Clock.h"
 
 namespace {
-// Settings of every user's voice stream.
-constexpr int32_t kStreamFrequencyFlag = 1;
-constexpr int32_t kStreamSensitivity = 25;
-constexpr int32_t kStreamBlockSize = 320;
-
 uint32_t ClockMs() {
     return uint32_t(platform::NowMs());
 }
@@ -28,11 +23,8 @@ uint32_t ClockMs() {
 CSoundStream* g_playingStream = nullptr;
 
 CAvatar::CAvatar() : m_pSoundStream(new CSoundStream) {
-    m_pSoundStream->m_hStatusWnd = nullptr;
-    m_pSoundStream->m_bCompress = 1;
-    m_pSoundStream->m_nFrequencyFlag = kStreamFrequencyFlag;
-    m_pSoundStream->m_nSensitivity = kStreamSensitivity;
-    m_pSoundStream->m_nBlockSize = kStreamBlockSize;
+    // Its notifications go to the frame's wave window once the user has one.
+    m_pSoundStream->UseVoiceSettings(0);
     m_pSubstitute = new SoSeparator;
     m_pSubstitute->ref();
     Reset();

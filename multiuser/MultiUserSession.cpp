@@ -395,7 +395,7 @@ bool multiuser::PumpSessionConnection(CMultiUserSession& s) {
     if (s.m_bError) return false;
     if (s.m_bOutputConnected) s.SendPostRequest();
     if (s.m_bInputConnected && !s.m_bLoggedIn) s.SendGetRequest();
-    return !s.m_bError;
+    return true;
 }
 
 // --- receiving ----------------------------------------------------------------------

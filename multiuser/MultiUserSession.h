@@ -198,8 +198,16 @@ private:
 namespace multiuser {
 
 // The connection part of the frame's session step: sends the POST text when the
-// output connect stood, the GET text when the input connect stood. Returns false
-// when the session's error flag is raised (the owner then ends the session).
+// output connect stood, the GET text when the input connect stood. Returns false, and
+// sends nothing, when the session's error flag is raised: the owner then ends the
+// session (an error the sends raise is seen at the next step).
 bool PumpSessionConnection(CMultiUserSession& session);
+
+// A user leaves: the avatar goes out of the world and out of the travelers tree, its
+// voice stops, and it neither moves nor speaks until its id is announced again. The
+// record stays in the frame's list.
+void MarkUserLeft(MultiUserFrame& frame, CAvatar& user);
+// Every user of the frame's list leaves, the last first.
+void MarkAllUsersLeft(MultiUserFrame& frame);
 
 }  // namespace multiuser

@@ -26,6 +26,23 @@ void TakeOutOfScene(multiuser::MultiUserFrame* frame, CAvatar& a) {
 }
 }  // namespace
 
+void multiuser::MarkUserLeft(MultiUserFrame& frame, CAvatar& a) {
+    a.m_nPresence = 0;
+    a.m_bMessageSent = 0;
+    a.m_nUpdateState = 0;
+    TakeOutOfScene(&frame, a);
+    a.StopVoice();
+    // Out of the travelers tree too: nobody can select, find or follow a user who left.
+    if (CTravelersBar* bar = frame.TravelersBar()) bar->RemoveAvatarItem(&a);
+}
+
+void multiuser::MarkAllUsersLeft(MultiUserFrame& frame) {
+    AvatarList* list = frame.Avatars();
+    if (!list) return;
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+        if (CAvatar* a = (*it)->m_pAvatar.get()) MarkUserLeft(frame, *a);
+}
+
 int CMultiUserSession::AddAvatar(CAvatarMessage& rec) {
     multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
     if (!list || !rec.m_pAvatar) return 0;
@@ -80,22 +97,10 @@ int CMultiUserSession::AddAvatar(CAvatarMessage& rec) {
 }
 
 int CMultiUserSession::MarkAvatarLeft(CAvatarMessage& rec) {
-    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
-    if (!list) return 0;
-    for (auto& r : *list) {
-        CAvatar* a = r->m_pAvatar.get();
-        if (!a || a->m_nId != rec.m_nSenderId) continue;
-        a->m_nPresence = 0;
-        a->m_bMessageSent = 0;
-        a->m_nUpdateState = 0;
-        TakeOutOfScene(m_pFrame, *a);
-        a->StopVoice();
-        // Out of the travelers tree too: nobody can select, find or follow a user who
-        // left.
-        if (CTravelersBar* bar = m_pFrame->TravelersBar()) bar->RemoveAvatarItem(a);
-        return 1;
-    }
-    return 0;
+    CAvatar* a = m_pFrame ? FindAvatar(rec.m_nSenderId) : nullptr;
+    if (!a) return 0;
+    multiuser::MarkUserLeft(*m_pFrame, *a);
+    return 1;
 }
 
 CAvatar* CMultiUserSession::FindAvatar(uint16_t id) {
@@ -107,19 +112,7 @@ CAvatar* CMultiUserSession::FindAvatar(uint16_t id) {
 }
 
 void CMultiUserSession::MarkAllAvatarsLeft() {
-    multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
-    if (!list) return;
-    CTravelersBar* bar = m_pFrame->TravelersBar();
-    for (auto& r : *list) {
-        CAvatar* a = r->m_pAvatar.get();
-        if (!a) continue;
-        a->m_nPresence = 0;
-        a->m_bMessageSent = 0;
-        a->m_nUpdateState = 0;
-        TakeOutOfScene(m_pFrame, *a);
-        a->StopVoice();
-        if (bar) bar->RemoveAvatarItem(a);
-    }
+    if (m_pFrame) multiuser::MarkAllUsersLeft(*m_pFrame);
 }
 
 int CMultiUserSession::DispatchToAvatar(CAvatarMessage& rec) {

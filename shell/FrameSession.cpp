@@ -162,38 +162,16 @@ void CMainFrame::TickSession() {
 }
 
 int CMainFrame::PumpMultiUser() {
-    if (++g_pumpCount >= kLampSteps) {
-        if (m_pChatBar) {
-            m_pChatBar->SetSendLamp(false);
-            m_pChatBar->SetReceiveLamp(false);
-            m_pChatBar->RepaintLamps();
-        }
-        g_pumpCount = 0;
-    }
+    TurnLampsOffNow();
     if (!m_pSession) return 0;
     CMultiUserSession& s = *m_pSession;
-
-    if (s.m_bError) {
-        // The box lets ticks through: a step inside it must not show a second one, and
-        // a session whose callback runs is not deleted under it.
-        if (m_bInPump || s.IsBusy()) return 0;
-        m_bInPump = 1;
-        StopPlaying();
-        s.MarkAllAvatarsLeft();
-        platform::MessageBox(kNetworkError, "", platform::MB_OK);
-        m_bInPump = 0;
-        if (m_bShowMultiUserPanes) {
-            OnEndMultiuser();
-        } else {
-            EndMultiUser();
-            if (m_pView) m_pView->m_bMultiUserStarted = 0;
-        }
+    if (!multiuser::PumpSessionConnection(s)) {
+        EndSessionOnNetworkError(s);
         return 0;
     }
-
-    if (s.m_bOutputConnected) s.SendPostRequest();
-    if (s.m_bInputConnected && !s.m_bLoggedIn) {
-        s.SendGetRequest();
+    // Once the input side stands, a host name that did not resolve gives way to the
+    // connected socket's own address: the avatar information carries it.
+    if (s.m_bInputAttached && !s.m_bLoggedIn) {
         if (m_strLocalAddress.empty()) m_strLocalAddress = s.LocalAddress();
         if (CAvatar* me = OwnUser(m_pOwnMessage)) me->m_strIpAddress = m_strLocalAddress;
     }
@@ -206,59 +184,94 @@ int CMainFrame::PumpMultiUser() {
     TrackOwnPose(own);
     BuildOwnAvatarState();
     if (m_pChatBar) m_pChatBar->SetSendProgress(0);
-
-    // Talk sound: once enough is queued, and after Talk is released whatever is left.
-    if (m_pTalkStream) {
-        const int32_t queued = m_pTalkStream->GetQueuedBytes();
-        if ((queued > kTalkSendBytes && g_talkStopMarker == 0) ||
-            (queued > 0 && g_talkStopMarker == kTalkReleased))
-            QueueTalkSound();
-    }
-
+    QueueDueTalkSound();
     SendQueued();
-
-    // The own pose, to everybody.
-    if (own.m_nUpdateState == 1 && s.m_bReady && !s.m_bSending) {
-        BuildOwnAvatarState();
-        m_pOwnMessage->m_nType = MU_MOVE + MU_BROADCAST_OFFSET;
-        s.BroadcastMessage(*m_pOwnMessage);
-        own.m_nUpdateState = 0;
-        m_sentPosition = own.m_initialPosition.getValue();
-        m_sentRotation = own.m_initialRotation.getValue();
-        m_sentPoseMs = platform::NowMs();
-        m_bPoseSent = true;
-    }
-
-    // A new world: the server is told, and announces the users there again.
-    if (own.m_nUpdateState == 8 && s.m_bReady && !s.m_bSending) {
-        StopPlaying();
-        s.MarkAllAvatarsLeft();
-        if (m_pView) {
-            own.m_strWorldUrl = m_pView->m_strOwnAvatarWorldUrl;
-            m_pView->SetOwnAvatarFromCamera(own.m_initialPosition, own.m_initialRotation);
-        }
-        BuildOwnAvatarState();
-        m_pOwnMessage->m_nType = MU_WORLD_CHANGE;
-        s.SendPlainMessage(*m_pOwnMessage);
-        own.m_nUpdateState = 0;
-        m_bPoseSent = false;  // the pose in the new world goes out next
-    }
-
-    if (g_talkStopMarker == kTalkReleased) {
-        g_talkStopMarker = 0;
-        if (m_pTalkStream && m_pTalkStream->m_hWaveIn) m_pTalkStream->StopRecording();
-        g_talking = 0;
-        // The play and end messages the stop queued go at once: waiting for more than
-        // 256 bytes, they would never leave and the other side never hear the end.
-        if (m_pTalkStream && m_pTalkStream->GetQueuedBytes() > 0) QueueTalkSound();
-    }
-
+    SendOwnPose(s, own);
+    AnnounceNewWorld(s, own);
+    FinishTalk();
     if (g_playingStream && g_playingStream->m_bPlaying && g_playingStream->m_bStarted &&
         (!g_talking || g_fullDuplex))
         g_playingStream->ReadSoundStream();
 
     m_bInPump = 0;
     return 1;
+}
+
+void CMainFrame::TurnLampsOffNow() {
+    if (++g_pumpCount < kLampSteps) return;
+    if (m_pChatBar) {
+        m_pChatBar->SetSendLamp(false);
+        m_pChatBar->SetReceiveLamp(false);
+        m_pChatBar->RepaintLamps();
+    }
+    g_pumpCount = 0;
+}
+
+void CMainFrame::EndSessionOnNetworkError(CMultiUserSession& s) {
+    // The box lets ticks through: a step inside it must not show a second one, and a
+    // session whose callback runs is not deleted under it.
+    if (m_bInPump || s.IsBusy()) return;
+    m_bInPump = 1;
+    EveryoneLeaves();
+    platform::MessageBox(kNetworkError, "", platform::MB_OK);
+    m_bInPump = 0;
+    if (m_bShowMultiUserPanes) {
+        OnEndMultiuser();
+    } else {
+        EndMultiUser();
+        if (m_pView) m_pView->m_bMultiUserStarted = 0;
+    }
+}
+
+void CMainFrame::EveryoneLeaves() {
+    StopPlaying();
+    multiuser::MarkAllUsersLeft(*this);
+}
+
+void CMainFrame::QueueDueTalkSound() {
+    // Once enough is queued, and after Talk is released whatever is left.
+    if (!m_pTalkStream) return;
+    const int32_t queued = m_pTalkStream->GetQueuedBytes();
+    if ((queued > kTalkSendBytes && g_talkStopMarker == 0) ||
+        (queued > 0 && g_talkStopMarker == kTalkReleased))
+        QueueTalkSound();
+}
+
+void CMainFrame::SendOwnPose(CMultiUserSession& s, CAvatar& own) {
+    if (own.m_nUpdateState != 1 || !s.m_bReady || s.m_bSending) return;
+    BuildOwnAvatarState();
+    m_pOwnMessage->m_nType = MU_MOVE + MU_BROADCAST_OFFSET;
+    s.BroadcastMessage(*m_pOwnMessage);
+    own.m_nUpdateState = 0;
+    m_sentPosition = own.m_initialPosition.getValue();
+    m_sentRotation = own.m_initialRotation.getValue();
+    m_sentPoseMs = platform::NowMs();
+    m_bPoseSent = true;
+}
+
+void CMainFrame::AnnounceNewWorld(CMultiUserSession& s, CAvatar& own) {
+    // The server is told, and announces the users there again.
+    if (own.m_nUpdateState != 8 || !s.m_bReady || s.m_bSending) return;
+    EveryoneLeaves();
+    if (m_pView) {
+        own.m_strWorldUrl = m_pView->m_strOwnAvatarWorldUrl;
+        m_pView->SetOwnAvatarFromCamera(own.m_initialPosition, own.m_initialRotation);
+    }
+    BuildOwnAvatarState();
+    m_pOwnMessage->m_nType = MU_WORLD_CHANGE;
+    s.SendPlainMessage(*m_pOwnMessage);
+    own.m_nUpdateState = 0;
+    m_bPoseSent = false;  // the pose in the new world goes out next
+}
+
+void CMainFrame::FinishTalk() {
+    if (g_talkStopMarker != kTalkReleased) return;
+    g_talkStopMarker = 0;
+    if (m_pTalkStream && m_pTalkStream->m_hWaveIn) m_pTalkStream->StopRecording();
+    g_talking = 0;
+    // The play and end messages the stop queued go at once: waiting for more than 256
+    // bytes, they would never leave and the other side never hear the end.
+    if (m_pTalkStream && m_pTalkStream->GetQueuedBytes() > 0) QueueTalkSound();
 }
 
 void CMainFrame::TrackOwnPose(CAvatar& own) {
@@ -285,9 +298,7 @@ void CMainFrame::QueueTalkSound() {
     std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), data.get());
     msg->SetData(std::move(data), uint32_t(bytes.size()));
-    m_audioRecipients[0] = 1;
-    m_audioRecipients[1] = m_pTravelersBar ? m_pTravelersBar->m_nSelectedId : 0;
-    if (m_pChatBar && m_pChatBar->m_bBroadcast) ListAudioRecipients(m_audioRecipients);
+    AddressToSelectedOrAll(m_audioRecipients, &CAvatar::m_bAudio);
     QueueMessage(std::move(msg));
 }
 
@@ -306,9 +317,7 @@ bool CMainFrame::QueueMessage(std::unique_ptr<CAvatarMessage> message) {
 }
 
 bool CMainFrame::QueueTextMessage(const std::string& text) {
-    m_textRecipients[0] = 1;
-    m_textRecipients[1] = m_pTravelersBar ? m_pTravelersBar->m_nSelectedId : 0;
-    if (m_pChatBar && m_pChatBar->m_bBroadcast) ListTextRecipients(m_textRecipients);
+    AddressToSelectedOrAll(m_textRecipients, &CAvatar::m_bText);
     auto msg = std::make_unique<CAvatarMessage>();
     msg->m_nType = MU_TEXT;
     msg->m_strText = text;
@@ -348,14 +357,7 @@ void CMainFrame::EndMultiUser() {
         m_pOwnMessage->m_nType = MU_LEAVE;
         s->SendPlainMessage(*m_pOwnMessage);
     }
-    for (auto it = m_avatarList.rbegin(); it != m_avatarList.rend(); ++it) {
-        CAvatar* a = (*it)->m_pAvatar.get();
-        if (!a) continue;
-        a->m_nPresence = 0;
-        a->m_nUpdateState = 0;
-        if (a->m_pRoot) RemoveAvatarFromScene(a->m_pRoot);
-        if (m_pTravelersBar) m_pTravelersBar->RemoveAvatarItem(a);
-    }
+    multiuser::MarkAllUsersLeft(*this);
     if (s && s->IsBusy() && wxTheApp) {
         // Inside one of the session's callbacks (a box's loop): it goes once that has
         // returned.
@@ -396,25 +398,28 @@ void CMainFrame::BuildOwnAvatarState() {
 }
 
 void CMainFrame::ListAudioRecipients(uint16_t* list) {
+    ListUsersWhoTake(list, &CAvatar::m_bAudio);
+}
+
+void CMainFrame::ListTextRecipients(uint16_t* list) {
+    ListUsersWhoTake(list, &CAvatar::m_bText);
+}
+
+void CMainFrame::ListUsersWhoTake(uint16_t* list, int CAvatar::*takes) {
     uint16_t count = 0;
     for (auto& r : m_avatarList) {
         const CAvatar* a = r->m_pAvatar.get();
-        if (!a || a->m_bAudio != 1) continue;
+        if (!a || a->*takes != 1) continue;
         list[0] = ++count;
         list[count] = a->m_nId;
         if (count >= multiuser::kMuMaxRecipients) break;
     }
 }
 
-void CMainFrame::ListTextRecipients(uint16_t* list) {
-    uint16_t count = 0;
-    for (auto& r : m_avatarList) {
-        const CAvatar* a = r->m_pAvatar.get();
-        if (!a || a->m_bText != 1) continue;
-        list[0] = ++count;
-        list[count] = a->m_nId;
-        if (count >= multiuser::kMuMaxRecipients) break;
-    }
+void CMainFrame::AddressToSelectedOrAll(uint16_t* list, int CAvatar::*takes) {
+    list[0] = 1;
+    list[1] = m_pTravelersBar ? m_pTravelersBar->m_nSelectedId : 0;
+    if (m_pChatBar && m_pChatBar->m_bBroadcast) ListUsersWhoTake(list, takes);
 }
 
 void CMainFrame::ToggleMultiUserPanes() {
@@ -448,12 +453,7 @@ void CMainFrame::OnTalk() {
                     return WindowProc(message, wParam, lParam);
                 });
         m_pTalkStream = std::make_unique<CSoundStream>();
-        m_pTalkStream->m_hNotifyWnd = m_waveWindow;
-        m_pTalkStream->m_hStatusWnd = nullptr;
-        m_pTalkStream->m_bCompress = 1;
-        m_pTalkStream->m_nFrequencyFlag = 1;
-        m_pTalkStream->m_nSensitivity = 25;
-        m_pTalkStream->m_nBlockSize = 320;
+        m_pTalkStream->UseVoiceSettings(m_waveWindow);
     }
     if (!g_talking) {
         if (m_pChatBar) m_pChatBar->SetTalkButtonText("Talking");

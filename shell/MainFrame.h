@@ -303,10 +303,23 @@ public:
     wxMenuBar* m_pMenuBar = nullptr;
 
 private:
-    // The session step's parts (shell/FrameSession.cpp).
+    // The session step's parts (shell/FrameSession.cpp), in their order.
+    void TurnLampsOffNow();
+    void EndSessionOnNetworkError(CMultiUserSession& session);
     void TrackOwnPose(CAvatar& own);
+    void QueueDueTalkSound();
     void QueueTalkSound();
     void SendQueued();
+    void SendOwnPose(CMultiUserSession& session, CAvatar& own);
+    void AnnounceNewWorld(CMultiUserSession& session, CAvatar& own);
+    void FinishTalk();
+    // The voice that plays stops and every other user leaves.
+    void EveryoneLeaves();
+    // The recipients of a chat line or of talk: the travelers bar's selected user, or
+    // with Broadcast on every user whose flag `takes` (m_bText, m_bAudio) is 1.
+    void AddressToSelectedOrAll(uint16_t* list, int CAvatar::*takes);
+    // Lists every user whose flag `takes` is 1 (ListAudioRecipients, ListTextRecipients).
+    void ListUsersWhoTake(uint16_t* list, int CAvatar::*takes);
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeWindow(wxSizeEvent& event);
     void OnPaintWindow(wxPaintEvent& event);

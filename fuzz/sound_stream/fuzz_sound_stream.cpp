@@ -63,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             return media::RouteSoundMessage(m, wp, lp, {s});
         });
-    s->m_hNotifyWnd = target;
-    s->m_bCompress = 1;
-    s->m_nFrequencyFlag = 1;
-    s->m_nSensitivity = 25;
-    s->m_nBlockSize = 320;
+    s->UseVoiceSettings(target);
 
     const size_t chunks = (control & 7) + 1;
     size_t at = 0;

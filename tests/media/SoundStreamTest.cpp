@@ -96,11 +96,7 @@ protected:
     }
     std::unique_ptr<CSoundStream> MakeStream() {
         auto s = std::make_unique<CSoundStream>();
-        s->m_hNotifyWnd = target;
-        s->m_bCompress = 1;
-        s->m_nFrequencyFlag = 1;
-        s->m_nSensitivity = 25;
-        s->m_nBlockSize = 320;
+        s->UseVoiceSettings(target);
         return s;
     }
     // Runs the virtual clock, delivering notifications through the UI queue.

@@ -253,11 +253,7 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
             platform::RegisterWaveTarget([&mic](unsigned m, uintptr_t w, uintptr_t l) -> long {
                 return media::RouteSoundMessage(m, w, l, {&mic});
             });
-        mic.m_hNotifyWnd = target;
-        mic.m_bCompress = 1;
-        mic.m_nFrequencyFlag = 1;
-        mic.m_nSensitivity = 25;
-        mic.m_nBlockSize = 320;
+        mic.UseVoiceSettings(target);
         std::vector<uint8_t> tone(11025);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = uint8_t(128 + 90 * std::sin(double(i) * 0.15));
