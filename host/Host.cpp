@@ -53,6 +53,15 @@ std::string SelfDir() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
+// libtolmen.so: beside the program as built (the stage folder), else where an install
+// puts it, at the same relative path from the program's folder in any prefix.
+std::string LibraryPath() {
+    const std::string dir = SelfDir();
+    const std::string beside = dir + "/libtolmen.so";
+    if (access(beside.c_str(), F_OK) == 0) return beside;
+    return dir + "/" TOLMEN_LIB_FROM_BIN "/libtolmen.so";
+}
+
 NPError CallGetURL(NPP instance, const char* url, const char* target) {
     return Host::Get().GetURL(instance, url, target);
 }
@@ -110,7 +119,7 @@ bool Host::Init(const Options& options) {
     m_startMs = NowMs();
     if (!m_opt.screenshot.empty()) setenv("TOLMEN_BATCH", "1", 1);  // message boxes to stderr
     m_lib.SetTrace(m_opt.trace);
-    std::string libPath = SelfDir() + "/libtolmen.so";
+    std::string libPath = LibraryPath();
     if (!m_lib.Load(libPath)) {
         std::fprintf(stderr, "tolmen: %s\n", m_lib.error().c_str());
         return false;

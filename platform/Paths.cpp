@@ -1,5 +1,5 @@
-// Config, cache and install folders on XDG conventions; the install folder is where
-// libtolmen.so lies (dladdr), standing in for the registry's App Paths entry.
+// Config, cache and install folders on XDG conventions; the install folder is found from
+// where libtolmen.so lies (dladdr), standing in for the registry's App Paths entry.
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
@@ -81,6 +81,13 @@ std::string InstallDir() {
         size_t slash = file.rfind('/');
         if (slash != std::string::npos) {
             std::string dir = slash == 0 ? "/" : file.substr(0, slash);
+            // Installed, the files lie in the data folder at the same relative path
+            // from the library in any prefix (lib/ -> share/tolmen); as built, in the
+            // library's own folder.
+            char* data = realpath(JoinPath(dir, TOLMEN_DATA_FROM_LIB).c_str(), nullptr);
+            const std::string installed = data ? data : "";
+            free(data);
+            if (!installed.empty() && IsDir(installed)) return installed;
             if (IsDir(dir)) return dir;
         }
     }

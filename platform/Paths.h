@@ -1,7 +1,8 @@
 // Where things live: config ($XDG_CONFIG_HOME/tolmen), cache ($XDG_CACHE_HOME/tolmen,
-// mode 0700) and the install directory (the folder of libtolmen.so, found with
-// dladdr, or $TOLMEN_HOME). TOLMEN_CONFIG_DIR and TOLMEN_CACHE_DIR override the first
-// two, for tests. The install directory stands in for the registry's App Paths key.
+// mode 0700) and the install directory, found from the folder of libtolmen.so (dladdr):
+// the data folder beside it when installed (lib/ -> share/tolmen), the folder itself as
+// built; or $TOLMEN_HOME. TOLMEN_CONFIG_DIR and TOLMEN_CACHE_DIR override the first two,
+// for tests. The install directory stands in for the registry's App Paths key.
 #pragma once
 #include <string>
 

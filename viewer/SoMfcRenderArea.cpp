@@ -10,12 +10,14 @@
 #include <Inventor/sensors/SoSensorManager.h>
 #include <wx/glcanvas.h>
 
+#include "platform/SceneImageReader.h"
 #include "platform/SceneLibrary.h"
 #include "viewer/SoWindowElement.h"
 
 SoMfcRenderArea::SoMfcRenderArea() {
     if (!SoDB::isInitialized()) {
         platform::DisableSceneTypeLoading();
+        platform::NameSceneImageReader();
         SoDB::init();
     }
     SoWindowElement::initClass();

@@ -11,6 +11,7 @@
 
 #include "platform/Browser.h"
 #include "platform/Paths.h"
+#include "platform/SceneImageReader.h"
 #include "platform/SceneLibrary.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
@@ -40,6 +41,7 @@ SoMFCDoc::~SoMFCDoc() {
 int SoMFCDoc::InitInventorOnce() {
     if (s_bInventorStarted) return 1;
     platform::DisableSceneTypeLoading();
+    platform::NameSceneImageReader();
     SoInteraction::init();
     SoSeparator::setNumRenderCaches(4);
     SoHookTexture2::initClass();

@@ -3,12 +3,12 @@
 // through TolmenStart, and what the PNG shows.
 #include "support/HostProcess.h"
 #include "support/HttpServer.h"
+#include "support/WallWalk.h"
 #include "support/WxTestEnv.h"
+#include "support/XDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -321,55 +321,12 @@ TEST_F(HostRun, ClosingTheWindowSavesTheOptions) {
     }
 }
 
-namespace {
-
-// The PCM samples of a canonical WAV file (what follows its "data" chunk header).
-std::string WavData(const std::string& wav) {
-    const size_t at = wav.find("data");
-    return at == std::string::npos || at + 8 > wav.size() ? std::string() : wav.substr(at + 8);
-}
-
-off_t SizeOf(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-// Waits for cond (30 s at most).
-template <class F>
-bool WaitFor(F cond) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-void Key(Display* d, KeySym sym, bool alt = false) {
-    const KeyCode altCode = XKeysymToKeycode(d, XK_Alt_L);
-    if (alt) XTestFakeKeyEvent(d, altCode, True, 0);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
-    if (alt) XTestFakeKeyEvent(d, altCode, False, 0);
-    XFlush(d);
-}
-
-}  // namespace
-
 // The sound goes to a capture device (no sound card): View > Sound Effects from the
 // keyboard, then a drag forward into a wall, pressed for real (XTest), and the bump
 // sound's own samples reach the wave device.
 TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
     const std::string world = tmp + "/wall.wrl";
-    {
-        std::ofstream o(world);
-        o << "#VRML V1.0 ascii\nSeparator {\n"
-             "DEF Collision Info { string \"ON\" }\n"
-             "PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n"
-             "DirectionalLight {}\n"
-             "Separator { Translation { translation 0 1.6 -4.2 } Cube { width 3 height 2 "
-             "depth 0.4 } }\n}\n";
-    }
+    std::ofstream(world) << hosttest::WallWorld();
     // The output volume the options give: 40 of 100, the word 40 × 655 on each channel.
     mkdir((tmp + "/config").c_str(), 0700);
     {
@@ -378,55 +335,28 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
     }
     const int32_t volume = 40 * 655;
     const std::string capture = tmp + "/played.pcm";
-    const std::string bump = WavData(ReadAll(Env("TOLMEN_HOME") + "/boinklo.wav"));
+    const std::string bump = hosttest::WavData(ReadAll(Env("TOLMEN_HOME") + "/boinklo.wav"));
     ASSERT_GT(bump.size(), 4000u);
     bool heard = false;
     const hosttest::HostExit x = hosttest::RunHost(
         tmp, {"--start", world},
         [&] {
-            Display* d = XOpenDisplay(nullptr);
+            xtest::Display d;
             ASSERT_TRUE(d);
             Window w = 0;
-            XWindowAttributes a{};
-            ASSERT_TRUE(WaitFor([&] {
-                w = FindWindow(d, DefaultRootWindow(d), "Tolmen - " + world);
-                return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
-            }));
+            ASSERT_TRUE(xtest::Display::WaitFor(
+                [&] {
+                    XWindowAttributes a{};
+                    w = d.WaitForWindow("Tolmen - " + world, 0);
+                    return w && XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable;
+                },
+                30000));
             // The world and the options are in once the frame has drawn.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            // A first click, on the sky (it picks nothing, so nothing moves), makes the
-            // view the frame's active view: its commands are on.
-            int cx = 0, cy = 0;
-            Window child;
-            XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width / 2, a.height / 2, &cx, &cy,
-                                  &child);
-            XTestFakeMotionEvent(d, -1, cx - a.width / 3, cy - a.height / 4, 0);
-            XTestFakeButtonEvent(d, 1, True, 0);
-            XTestFakeButtonEvent(d, 1, False, 0);
-            XFlush(d);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            Key(d, XK_v, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Key(d, XK_s);  // the item's mnemonic selects it; Return chooses it
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            Key(d, XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            // Pressed in the middle of the view and moved up: the walk goes forward.
-            XTestFakeMotionEvent(d, -1, cx, cy, 0);
-            XFlush(d);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            XTestFakeButtonEvent(d, 1, True, 0);
-            XFlush(d);
-            for (int dy = 5; dy <= 40; dy += 5) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                XTestFakeMotionEvent(d, -1, cx, cy - dy, 0);
-                XFlush(d);
-            }
-            heard = WaitFor([&] { return SizeOf(capture) >= 400; });
-            XTestFakeButtonEvent(d, 1, False, 0);
-            XFlush(d);
-            WaitFor([&] { return SizeOf(capture) >= off_t(bump.size()); });
-            XCloseDisplay(d);
+            xtest::Display::Pause(1500);
+            heard =
+                hosttest::WalkIntoTheWall(d, w, [&] { return hosttest::SizeOf(capture) >= 400; });
+            xtest::Display::WaitFor([&] { return hosttest::SizeOf(capture) >= off_t(bump.size()); },
+                                    30000);
             CloseLikeTheUser("Tolmen - " + world);
         },
         {"TOLMEN_AUDIO_DEVICE=capture:" + capture});
@@ -435,13 +365,7 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
     // It starts with the bump's own samples at the options' volume.
     const std::string got = ReadAll(capture);
     ASSERT_GE(got.size(), 400u);
-    int wrong = 0;
-    for (size_t i = 0; i + 1 < 400; i += 2) {
-        const int32_t s = int16_t(uint8_t(bump[i]) | uint8_t(bump[i + 1]) << 8);
-        const int32_t g = int16_t(uint8_t(got[i]) | uint8_t(got[i + 1]) << 8);
-        wrong += g != s * volume / 0xFFFF;
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(hosttest::SamplesOff(got, bump, volume, 400), 0);
 }
 
 // A symbolic link as the options file stays a link when the window's close saves it: the

@@ -44,24 +44,28 @@ struct HostRunSetup {
     // Called once the process has started, with its id.
     std::function<void(pid_t)> whileRunning;
     std::chrono::seconds deadline{90};  // then the host counts as hung
+    // An installed program to run instead of the staged one: it gets no TOLMEN_* variable
+    // (its config and cache folders are the XDG ones below HOME).
+    std::string program;
 };
 
-// Runs $TOLMEN_HOME/tolmen with args in an environment of its own below tmp (HOME,
-// TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null and stderr to
-// tmp/stderr, and waits for it; a host still running after setup.deadline is killed and
-// fails the test.
+// Runs $TOLMEN_HOME/tolmen (or setup.program) with args in an environment of its own
+// below tmp (HOME, TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null
+// and stderr to tmp/stderr, and waits for it; a host still running after setup.deadline
+// is killed and fails the test.
 inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::string>& args,
                             const HostRunSetup& setup) {
     HostExit r;
-    std::vector<std::string> argv = {Env("TOLMEN_HOME") + "/tolmen"};
+    const bool staged = setup.program.empty();
+    std::vector<std::string> argv = {staged ? Env("TOLMEN_HOME") + "/tolmen" : setup.program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"),
-                                    "HOME=" + tmp,
-                                    "TMPDIR=" + tmp + "/tmpdir",
-                                    "TOLMEN_CONFIG_DIR=" + tmp + "/config",
-                                    "TOLMEN_CACHE_DIR=" + tmp + "/cache",
-                                    "TOLMEN_HOME=" + Env("TOLMEN_HOME"),
-                                    "PATH=" + Env("PATH")};
+    std::vector<std::string> env = {"DISPLAY=" + Env("DISPLAY"), "HOME=" + tmp,
+                                    "TMPDIR=" + tmp + "/tmpdir", "PATH=" + Env("PATH")};
+    if (staged) {
+        env.push_back("TOLMEN_CONFIG_DIR=" + tmp + "/config");
+        env.push_back("TOLMEN_CACHE_DIR=" + tmp + "/cache");
+        env.push_back("TOLMEN_HOME=" + Env("TOLMEN_HOME"));
+    }
     if (!Env("XAUTHORITY").empty()) env.push_back("XAUTHORITY=" + Env("XAUTHORITY"));
     for (const std::string& add : setup.env) {
         const std::string name = add.substr(0, add.find('=') + 1);

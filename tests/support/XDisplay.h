@@ -70,6 +70,15 @@ public:
         XTestFakeButtonEvent(m_d, button, False, 0);
         XSync(m_d, False);
     }
+    // The pointer to (x, y) on the screen; a button pressed or let go where it is.
+    void MoveTo(int x, int y) const {
+        XTestFakeMotionEvent(m_d, -1, x, y, 0);
+        XSync(m_d, False);
+    }
+    void Button(bool down, unsigned button = 1) const {
+        XTestFakeButtonEvent(m_d, button, down ? True : False, 0);
+        XSync(m_d, False);
+    }
     // Presses and lets go of key, with Alt held when alt is set.
     void Key(KeySym key, bool alt = false) const {
         const KeyCode altCode = XKeysymToKeycode(m_d, XK_Alt_L);
