@@ -7,13 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -28,7 +27,7 @@ std::string Trim(const std::string& s) {
 }
 
 // Files larger than this are not INI files we wrote; refuse rather than eat memory.
-constexpr std::streamoff kMaxIniBytes = 16 * 1024 * 1024;
+constexpr off_t kMaxIniBytes = 16 * 1024 * 1024;
 
 // The file a save must replace: path itself, or, when path is a symbolic link (or a chain
 // of them), the file it leads to, which need not exist yet. Empty for a loop.
@@ -52,76 +51,122 @@ std::string SaveTarget(const std::string& path) {
 
 }  // namespace
 
+IniFile::Entry* IniFile::Section::FindKey(const std::string& key) {
+    auto it = keys.find(ToLower(key));
+    return it == keys.end() ? nullptr : &*it->second;
+}
+
+const IniFile::Entry* IniFile::Section::FindKey(const std::string& key) const {
+    auto it = keys.find(ToLower(key));
+    return it == keys.end() ? nullptr : &*it->second;
+}
+
+IniFile::Entry& IniFile::Section::Key(const std::string& key) {
+    auto at = keys.emplace(ToLower(key), entries.end());
+    if (at.second) at.first->second = entries.insert(entries.end(), Entry{key, std::string()});
+    return *at.first->second;
+}
+
 IniFile::Section* IniFile::Find(const std::string& section) {
-    for (auto& s : m_sections)
-        if (EqualNoCase(s.name, section)) return &s;
-    return nullptr;
+    auto it = m_index.find(ToLower(section));
+    return it == m_index.end() ? nullptr : &*it->second;
 }
 
 const IniFile::Section* IniFile::Find(const std::string& section) const {
-    for (auto& s : m_sections)
-        if (EqualNoCase(s.name, section)) return &s;
-    return nullptr;
+    auto it = m_index.find(ToLower(section));
+    return it == m_index.end() ? nullptr : &*it->second;
+}
+
+IniFile::Section& IniFile::Add(const std::string& section) {
+    auto at = m_index.emplace(ToLower(section), m_sections.end());
+    if (at.second) {
+        at.first->second = m_sections.emplace(m_sections.end());
+        at.first->second->name = section;
+    }
+    return *at.first->second;
 }
 
 bool IniFile::Load() {
     m_sections.clear();
+    m_index.clear();
+    // Opened without waiting (a FIFO under the name must not hold the caller) and looked
+    // at through the descriptor, so the file read is the file checked.
+    const int fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;  // missing: empty store
     struct stat st;
-    if (stat(m_path.c_str(), &st) != 0) return errno == ENOENT;  // missing: empty store
-    if (!S_ISREG(st.st_mode)) return false;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxIniBytes) return false;
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(&text[0], size);
-    if (!in && !in.eof()) return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxIniBytes) {
+        close(fd);
+        return false;
+    }
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    bool ok = true;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (!ok) return false;
+    text.resize(got);  // a file that shrank meanwhile reads as what it holds
     Parse(text);
     return true;
 }
 
 void IniFile::Parse(const std::string& text) {
     m_sections.clear();
+    m_index.clear();
+    // One index of the right size at once, rather than rehashed as it grows.
+    m_index.reserve(size_t(std::count(text.begin(), text.end(), '[')));
     Section* cur = nullptr;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t[0] == '[') {
-            size_t close = t.find(']');
-            if (close == std::string::npos) continue;
-            std::string name = Trim(t.substr(1, close - 1));
-            cur = Find(name);
-            if (!cur) {
-                m_sections.push_back({name, {}});
-                cur = &m_sections.back();
-            }
+    const char* const blanks = " \t\r\n";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        // The line's text without its blanks: [b, e).
+        size_t b = text.find_first_not_of(blanks, at);
+        const size_t lineEnd = end;
+        at = end + 1;
+        if (b == std::string::npos || b >= lineEnd) continue;
+        size_t e = text.find_last_not_of(blanks, lineEnd - 1) + 1;
+        if (text[b] == ';') continue;
+        if (text[b] == '[') {
+            const size_t close = text.find(']', b);
+            if (close == std::string::npos || close >= e) continue;
+            // A section named twice is one section: the keys of both, the first spelling.
+            cur = &Add(Trim(text.substr(b + 1, close - b - 1)));
             continue;
         }
-        size_t eq = t.find('=');
-        if (eq == std::string::npos || !cur) continue;
-        std::string key = Trim(t.substr(0, eq));
+        const size_t eq = text.find('=', b);
+        if (eq == std::string::npos || eq >= e || !cur) continue;
+        std::string key = Trim(text.substr(b, eq - b));
         if (key.empty()) continue;
-        std::string value = Trim(t.substr(eq + 1));
-        bool found = false;
-        for (auto& e : cur->entries)
-            if (EqualNoCase(e.key, key)) {
-                found = true;
-                break;
-            }  // first one wins, as profile reads do
-        if (!found) cur->entries.push_back({key, value});
+        // The first one wins, as profile reads do.
+        auto slot = cur->keys.emplace(ToLower(key), cur->entries.end());
+        if (!slot.second) continue;
+        slot.first->second = cur->entries.insert(
+            cur->entries.end(), Entry{std::move(key), Trim(text.substr(eq + 1, e - eq - 1))});
     }
 }
 
 std::string IniFile::Serialize() const {
     std::string out;
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        if (i) out += "\n";
-        out += "[" + m_sections[i].name + "]\n";
-        for (auto& e : m_sections[i].entries) out += e.key + "=" + e.value + "\n";
+    bool first = true;
+    for (const Section& s : m_sections) {
+        if (!first) out += "\n";
+        first = false;
+        out += "[";
+        out += s.name;
+        out += "]\n";
+        for (const Entry& e : s.entries) {
+            out += e.key;
+            out += "=";
+            out += e.value;
+            out += "\n";
+        }
     }
     return out;
 }
@@ -168,24 +213,21 @@ bool IniFile::HasSection(const std::string& section) const {
 
 bool IniFile::HasKey(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
-    if (!s) return false;
-    for (auto& e : s->entries)
-        if (EqualNoCase(e.key, key)) return true;
-    return false;
+    return s && s->FindKey(key);
 }
 
 std::string IniFile::GetString(const std::string& section, const std::string& key,
                                const std::string& def) const {
     const Section* s = Find(section);
-    if (!s) return def;
-    for (auto& e : s->entries)
-        if (EqualNoCase(e.key, key)) return e.value;
-    return def;
+    const Entry* e = s ? s->FindKey(key) : nullptr;
+    return e ? e->value : def;
 }
 
 int IniFile::GetInt(const std::string& section, const std::string& key, int def) const {
-    if (!HasKey(section, key)) return def;
-    std::string v = GetString(section, key);
+    const Section* s = Find(section);
+    const Entry* e = s ? s->FindKey(key) : nullptr;
+    if (!e) return def;
+    const std::string& v = e->value;
     size_t i = 0;
     bool neg = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) neg = v[i++] == '-';
@@ -203,21 +245,10 @@ int IniFile::GetInt(const std::string& section, const std::string& key, int def)
 
 void IniFile::SetString(const std::string& section, const std::string& key,
                         const std::string& value) {
-    Section* s = Find(section);
-    if (!s) {
-        m_sections.push_back({section, {}});
-        s = &m_sections.back();
-    }
     // Values are one line in the file: a newline in a value would forge keys.
     std::string v;
     for (char c : value) v += (c == '\n' || c == '\r') ? ' ' : c;
-    v = Trim(v);
-    for (auto& e : s->entries)
-        if (EqualNoCase(e.key, key)) {
-            e.value = v;
-            return;
-        }
-    s->entries.push_back({key, v});
+    Add(section).Key(key).value = Trim(v);
 }
 
 void IniFile::SetInt(const std::string& section, const std::string& key, int value) {
@@ -227,31 +258,30 @@ void IniFile::SetInt(const std::string& section, const std::string& key, int val
 void IniFile::DeleteKey(const std::string& section, const std::string& key) {
     Section* s = Find(section);
     if (!s) return;
-    for (size_t i = 0; i < s->entries.size(); ++i)
-        if (EqualNoCase(s->entries[i].key, key)) {
-            s->entries.erase(s->entries.begin() + i);
-            return;
-        }
+    auto it = s->keys.find(ToLower(key));
+    if (it == s->keys.end()) return;
+    s->entries.erase(it->second);
+    s->keys.erase(it);
 }
 
 void IniFile::DeleteSection(const std::string& section) {
-    for (size_t i = 0; i < m_sections.size(); ++i)
-        if (EqualNoCase(m_sections[i].name, section)) {
-            m_sections.erase(m_sections.begin() + i);
-            return;
-        }
+    auto it = m_index.find(ToLower(section));
+    if (it == m_index.end()) return;
+    m_sections.erase(it->second);
+    m_index.erase(it);
 }
 
 std::vector<std::string> IniFile::Sections() const {
     std::vector<std::string> out;
-    for (auto& s : m_sections) out.push_back(s.name);
+    out.reserve(m_sections.size());
+    for (const Section& s : m_sections) out.push_back(s.name);
     return out;
 }
 
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
     std::vector<std::string> out;
     if (const Section* s = Find(section))
-        for (auto& e : s->entries) out.push_back(e.key);
+        for (const Entry& e : s->entries) out.push_back(e.key);
     return out;
 }
 

@@ -3,7 +3,9 @@
 // trimmed, a missing file reads as empty. Saving is atomic (temp file + rename) and
 // new files get mode 0600, since they may hold personal details.
 #pragma once
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -12,6 +14,11 @@ class IniFile {
 public:
     IniFile() = default;
     explicit IniFile(std::string path) : m_path(std::move(path)) {}
+    // The indexes point into the store itself: it moves but is not copied.
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+    IniFile(IniFile&&) = default;
+    IniFile& operator=(IniFile&&) = default;
 
     const std::string& Path() const { return m_path; }
 
@@ -40,18 +47,29 @@ public:
     std::vector<std::string> Keys(const std::string& section) const;
 
 private:
+    // Sections and keys keep the order they were first written in, and each is also
+    // found by its lower-case name, so that a file of many thousand sections reads and
+    // answers in time proportional to its size.
     struct Entry {
         std::string key, value;
     };
     struct Section {
         std::string name;
-        std::vector<Entry> entries;
+        std::list<Entry> entries;
+        std::unordered_map<std::string, std::list<Entry>::iterator> keys;  // by lower case
+        Entry* FindKey(const std::string& key);
+        const Entry* FindKey(const std::string& key) const;
+        // The entry for key, added at the end (with an empty value) when missing.
+        Entry& Key(const std::string& key);
     };
     Section* Find(const std::string& section);
     const Section* Find(const std::string& section) const;
+    // The section, added at the end when missing.
+    Section& Add(const std::string& section);
 
     std::string m_path;
-    std::vector<Section> m_sections;
+    std::list<Section> m_sections;
+    std::unordered_map<std::string, std::list<Section>::iterator> m_index;  // by lower case
 };
 
 // One-call profile functions over a named file, each a load (and a save for the

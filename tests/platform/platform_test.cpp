@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -39,6 +40,95 @@ TEST(IniFile, ProfileSemantics) {
     ini.SetString("MULTIUSER OPTIONS", "SERVER", "x");
     EXPECT_EQ(ini.Keys("Multiuser Options"), (std::vector<std::string>{"Server", "Port"}));
     EXPECT_EQ(ini.GetString("Multiuser Options", "Server"), "x");
+}
+
+// What the store keeps of a file and of changes made to it, written back: one section
+// whatever the case of its name, the first spelling of a section and of a key, the first
+// value of a key, trimmed names and values, and the order things were first written in.
+TEST(IniFile, WhatIsKeptTable) {
+    using Change = std::function<void(platform::IniFile&)>;
+    struct Lookup {
+        const char* section;
+        const char* key;
+        const char* value;  // nullptr: absent
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        Change change;
+        const char* written;
+        std::vector<Lookup> lookups;
+    } cases[] = {
+        {"a section named twice in other cases is one, first spelling",
+         "[A b]\nk=1\n[x]\ny=2\n[a B]\nk=2\nj=3\n",
+         {},
+         "[A b]\nk=1\nj=3\n\n[x]\ny=2\n",
+         {{"A B", "K", "1"}, {"a b", "J", "3"}, {"X", "Y", "2"}}},
+        {"names and values trimmed, CR LF lines",
+         "[ s t ]\r\n  key one  =  v v  \r\n\tk2\t=\t\r\n",
+         {},
+         "[s t]\nkey one=v v\nk2=\n",
+         {{"S T", "KEY ONE", "v v"}, {"s t", "k2", ""}, {"s t", "k3", nullptr}}},
+        {"comments, lines before any section, lines without = and empty keys are skipped",
+         ";c\nk=v\n[s]\n;x=y\nnoeq\n=v\n  =w\nk=v\n",
+         {},
+         "[s]\nk=v\n",
+         {{"s", "x", nullptr}, {"s", "", nullptr}}},
+        {"an unclosed header is skipped: its keys stay in the section before",
+         "[a]\n[b\nk=v\n[c]extra\nm=n\n",
+         {},
+         "[a]\nk=v\n\n[c]\nm=n\n",
+         {{"b", "k", nullptr}, {"a", "k", "v"}, {"c", "m", "n"}}},
+        {"a value set again keeps its key's first spelling and place",
+         "[s]\nA=1\nB=2\n",
+         [](platform::IniFile& ini) { ini.SetString("S", "a", "  3 "); },
+         "[s]\nA=3\nB=2\n",
+         {{"s", "a", "3"}}},
+        {"a deleted key written again comes last, in its new spelling",
+         "[s]\nA=1\nB=2\n",
+         [](platform::IniFile& ini) {
+             ini.DeleteKey("S", "a");
+             ini.DeleteKey("s", "missing");
+             ini.DeleteKey("missing", "a");
+             ini.SetInt("s", "a", 4);
+         },
+         "[s]\nB=2\na=4\n",
+         {{"s", "A", "4"}}},
+        {"a deleted section written again comes last, in its new spelling",
+         "[x]\nk=1\n[y]\nk=2\n",
+         [](platform::IniFile& ini) {
+             ini.DeleteSection("X");
+             ini.DeleteSection("missing");
+             ini.SetString("x", "K", "3");
+         },
+         "[y]\nk=2\n\n[x]\nK=3\n",
+         {{"X", "k", "3"}, {"y", "k", "2"}}},
+        {"new sections and keys in the order written",
+         "",
+         [](platform::IniFile& ini) {
+             ini.SetString("b", "2", "x");
+             ini.SetString("a", "1", "y");
+             ini.SetString("B", "1", "z");
+         },
+         "[b]\n2=x\n1=z\n\n[a]\n1=y\n",
+         {{"b", "1", "z"}, {"A", "1", "y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::IniFile ini;
+        ini.Parse(c.text);
+        if (c.change) c.change(ini);
+        EXPECT_EQ(ini.Serialize(), c.written);
+        for (const Lookup& l : c.lookups) {
+            SCOPED_TRACE(std::string(l.section) + " / " + l.key);
+            EXPECT_EQ(ini.HasKey(l.section, l.key), l.value != nullptr);
+            EXPECT_EQ(ini.GetString(l.section, l.key, "<none>"), l.value ? l.value : "<none>");
+        }
+        // What is written reads back to the same.
+        platform::IniFile back;
+        back.Parse(ini.Serialize());
+        EXPECT_EQ(back.Serialize(), c.written);
+    }
 }
 
 TEST(IniFile, GetIntReadsLeadingDigitsOrDefault) {
@@ -82,6 +172,32 @@ TEST(IniFile, SaveIsPrivateAtomicAndRoundTrips) {
     EXPECT_EQ(ReadAll(path), "[Options]\nPort=8080\n");
     // No temp files are left behind.
     EXPECT_EQ(system(("test $(ls " + dir + " | wc -l) -eq 1").c_str()), 0);
+}
+
+// A save replaces the file with one of the same mode, whatever the user made it.
+TEST(IniFile, SaveKeepsTheFilesMode) {
+    const std::string dir = TempDir();
+    for (mode_t mode : {mode_t(0444), mode_t(0640), mode_t(0600), mode_t(0400)}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir + "/TOLMEN.INI";
+        {
+            std::ofstream out(path);
+            out << "[Options]\nPort=1\n";
+        }
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        if (platform::WriteProfileString(path, "Options", "Proxy", "p")) {
+            struct stat st;
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(ReadAll(path), "[Options]\nPort=1\nProxy=p\n");
+        } else {
+            // Only a user who may not read the file is refused, and the file is as it was.
+            EXPECT_EQ(access(path.c_str(), R_OK), -1);
+            chmod(path.c_str(), 0600);
+            EXPECT_EQ(ReadAll(path), "[Options]\nPort=1\n");
+        }
+        unlink(path.c_str());
+    }
 }
 
 // A symbolic link stays a link: the save replaces the file it leads to, written beside
@@ -130,6 +246,25 @@ TEST(IniFile, UnreadableFileIsNeitherLostNorOverwritten) {
     std::string path = dir + "/CAMERAS.INI";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);  // cannot be read as a file
     EXPECT_FALSE(platform::WriteProfileString(path, "s", "k", "v"));
+    // Nor can these; a FIFO with no writer would hold a reader that waits for one.
+    const std::string fifo = dir + "/fifo.ini", loop = dir + "/loop.ini", big = dir + "/big.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop.ini", loop.c_str()), 0);
+    {
+        std::ofstream out(big);
+        out << "[s]\nk=" << std::string(17 << 20, 'v') << "\n";
+    }
+    for (const std::string& name : {fifo, loop, big}) {
+        SCOPED_TRACE(name);
+        struct stat before, after;
+        ASSERT_EQ(lstat(name.c_str(), &before), 0);
+        platform::IniFile ini(name);
+        EXPECT_FALSE(ini.Load());
+        EXPECT_FALSE(platform::WriteProfileString(name, "s", "k", "v"));
+        ASSERT_EQ(lstat(name.c_str(), &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_size, after.st_size);
+    }
     platform::IniFile ini(dir + "/missing.ini");
     EXPECT_TRUE(ini.Load());  // a missing file is just empty
     EXPECT_TRUE(ini.Sections().empty());
