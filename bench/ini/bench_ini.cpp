@@ -10,28 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/common/Timing.h"
 #include "platform/Ini.h"
 #include "world/positions/Positions.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 std::string Position(const std::string& section, int i) {
     return "[" + section + " C" + std::to_string(i) +
@@ -48,6 +37,9 @@ size_t PlainRead(const std::string& path) {
 }
 
 }  // namespace
+
+using bench::Median;
+using bench::Seconds;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

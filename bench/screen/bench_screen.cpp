@@ -7,33 +7,20 @@
 #include <Inventor/SoInteraction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/common/Timing.h"
 #include "platform/SceneLibrary.h"
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/Viewpoints.h"
 #include "world/screen/VrmlScreen.h"
 
-namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-}  // namespace
+using bench::Median;
+using bench::Seconds;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
