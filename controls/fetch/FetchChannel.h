@@ -31,6 +31,11 @@ struct FetchSettings {
     int connectTimeoutMs = 30000;
     int idleTimeoutMs = 60000;  // longest wait for the next bytes
     int64_t maxBytes = int64_t(512) << 20;
+    // The bounds of the host's downloads: a fetch ends this long after it began, done or
+    // not, and once it has brought less than floorBytesPerS over floorWindowMs.
+    int deadlineMs = 120000;
+    int64_t floorBytesPerS = 1024;
+    int floorWindowMs = 30000;
 };
 
 class FetchChannel {

@@ -80,7 +80,8 @@ CHttpGet::CHttpGet(const std::string& url, const controls::FetchSettings& settin
     : m_strUrl(url),
       m_settings(settings),
       m_channel(std::move(channel)),
-      m_socket(socket ? std::move(socket) : std::make_shared<platform::TcpClient>()) {}
+      m_socket(socket ? std::move(socket) : std::make_shared<platform::TcpClient>()),
+      m_bounds(settings, platform::NowMs()) {}
 
 CHttpGet::~CHttpGet() {
     CloseCacheFile();
@@ -108,6 +109,9 @@ void CHttpGet::ShowText(const std::string& text) {
 
 int CHttpGet::Run() {
     m_nRedirects = 0;
+    // The bounds hold for the whole fetch, redirects included, as for the host's downloads.
+    m_bounds = controls::FetchBounds(m_settings, platform::NowMs());
+    m_nRead = 0;
     for (;;) {
         m_bRedirect = 0;
         if (m_strUrl.empty() || IsCancelled()) return m_nState = STATE_FAILED;
@@ -166,10 +170,7 @@ void CHttpGet::Transfer() {
     size_t bodyStart = 0;
     long got = 0;
     for (;;) {
-        platform::SocketError err;
-        m_nSocketState = SOCKET_READING;
-        got = m_socket->Receive(m_buffer.data(), m_buffer.size(), m_settings.idleTimeoutMs, err);
-        m_nSocketState = SOCKET_CONNECTED;
+        got = Receive();
         if (got <= 0) return Fail(controls::ConnectErrorText(m_strHost));
         m_nHeaderLength += got;
         const auto r = parser.Feed(m_buffer.data(), size_t(got), bodyStart);
@@ -245,7 +246,7 @@ bool CHttpGet::Connect() {
     ShowText(controls::ConnectingText(m_strProxy.empty() ? m_strHostAddress : m_strHost));
     m_nSocketState = SOCKET_CONNECTING;
     const platform::SocketError err =
-        m_socket->Connect(addr, uint16_t(port), m_settings.connectTimeoutMs);
+        m_socket->Connect(addr, uint16_t(port), BoundedWait(m_settings.connectTimeoutMs));
     if (err != platform::SocketError::None) {
         m_nLastError = -1;
         m_nSocketState = SOCKET_ERROR;
@@ -260,7 +261,7 @@ bool CHttpGet::SendRequest() {
     const std::string target = m_strProxy.empty() ? m_url.target : m_url.Absolute();
     const std::string request =
         "GET " + target + " HTTP/1.0\r\nHost: " + m_url.HostHeader() + "\r\n\r\n";
-    if (m_socket->SendAll(request.data(), request.size(), m_settings.idleTimeoutMs) !=
+    if (m_socket->SendAll(request.data(), request.size(), BoundedWait(m_settings.idleTimeoutMs)) !=
         platform::SocketError::None) {
         m_nSocketState = SOCKET_ERROR;
         Fail(controls::ConnectErrorText(m_strHost));
@@ -272,11 +273,7 @@ bool CHttpGet::SendRequest() {
 bool CHttpGet::ReadBody(size_t bodyStart, size_t got) {
     if (!TakeBody(m_buffer.data() + bodyStart, got - bodyStart)) return false;
     while (m_nContentLength < 0 || m_nReceived < m_nContentLength) {
-        platform::SocketError err;
-        m_nSocketState = SOCKET_READING;
-        const long n =
-            m_socket->Receive(m_buffer.data(), m_buffer.size(), m_settings.idleTimeoutMs, err);
-        m_nSocketState = SOCKET_CONNECTED;
+        const long n = Receive();
         if (n < 0) {
             Fail(controls::ConnectErrorText(m_strHost));
             return false;
@@ -290,6 +287,24 @@ bool CHttpGet::ReadBody(size_t bodyStart, size_t got) {
         if (!TakeBody(m_buffer.data(), size_t(n))) return false;
     }
     return true;
+}
+
+int CHttpGet::BoundedWait(int wantMs) const {
+    return m_bounds.WaitMs(platform::NowMs(), wantMs);
+}
+
+long CHttpGet::Receive() {
+    const int wait = BoundedWait(m_settings.idleTimeoutMs);
+    if (wait <= 0) return -1;
+    platform::SocketError err;
+    m_nSocketState = SOCKET_READING;
+    const long n = m_socket->Receive(m_buffer.data(), m_buffer.size(), wait, err);
+    m_nSocketState = SOCKET_CONNECTED;
+    const uint64_t now = platform::NowMs();
+    if (n > 0) m_bounds.Note(now, m_nRead += n);
+    // A server that drips its bytes ends here, with the same text as one that stalls.
+    if (n != 0 && m_bounds.Past(now)) return -1;
+    return n;
 }
 
 bool CHttpGet::TakeBody(const char* data, size_t size) {

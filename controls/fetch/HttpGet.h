@@ -4,6 +4,7 @@
 // the frame's message line; a finished fetch hands its file to the frame. A URL that
 // does not start with "http://" is a local file and is handed over as it is.
 #pragma once
+#include "controls/fetch/FetchBounds.h"
 #include "controls/fetch/FetchChannel.h"
 #include "controls/fetch/HttpUrl.h"
 
@@ -62,9 +63,15 @@ public:
     uint64_t m_nStartClock = 0;
     int m_nRedirects = 0;
     bool m_bOwnsCacheFile = false;  // the file is ours to delete on failure
+    int64_t m_nRead = 0;            // every byte read in this fetch, heads included
 
 private:
     void Transfer();
+    // The next bytes into m_buffer within the idle time and the fetch's bounds: how many,
+    // 0 when the server closed, -1 on an error or once the bounds are past.
+    long Receive();
+    // A wait of wantMs cut to what the bounds leave; 0 once they are past.
+    int BoundedWait(int wantMs) const;
     bool Connect();
     bool SendRequest();
     bool ReadBody(size_t bodyStart, size_t got);
@@ -84,6 +91,7 @@ private:
     std::shared_ptr<controls::FetchChannel> m_channel;
     std::shared_ptr<platform::TcpClient> m_socket;
     controls::HttpUrl m_url;
+    controls::FetchBounds m_bounds;
     std::vector<char> m_buffer;
 };
 

@@ -4,6 +4,7 @@
 #include "controls/fetch/HttpGet.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
+#include "support/HttpServer.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestFiles.h"
 
@@ -488,6 +489,46 @@ TEST_F(FetchTest, StalledServerTimesOut) {
     EXPECT_TRUE(owner.finished.empty());
     EXPECT_EQ(owner.texts.back(), controls::ConnectErrorText("127.0.0.1"));
     server.Release();
+}
+
+// A server that drips its bytes, or one too slow to end in time, is given up as the host
+// gives up its downloads: the bounds are shortened here, their real values are 120 s and
+// 1 KiB/s over 30 s. A transfer within them goes through.
+TEST_F(FetchTest, BoundsEndDrippingAndEndlessTransfers) {
+    HttpServer slow;
+    ASSERT_TRUE(slow.Start());
+    struct Case {
+        const char* what;
+        size_t bodyBytes, pieceBytes;
+        int pieceMs;
+        bool finished;
+    } cases[] = {
+        {"a byte every 300 ms", 111, 1, 300, false},
+        {"20 KiB/s, over the floor, for longer than the deadline", 200 * 1024, 2048, 100, false},
+        {"well within both", 20000, 2000, 20, true},
+    };
+    settings.floorWindowMs = 1000;
+    settings.deadlineMs = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpResponse r;
+        r.body = std::string(c.bodyBytes, 'v');
+        r.trickleBytes = c.pieceBytes;
+        r.trickleMs = c.pieceMs;
+        slow.Serve("/w.wrl", r);
+        owner = RecordingOwner();
+        Fetch(slow.Url("/w.wrl"));
+        EXPECT_EQ(owner.finished.size(), c.finished ? 1u : 0u);
+        if (c.finished) {
+            EXPECT_EQ(ReadFile(owner.finished[0].first), r.body);
+            unlink(owner.finished[0].first.c_str());
+        } else {
+            ASSERT_FALSE(owner.texts.empty());
+            EXPECT_EQ(owner.texts.back(), controls::ConnectErrorText("127.0.0.1"));
+        }
+        EXPECT_EQ(ListDir(cacheDir), std::vector<std::string>());
+    }
+    slow.Stop();
 }
 
 // Stop while the server stalls mid-body: the fetch ends at once, quietly, and leaves

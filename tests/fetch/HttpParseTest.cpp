@@ -1,8 +1,14 @@
-// The fetcher's URL splitting, redirect targets, cache extensions and response heads.
+// The fetcher's URL splitting, redirect targets, cache extensions, response heads and
+// the bounds of a fetch.
+#include "controls/fetch/FetchBounds.h"
+#include "controls/fetch/FetchChannel.h"
 #include "controls/fetch/HttpResponse.h"
 #include "controls/fetch/HttpUrl.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace controls;
 
@@ -243,5 +249,68 @@ TEST(HttpHeadTest, PlansResponses) {
         if (c.kind == K::Body) {
             EXPECT_EQ(plan.contentLength, c.length);
         }
+    }
+}
+
+// When a fetch's bounds are past, for the ways bytes can arrive, under the real bounds:
+// 120 s after the start, or once the last 30 s brought less than 1 KiB/s. Times in ms
+// from the start; each arrival gives the total bytes read by then.
+TEST(FetchBoundsTest, WhenTheyArePast) {
+    const FetchSettings real;
+    EXPECT_EQ(real.deadlineMs, 120000);
+    EXPECT_EQ(real.floorBytesPerS, 1024);
+    EXPECT_EQ(real.floorWindowMs, 30000);
+    using Arrivals = std::vector<std::pair<uint64_t, int64_t>>;
+    auto steady = [](int64_t bytesPerS) {
+        Arrivals a;
+        for (uint64_t t = 1000; t <= 130000; t += 1000)
+            a.emplace_back(t, bytesPerS * int64_t(t) / 1000);
+        return a;
+    };
+    Arrivals drip;  // a byte every 5 s
+    for (uint64_t t = 5000; t <= 130000; t += 5000) drip.emplace_back(t, int64_t(t / 5000));
+    struct Case {
+        const char* what;
+        Arrivals arrivals;
+        uint64_t past;  // the first time they are past
+    } cases[] = {
+        {"nothing arrives", {}, 30000},
+        {"a byte every 5 s", drip, 30000},
+        {"1000 bytes a second: under the floor", steady(1000), 30000},
+        {"1100 bytes a second: the deadline ends it", steady(1100), 120000},
+        {"fast, then nothing: 30 s after the last bytes", {{1000, 100000}}, 31000},
+        {"fast, then a trickle under the floor",
+         {{1000, 100000}, {10000, 100100}, {20000, 100200}, {40000, 100300}},
+         31000},
+        {"enough in every window, then nothing",
+         {{10000, 40000}, {35000, 80000}, {60000, 120000}},
+         90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FetchBounds bounds(real, 0);
+        size_t next = 0;
+        uint64_t past = 0;
+        for (uint64_t t = 0; t <= 200000; t += 100) {
+            while (next < c.arrivals.size() && c.arrivals[next].first <= t) {
+                bounds.Note(c.arrivals[next].first, c.arrivals[next].second);
+                ++next;
+            }
+            if (bounds.Past(t)) {
+                past = t;
+                EXPECT_EQ(bounds.WaitMs(t, 60000), 0);
+                break;
+            }
+            // A wait ends no later than the bounds would be past if nothing came.
+            const int wait = bounds.WaitMs(t, 600000);
+            EXPECT_GT(wait, 0);
+            const uint64_t nextArrival =
+                next < c.arrivals.size() ? c.arrivals[next].first : uint64_t(-1);
+            if (t + uint64_t(wait) < nextArrival) {
+                EXPECT_EQ(t + uint64_t(wait), c.past) << t;
+            }
+            EXPECT_EQ(bounds.WaitMs(t, 50), 50);
+        }
+        EXPECT_EQ(past, c.past);
     }
 }
