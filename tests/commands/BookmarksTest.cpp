@@ -9,23 +9,15 @@
 
 #include "controls/Bookmarks.h"
 #include "platform/Ini.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class BookmarkFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/tolmen-bookmarks-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        m_path = m_dir + "/TOLMEN.INI";
-    }
-    void TearDown() override {
-        unlink(m_path.c_str());
-        rmdir(m_dir.c_str());
-    }
     void Write(const std::string& text) { std::ofstream(m_path) << text; }
-    std::string m_dir, m_path;
+    const testsupport::TempDir m_dir{"tolmen-bookmarks"};
+    const std::string m_path = m_dir.Path("TOLMEN.INI");
 };
 
 }  // namespace

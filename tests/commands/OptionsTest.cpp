@@ -9,6 +9,7 @@
 
 #include "controls/OptionsFile.h"
 #include "platform/Ini.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -158,9 +159,8 @@ TEST(Options, WriteRulesAndRoundTrip) {
 }
 
 TEST(Options, NewFileIsPrivate) {
-    char dir[] = "/tmp/tolmen-options-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/TOLMEN.INI";
+    const testsupport::TempDir dir("tolmen-options");
+    const std::string path = dir.Path("TOLMEN.INI");
     platform::IniFile ini(path);
     ASSERT_TRUE(ini.Load());
     WriteOptions(ini, OptionValues{});
@@ -168,6 +168,4 @@ TEST(Options, NewFileIsPrivate) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    unlink(path.c_str());
-    rmdir(dir);
 }

@@ -113,7 +113,7 @@ public:
     void SetUp() override {
         wxtest::Environment::SetUp();
         if (!Started()) return;
-        m_dir = wxtest::UseTempWorkDir("tolmen-navcontrols");
+        wxtest::UseTempWorkDir("tolmen-navcontrols");
         platform::SetMessageSink([](const std::string& text, const std::string& caption, unsigned) {
             g_boxes.push_back(caption + ": " + text);
             return platform::IDOK;
@@ -134,11 +134,7 @@ public:
             if (top) top->Close(true);
         PumpFor(200);
         wxtest::Environment::TearDown();
-        wxtest::RemoveDir(m_dir);
     }
-
-private:
-    std::string m_dir;
 };
 
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -2,121 +2,35 @@
 // staged `tolmen --screenshot` on examples/textured.wrl from a file: URL and from the
 // test HTTP server, and on worlds whose textures and inlines are missing or damaged.
 // What the PNG shows is checked at the faces' pixels.
-#include "support/HostProcess.h"
-#include "support/HttpServer.h"
-#include "support/WxTestEnv.h"
+#include "support/HostTest.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <initializer_list>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using hosttest::Env;
-using hosttest::ReadAll;
-
-void WriteAll(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
+using namespace hosttest;
+using testsupport::WriteFile;
 
 std::string Examples() {
     return Env("TOLMEN_SOURCE_DIR") + "/examples";
 }
 
-struct RunResult {
-    int code = -1;
-    std::string err;
-    std::string png;
-};
-
-struct Rgb {
-    int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& o, const Rgb& c) {
-    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kMagenta{255, 0, 255},
-    kYellow{255, 255, 0}, kCyan{0, 255, 255}, kWhite{255, 255, 255}, kOrange{255, 128, 0},
-    kBlack{0, 0, 0};
-
-// The examples' camera: at z = 10 looking down -z, heightAngle 0.8.
-class Picture {
-public:
-    explicit Picture(const std::string& png) { ok = img.LoadFile(png, wxBITMAP_TYPE_PNG); }
-    // The colour where the world point (x, y, z) lands.
-    Rgb At(double x, double y, double z) const {
-        const double half = (10.0 - z) * std::tan(0.4);
-        const double aspect = static_cast<double>(img.GetWidth()) / img.GetHeight();
-        const int px = static_cast<int>((0.5 + x / (2 * half * aspect)) * img.GetWidth());
-        const int py = static_cast<int>((0.5 - y / (2 * half)) * img.GetHeight());
-        return {img.GetRed(px, py), img.GetGreen(px, py), img.GetBlue(px, py)};
-    }
-    // The two halves of the flat face centred at (x, y): upper and lower.
-    Rgb Upper(double x, double y) const { return At(x, y + 0.5, 0.05); }
-    Rgb Lower(double x, double y) const { return At(x, y - 0.5, 0.05); }
-    wxImage img;
-    bool ok = false;
-};
-
-class HostDownloads : public ::testing::Test {
+class HostDownloads : public hosttest::HostTest {
 protected:
-    static void SetUpTestSuite() {
-        wxSetAssertHandler(wxtest::AssertToFailure);
-        wxInitialize();
-        wxtest::AddPngHandler();
-    }
-    static void TearDownTestSuite() { wxUninitialize(); }
-
     void SetUp() override {
-        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        char t[] = "/tmp/downloads2-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        tmp = t;
-        mkdir((tmp + "/tmpdir").c_str(), 0700);
-        mkdir((tmp + "/site").c_str(), 0700);
-        ASSERT_TRUE(server.Start());
-    }
-    void TearDown() override {
-        // With TOLMEN_DOWNLOADS_SCREENSHOT_DIR set, the pictures are kept there.
-        if (const char* keep = std::getenv("TOLMEN_DOWNLOADS_SCREENSHOT_DIR"))
-            std::system(
-                ("cp '" + tmp + "'/*.png '" + std::string(keep) + "/' 2>/dev/null; true").c_str());
-        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
+        HostTest::SetUp();
+        home.MakeDir("site");
     }
 
-    // Runs the staged host with --trace and --screenshot tmp/<shot> on `target`.
+    // Runs the host with --trace and --screenshot home/<shot>.png on `target`.
     RunResult Host(const std::string& target, const std::string& shot) {
-        RunResult r;
-        r.png = tmp + "/" + shot;
-        const hosttest::HostExit x =
-            hosttest::RunHost(tmp, {"--trace", "--screenshot", r.png, target});
-        r.code = x.code;
-        r.err = x.err;
-        return r;
+        return Shoot({"--trace", target}, shot);
     }
 
     // examples/textured.wrl as it must look: each texture the right way up, the BMP face
@@ -148,9 +62,6 @@ protected:
         for (Rgb bg : {p.At(0, 0, 0), p.At(-4.5, 3.5, 0), p.At(1.5, -1.8, 0)})
             EXPECT_PRED3(Near, bg, kBlack, 8) << bg;
     }
-
-    std::string tmp;
-    testsupport::HttpServer server;
 };
 
 // The position of the first line of `trace` holding all of `parts`, npos when none.
@@ -171,7 +82,7 @@ size_t TraceLine(const std::string& trace, std::initializer_list<std::string> pa
 }  // namespace
 
 TEST_F(HostDownloads, TexturedWorldFromAFileUrl) {
-    const RunResult r = Host(Examples() + "/textured.wrl", "textured-file.png");
+    const RunResult r = Host(Examples() + "/textured.wrl", "textured-file");
     ExpectTexturedWorld(r);
 
     // Textures are asked for while the world is read (inside its StreamAsFile), the
@@ -202,7 +113,7 @@ TEST_F(HostDownloads, TexturedWorldFromAFileUrl) {
 
 TEST_F(HostDownloads, TexturedWorldOverHttp) {
     server.ServeDirectory(Examples());
-    const RunResult r = Host(server.Url("/textured.wrl"), "textured-http.png");
+    const RunResult r = Host(server.Url("/textured.wrl"), "textured-http");
     ExpectTexturedWorld(r);
     for (const char* path : {"/textured.wrl", "/textures/flag.gif", "/textures/stone.jpg",
                              "/textures/tiles.rgb", "/textured-inline.wrl"}) {
@@ -221,13 +132,13 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
     const std::string jpg = ReadAll(Examples() + "/textures/stone.jpg");
     const std::string rgb = ReadAll(Examples() + "/textures/tiles.rgb");
     ASSERT_GT(gif.size(), 40u);
-    WriteAll(site + "/textures/flag.gif", gif);
-    WriteAll(site + "/textures/cut.gif", gif.substr(0, gif.size() / 2));  // truncated LZW data
-    WriteAll(site + "/textures/noise.gif",
-             "GIF89a\xff\xff\xff\xff\xf7\x00\x00" + std::string(64, '\x5a'));
-    WriteAll(site + "/textures/cut.jpg", jpg.substr(0, jpg.size() / 2));  // ends inside the scan
-    WriteAll(site + "/textures/bad.rgb", "\x01\xda" + std::string(2, '\xff') + rgb.substr(4, 40));
-    WriteAll(site + "/broken.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 1 \n");
+    WriteFile(site + "/textures/flag.gif", gif);
+    WriteFile(site + "/textures/cut.gif", gif.substr(0, gif.size() / 2));  // truncated LZW data
+    WriteFile(site + "/textures/noise.gif",
+              "GIF89a\xff\xff\xff\xff\xf7\x00\x00" + std::string(64, '\x5a'));
+    WriteFile(site + "/textures/cut.jpg", jpg.substr(0, jpg.size() / 2));  // ends inside the scan
+    WriteFile(site + "/textures/bad.rgb", "\x01\xda" + std::string(2, '\xff') + rgb.substr(4, 40));
+    WriteFile(site + "/broken.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 1 \n");
     auto face = [](double x, double y, const std::string& texture) {
         return "Separator { Translation { translation " + std::to_string(x) + " " +
                std::to_string(y) + " 0 } Texture2 { filename \"" + texture +
@@ -246,13 +157,12 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
         face(3, -1.8, "textures/flag.gif") +
         "WWWInline { name \"broken.wrl\" } WWWInline { name \"gone.wrl\" }\n" +
         face(0, -1.8, "textures/bad.rgb") + "}\n";
-    WriteAll(site + "/damaged.wrl", world);
+    WriteFile(site + "/damaged.wrl", world);
 
     server.ServeDirectory(site);
     for (const std::string& target : {server.Url("/damaged.wrl"), site + "/damaged.wrl"}) {
         SCOPED_TRACE(target);
-        const RunResult r =
-            Host(target, target[0] == '/' ? "damaged-file.png" : "damaged-http.png");
+        const RunResult r = Host(target, target[0] == '/' ? "damaged-file" : "damaged-http");
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err.find("Vrml"), std::string::npos) << "a delivery was opened as a world:\n"
                                                          << r.err;

@@ -83,7 +83,6 @@ public:
         delete g_doc;
         world::SetRequestGetUrlFunction(nullptr);
         wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
     }
 };
 

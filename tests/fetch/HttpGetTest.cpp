@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "support/HttpServer.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 #include <arpa/inet.h>
@@ -70,17 +71,12 @@ class FetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start());
-        char tmpl[] = "/tmp/tolmen-fetch-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        cacheDir = tmpl;
         settings.cacheDir = cacheDir;
         platform::SetBeepSink([this](unsigned) { ++beeps; });
     }
     void TearDown() override {
         server.Stop();
         platform::SetBeepSink(nullptr);
-        for (const std::string& n : ListDir(cacheDir)) unlink((cacheDir + "/" + n).c_str());
-        rmdir(cacheDir.c_str());
     }
     // Fetches url to its end on the frame's threads.
     void Fetch(const std::string& url) {
@@ -94,7 +90,8 @@ protected:
     ScriptedHttpServer server;
     RecordingOwner owner;
     controls::FetchSettings settings;
-    std::string cacheDir;
+    const testsupport::TempDir cache{"tolmen-fetch"};
+    const std::string cacheDir = cache.Path();
     std::atomic<int> beeps{0};
 };
 

@@ -2,6 +2,7 @@
 // real clicks and key presses (XTest) into the bar and the Location menu, the worlds
 // read back from the screen. With TOLMEN_SHOTS set, screenshots go there.
 #include "support/HostProcess.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestFiles.h"
 
@@ -141,12 +142,9 @@ public:
         Key(KeySym(item));
     }
     void Shot(const std::string& name) {
-        const char* dir = std::getenv("TOLMEN_SHOTS");
-        if (!dir || !*dir) return;
+        if (testsupport::ShotsDir().empty()) return;
         Sleep(300);
-        const std::string cmd =
-            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "screenshot failed: " << cmd;
+        testsupport::SaveScreen(name);
     }
     void CloseWindow() {
         XEvent e{};
@@ -205,10 +203,8 @@ int Count(const ScriptedHttpServer& s, const std::string& target) {
 
 TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
     if (hosttest::Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display";
-    char t[] = "/tmp/urlbar-host-XXXXXX";
-    ASSERT_TRUE(mkdtemp(t));
-    const std::string tmp = t;
-    mkdir((tmp + "/tmpdir").c_str(), 0700);
+    const hosttest::HostHome home("urlbar-host");
+    const std::string& tmp = home.Path();
     const std::string start = tmp + "/white.wrl";
     WriteFile(start, ColourWorld("1 1 1"));
 
@@ -227,12 +223,12 @@ TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
         ASSERT_NE(user.d, nullptr);
         ASSERT_TRUE(user.FindHost("Tolmen - " + start)) << "no host window";
         ASSERT_TRUE(user.WaitCentre(White)) << "the start world";
-        user.Shot("urlbar-start.png");
+        user.Shot("urlbar-start");
 
         // A typed URL, Enter: the world loads.
         user.Enter("http://" + host + "/red.wrl");
         EXPECT_TRUE(user.WaitCentre(Red)) << "typed http URL";
-        user.Shot("urlbar-typed.png");
+        user.Shot("urlbar-typed");
         // Gzipped, and typed without its scheme.
         user.Enter(host + "/green.wrl.gz");
         EXPECT_TRUE(user.WaitCentre(Green)) << "gzipped world";
@@ -244,7 +240,7 @@ TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
         EXPECT_TRUE(WaitFor([&] { return Count(server, "/missing.wrl") == 1; }));
         Sleep(500);
         EXPECT_TRUE(Blue(user.Centre())) << "the world after a 404";
-        user.Shot("urlbar-404.png");
+        user.Shot("urlbar-404");
 
         // Back and Forward walk the history.
         user.Location('b');
@@ -264,21 +260,20 @@ TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
         // Stop cancels a slow fetch at once: the client hangs up, nothing loads.
         user.Enter("http://" + host + "/slow.wrl");
         ASSERT_TRUE(server.WaitHolding(1, 20000));
-        user.Shot("urlbar-fetching.png");
+        user.Shot("urlbar-fetching");
         user.Location('s');
         EXPECT_TRUE(WaitFor([&] { return server.PeerClosed() == 1; }, 5000)) << "Stop";
         EXPECT_TRUE(Blue(user.Centre()));
-        user.Shot("urlbar-stopped.png");
+        user.Shot("urlbar-stopped");
 
         // The Open URL Location dialog.
         user.Location('o');
         Sleep(500);
-        user.Shot("urlbar-open-location.png");
+        user.Shot("urlbar-open-location");
         user.Key(XK_Escape);
         Sleep(300);
         user.CloseWindow();
     });
     server.Release();
     EXPECT_EQ(x.code, 0) << x.err;
-    std::system(("rm -rf '" + tmp + "'").c_str());
 }

@@ -3,14 +3,17 @@
 #include "host/Fetch.h"
 #include "host/Url.h"
 #include "support/HttpServer.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 #include <thread>
 
 using namespace host;
@@ -19,12 +22,7 @@ using testsupport::HttpServer;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 class HostFetch : public ::testing::Test {
 protected:
@@ -35,15 +33,14 @@ protected:
         ASSERT_TRUE(server.Start());
     }
     void TearDown() override { RemoveTree(dir); }
-    int FilesIn(const std::string& d) {
-        std::string cmd = "find '" + d + "' -type f | wc -l";
-        FILE* p = popen(cmd.c_str(), "r");
-        int n = -1;
-        if (p) {
-            if (fscanf(p, "%d", &n) != 1) n = -1;
-            pclose(p);
-        }
-        return n;
+    // The files below d, in any folder.
+    static int FilesIn(const std::string& d) {
+        int n = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(d, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            n += it->is_regular_file(ec);
+        return ec ? -1 : n;
     }
     std::string dir;
     HttpServer server;
@@ -63,7 +60,7 @@ TEST_F(HostFetch, HttpBodyArrivesWholeUnderItsOwnName) {
     EXPECT_EQ(f.path, dir + "/world.wrl.gz");
     EXPECT_EQ(f.mimeType, "x-world/x-vrml");
     EXPECT_EQ(f.size, body.size());
-    EXPECT_EQ(ReadAll(f.path), body);
+    EXPECT_EQ(ReadFile(f.path), body);
     struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -114,7 +111,7 @@ TEST_F(HostFetch, RedirectsAreFollowedOverHttp) {
     FetchResult f = FetchUrl(server.Url("/old.wrl"), dir);
     ASSERT_TRUE(f.ok) << f.error;
     EXPECT_EQ(f.finalUrl, server.Url("/real/world.wrl"));
-    EXPECT_EQ(ReadAll(f.path), "#VRML V1.0 ascii\n");
+    EXPECT_EQ(ReadFile(f.path), "#VRML V1.0 ascii\n");
 }
 
 TEST_F(HostFetch, CancelEndsASlowTransferSoon) {
@@ -140,8 +137,8 @@ TEST_F(HostFetch, CancelEndsASlowTransferSoon) {
 // A local world is copied, never handed over in place: the plug-in unpacks ".gz" files
 // where they lie, and that must not touch the user's own file.
 TEST_F(HostFetch, LocalFilesAreCopied) {
-    std::string src = MakePrivateDir("host-fetch-src");
-    std::string name = src + "/my world.wrl.gz";
+    const testsupport::TempDir src("host-fetch-src");
+    const std::string name = src.Path("my world.wrl.gz");
     {
         std::ofstream o(name, std::ios::binary);
         o << std::string("\x1f\x8b\x08\0rest", 8);
@@ -150,28 +147,23 @@ TEST_F(HostFetch, LocalFilesAreCopied) {
     ASSERT_TRUE(f.ok) << f.error;
     EXPECT_EQ(f.path, dir + "/my_world.wrl.gz");
     EXPECT_EQ(f.mimeType, "x-world/x-vrml");
-    EXPECT_EQ(ReadAll(f.path), ReadAll(name));
+    EXPECT_EQ(ReadFile(f.path), ReadFile(name));
     unlink(f.path.c_str());
-    EXPECT_EQ(ReadAll(name).size(), 8u);
+    EXPECT_EQ(ReadFile(name).size(), 8u);
 
     // A second fetch of the same name into the same folder does not overwrite.
     FetchResult again = FetchUrl(PathToFileUrl(name), dir);
     ASSERT_TRUE(again.ok);
     EXPECT_FALSE(FetchUrl(PathToFileUrl(name), dir).ok);
-    RemoveTree(src);
 }
 
 TEST_F(HostFetch, ServerServesAFolderButNothingOutsideIt) {
-    std::string root = MakePrivateDir("host-fetch-root");
-    {
-        std::ofstream o(root + "/a.wrl");
-        o << "inside";
-    }
-    server.ServeDirectory(root);
+    const testsupport::TempDir root("host-fetch-root");
+    testsupport::WriteFile(root.Path("a.wrl"), "inside");
+    server.ServeDirectory(root.Path());
     FetchResult in = FetchUrl(server.Url("/a.wrl"), dir);
     ASSERT_TRUE(in.ok) << in.error;
-    EXPECT_EQ(ReadAll(in.path), "inside");
+    EXPECT_EQ(ReadFile(in.path), "inside");
     EXPECT_FALSE(FetchUrl(server.Url("/../../etc/passwd"), dir).ok);
     EXPECT_FALSE(FetchUrl(server.Url("/%2e%2e/%2e%2e/etc/passwd"), dir).ok);
-    RemoveTree(root);
 }

@@ -23,18 +23,12 @@ class HostHelp : public ::testing::Test {
 protected:
     void SetUp() override {
         if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        char t[] = "/tmp/host-help-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        tmp = t;
-        mkdir((tmp + "/tmpdir").c_str(), 0700);
         // The world's path names this test's window among any others on the display.
-        world = tmp + "/room.wrl";
         std::ofstream(world) << hosttest::ReadAll(Env("TOLMEN_SOURCE_DIR") + "/examples/room.wrl");
     }
-    void TearDown() override {
-        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
-    }
-    std::string tmp, world;
+    const hosttest::HostHome home{"host-help"};
+    const std::string tmp = home.Path();
+    const std::string world = home.Path("room.wrl");
 };
 
 TEST_F(HostHelp, HelpOpensInEveryKindOfFrame) {

@@ -3,13 +3,10 @@
 // by the test HTTP server and on local worlds, under Xvfb. A local file's content must
 // appear in no request the server saw, in nothing the host wrote and in no picture;
 // FIFOs, cycles of inlines and dripping servers must end the run within its bounds.
-#include "support/HostProcess.h"
-#include "support/HttpServer.h"
-#include "support/WxTestEnv.h"
+#include "support/HostTest.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,59 +15,22 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using hosttest::Env;
-using hosttest::ReadAll;
+using namespace hosttest;
 using testsupport::HttpRequest;
 using testsupport::HttpResponse;
-
-void WriteAll(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
+using testsupport::WriteFile;
 
 std::string Example(const std::string& rel) {
     return Env("TOLMEN_SOURCE_DIR") + "/examples/" + rel;
 }
-
-struct Rgb {
-    int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& o, const Rgb& c) {
-    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kGreen{0, 255, 0}, kOrange{255, 128, 0};
-
-// The worlds' camera: at z = 10 looking down -z, heightAngle 0.8.
-struct Picture {
-    explicit Picture(const std::string& png) { ok = img.LoadFile(png, wxBITMAP_TYPE_PNG); }
-    Rgb At(double x, double y) const {
-        const double half = 10.0 * std::tan(0.4);
-        const double aspect = static_cast<double>(img.GetWidth()) / img.GetHeight();
-        const int px = static_cast<int>((0.5 + x / (2 * half * aspect)) * img.GetWidth());
-        const int py = static_cast<int>((0.5 - y / (2 * half)) * img.GetHeight());
-        return {img.GetRed(px, py), img.GetGreen(px, py), img.GetBlue(px, py)};
-    }
-    wxImage img;
-    bool ok = false;
-};
 
 // A self-lit world on black: a white marker at x = -3 (the world was drawn) and `middle`.
 std::string World(const std::string& middle) {
@@ -99,57 +59,27 @@ std::string Face(const std::string& name) {
     return "Texture2 { filename \"" + name + "\" } Cube { width 2 height 2 depth 0.1 }";
 }
 
-struct RunResult {
-    int code = -1;
-    std::string err;
-    std::string png;
-};
-
-class LocalFiles : public ::testing::Test {
+class LocalFiles : public hosttest::HostTest {
 protected:
-    static void SetUpTestSuite() {
-        wxSetAssertHandler(wxtest::AssertToFailure);
-        wxInitialize();
-        wxtest::AddPngHandler();
-    }
-    static void TearDownTestSuite() { wxUninitialize(); }
-
     void SetUp() override {
-        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        char t[] = "/tmp/localfiles-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        tmp = t;
-        for (const char* d : {"/tmpdir", "/site", "/site/sub", "/secret", "/local"})
-            mkdir((tmp + d).c_str(), 0700);
-        secret = tmp + "/secret";
+        for (const char* d : {"site/sub", "secret", "local"}) home.MakeDir(d);
         // The local files a world from the network goes for: a world holding a token and a
         // green block where the world's middle is, and two pictures.
         token = "SECRET-" + std::to_string(getpid()) + "-e5b2c";
-        WriteAll(secret + "/secret.wrl", "#VRML V1.0 ascii\n# " + token + "\n" + "DEF " +
-                                             token.substr(0, 6) + " Info { string \"" + token +
-                                             "\" }\n" + Block(0, 0, "0 1 0"));
-        WriteAll(secret + "/secret.gif", ReadAll(Example("textures/flag.gif")));
-        WriteAll(secret + "/secret.bmp", ReadAll(Example("textures/wood.bmp")));
-        server.ServeDirectory(tmp + "/site");
-        ASSERT_TRUE(server.Start());
-    }
-    void TearDown() override {
-        if (const char* keep = std::getenv("TOLMEN_LOCALFILES_SCREENSHOT_DIR"))
-            std::system(
-                ("cp '" + tmp + "'/*.png '" + std::string(keep) + "/' 2>/dev/null; true").c_str());
-        server.Stop();
-        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
+        WriteFile(secret + "/secret.wrl", "#VRML V1.0 ascii\n# " + token + "\n" + "DEF " +
+                                              token.substr(0, 6) + " Info { string \"" + token +
+                                              "\" }\n" + Block(0, 0, "0 1 0"));
+        WriteFile(secret + "/secret.gif", ReadAll(Example("textures/flag.gif")));
+        WriteFile(secret + "/secret.bmp", ReadAll(Example("textures/wood.bmp")));
+        server.ServeDirectory(home.Path("site"));
+        HostTest::SetUp();
     }
 
+    // Runs the host with --trace and --screenshot home/<shot>.png before args.
     RunResult Host(std::vector<std::string> args, const std::string& shot,
-                   hosttest::HostRunSetup setup = {}) {
-        RunResult r;
-        r.png = tmp + "/" + shot + ".png";
-        args.insert(args.begin(), {"--trace", "--screenshot", r.png});
-        const hosttest::HostExit x = hosttest::RunHostWith(tmp, args, setup);
-        r.code = x.code;
-        r.err = x.err;
-        return r;
+                   const hosttest::HostRunSetup& setup = {}) {
+        args.insert(args.begin(), "--trace");
+        return Shoot(args, shot, setup);
     }
 
     // Everything the server was sent, lines and bodies.
@@ -176,8 +106,8 @@ protected:
         }
     }
 
-    std::string tmp, secret, token;
-    testsupport::HttpServer server;
+    const std::string secret = home.Path("secret");
+    std::string token;
 };
 
 }  // namespace
@@ -186,9 +116,9 @@ protected:
 // asked or opened, with one line on stderr; the world itself still draws.
 TEST_F(LocalFiles, ANetworkWorldNamesNoLocalFile) {
     const std::string wrl = secret + "/secret.wrl", gif = secret + "/secret.gif";
-    WriteAll(tmp + "/site/ahttp.wrl", "#VRML V1.0 ascii\n" + Inline("file://" + wrl) + "\n");
-    WriteAll(tmp + "/site/sub/face.wrl",
-             "#VRML V1.0 ascii\nSeparator { " + Face("file://" + gif) + " }\n");
+    WriteFile(tmp + "/site/ahttp.wrl", "#VRML V1.0 ascii\n" + Inline("file://" + wrl) + "\n");
+    WriteFile(tmp + "/site/sub/face.wrl",
+              "#VRML V1.0 ascii\nSeparator { " + Face("file://" + gif) + " }\n");
     struct {
         const char* what;
         std::string middle;
@@ -222,7 +152,7 @@ TEST_F(LocalFiles, ANetworkWorldNamesNoLocalFile) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(tmp + "/site/w.wrl", World(c.middle));
+        WriteFile(tmp + "/site/w.wrl", World(c.middle));
         const RunResult r = Host({server.Url("/w.wrl")}, "network-" + std::to_string(++n));
         ASSERT_EQ(r.code, 0) << r.err;
         ExpectNothingLeaked(r);
@@ -236,7 +166,7 @@ TEST_F(LocalFiles, ANetworkWorldNamesNoLocalFile) {
             EXPECT_PRED3(Near, p.At(0, y), c.face ? kWhite : kBlack, 8) << p.At(0, y);
     }
     // The same names from a local world are the user's own: read and drawn.
-    WriteAll(tmp + "/local/w.wrl", World(Inline("file://" + wrl)));
+    WriteFile(tmp + "/local/w.wrl", World(Inline("file://" + wrl)));
     const RunResult local = Host({tmp + "/local/w.wrl"}, "local-inline");
     ASSERT_EQ(local.code, 0) << local.err;
     EXPECT_PRED3(Near, Picture(local.png).At(0, 0), kGreen, 8) << Picture(local.png).At(0, 0);
@@ -246,9 +176,9 @@ TEST_F(LocalFiles, ANetworkWorldNamesNoLocalFile) {
 // view embedded in a page, and a network inline inside a local world in a start frame.
 TEST_F(LocalFiles, EmbeddedViewsAndStartFramesRefuseToo) {
     const std::string wrl = secret + "/secret.wrl", gif = secret + "/secret.gif";
-    WriteAll(tmp + "/site/inline.wrl", "#VRML V1.0 ascii\n" + Inline("file://" + wrl) + "\n");
-    WriteAll(tmp + "/site/face.wrl",
-             "#VRML V1.0 ascii\nSeparator { " + Face("file://" + gif) + " }\n");
+    WriteFile(tmp + "/site/inline.wrl", "#VRML V1.0 ascii\n" + Inline("file://" + wrl) + "\n");
+    WriteFile(tmp + "/site/face.wrl",
+              "#VRML V1.0 ascii\nSeparator { " + Face("file://" + gif) + " }\n");
     struct {
         const char* what;
         const char* mode;
@@ -267,7 +197,7 @@ TEST_F(LocalFiles, EmbeddedViewsAndStartFramesRefuseToo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string world = tmp + (c.local ? "/local" : "/site") + "/w.wrl";
-        WriteAll(world, World(c.middle));
+        WriteFile(world, World(c.middle));
         const RunResult r =
             Host({c.mode, c.local ? world : server.Url("/w.wrl")}, "mode-" + std::to_string(++n));
         ASSERT_EQ(r.code, 0) << r.err;
@@ -296,7 +226,7 @@ TEST_F(LocalFiles, NodesThatReadFilesThemselvesAreRefused) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(tmp + "/site/w.wrl", World(c.middle));
+        WriteFile(tmp + "/site/w.wrl", World(c.middle));
         const RunResult r = Host({server.Url("/w.wrl")}, "reader-" + std::to_string(++n));
         EXPECT_EQ(r.code, 5) << r.err;
         EXPECT_NE(r.err.find("did not load"), std::string::npos) << r.err;
@@ -311,7 +241,7 @@ TEST_F(LocalFiles, FifosNeverBlock) {
     const std::string fifo = secret + "/fifo.wrl", fifoGif = secret + "/fifo.gif";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(fifoGif.c_str(), 0600), 0);
-    WriteAll(tmp + "/site/w.wrl", World(Inline("file://" + fifo)));
+    WriteFile(tmp + "/site/w.wrl", World(Inline("file://" + fifo)));
     struct {
         const char* what;
         std::string world;  // written to secret/w.wrl unless empty
@@ -351,7 +281,7 @@ TEST_F(LocalFiles, FifosNeverBlock) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.world.empty()) WriteAll(secret + "/w.wrl", c.world);
+        if (!c.world.empty()) WriteFile(secret + "/w.wrl", c.world);
         const RunResult r = Host(c.args, "fifo-" + std::to_string(++n));
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
@@ -365,11 +295,11 @@ TEST_F(LocalFiles, FifosNeverBlock) {
 // ends stops at 32 levels. A name inside an inline resolves against that inline's URL.
 TEST_F(LocalFiles, InlineCyclesEndAndNestedNamesResolveAgainstTheirInline) {
     const std::string site = tmp + "/site";
-    WriteAll(site + "/self.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("self.wrl") + " }\n");
-    WriteAll(site + "/a.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("b.wrl") + " }\n");
-    WriteAll(site + "/b.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("a.wrl") + " }\n");
-    WriteAll(site + "/sub/a.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("b.wrl") + " }\n");
-    WriteAll(site + "/sub/b.wrl", Block(0, 0, "1 0.5 0"));
+    WriteFile(site + "/self.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("self.wrl") + " }\n");
+    WriteFile(site + "/a.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("b.wrl") + " }\n");
+    WriteFile(site + "/b.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("a.wrl") + " }\n");
+    WriteFile(site + "/sub/a.wrl", "#VRML V1.0 ascii\nSeparator { " + Inline("b.wrl") + " }\n");
+    WriteFile(site + "/sub/b.wrl", Block(0, 0, "1 0.5 0"));
     // /deep/N.wrl includes /deep/N+1.wrl, for ever.
     server.SetFallback([](const HttpRequest& q) {
         HttpResponse r;
@@ -406,7 +336,7 @@ TEST_F(LocalFiles, InlineCyclesEndAndNestedNamesResolveAgainstTheirInline) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(site + "/w.wrl", World(c.middle));
+        WriteFile(site + "/w.wrl", World(c.middle));
         const size_t before = server.Requests().size();
         const RunResult r = Host({server.Url("/w.wrl")}, "cycle-" + std::to_string(++n));
         ASSERT_EQ(r.code, 0) << r.err;
@@ -461,7 +391,7 @@ TEST_F(LocalFiles, SlowServersAreCutOff) {
         {"a world without end", server.Url("/steady.wrl"), 1, "timed out"},
         {"a dripping inline", server.Url("/w.wrl"), 0, "too slow"},
     };
-    WriteAll(tmp + "/site/w.wrl", World(Inline("drip.wrl")));
+    WriteFile(tmp + "/site/w.wrl", World(Inline("drip.wrl")));
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,17 +411,15 @@ TEST_F(LocalFiles, SlowServersAreCutOff) {
 // hosts still running, and folders that are not a host's, stay.
 TEST_F(LocalFiles, DeadHostsTemporaryFoldersGo) {
     const std::string tmpdir = tmp + "/tmpdir";
-    WriteAll(tmp + "/site/w.wrl", World(""));
+    WriteFile(tmp + "/site/w.wrl", World(""));
     // A host killed while it runs: its folder is left behind.
     hosttest::HostRunSetup killed;
     std::string left;
     killed.whileRunning = [&](pid_t pid) {
         for (int i = 0; i < 500 && left.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            FILE* p = popen(("ls -d '" + tmpdir + "'/tolmen-host-* 2>/dev/null").c_str(), "r");
-            char buf[512] = {0};
-            if (p && fgets(buf, sizeof buf, p)) left = std::string(buf, strcspn(buf, "\n"));
-            if (p) pclose(p);
+            for (const std::string& name : testsupport::Listing(tmpdir))
+                if (name.rfind("tolmen-host-", 0) == 0) left = tmpdir + "/" + name;
         }
         kill(pid, SIGKILL);
     };

@@ -1,114 +1,61 @@
 // Whole runs of the staged host on real worlds, through the real libtolmen.so, in a
 // real window under Xvfb: `tolmen --screenshot` from a file, over http, embedded and
 // through TolmenStart, and what the PNG shows.
-#include "support/HostProcess.h"
-#include "support/HttpServer.h"
+#include "support/HostTest.h"
+#include "support/TestFiles.h"
 #include "support/WallWalk.h"
-#include "support/WxTestEnv.h"
 #include "support/XDisplay.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
-using hosttest::Env;
-using hosttest::ReadAll;
+using namespace hosttest;
 
 std::string Fixture(const std::string& name) {
     return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name;
 }
 
-struct RunResult {
-    int code = -1;
-    std::string err;
-    std::string png;
-};
-
-struct Rgb {
-    int r, g, b;
-};
-
-class HostRun : public ::testing::Test {
+class HostRun : public hosttest::HostTest {
 protected:
-    static void SetUpTestSuite() {
-        wxSetAssertHandler(wxtest::AssertToFailure);
-        wxInitialize();
-        wxtest::AddPngHandler();
-    }
-    static void TearDownTestSuite() { wxUninitialize(); }
-
-    void SetUp() override {
-        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        char t[] = "/tmp/host-run-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        tmp = t;
-        mkdir((tmp + "/tmpdir").c_str(), 0700);
-        ASSERT_TRUE(server.Start());
-    }
-    void TearDown() override {
-        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
-    }
-
-    // Runs the host with `args` (the screenshot goes to tmp/out.png) and waits for it.
-    // `whileRunning` (if any) is called once the process has started.
-    RunResult Host(std::vector<std::string> args, bool shot = true,
+    // Runs the host with `args` (with shot, the screenshot goes to home/out.png) and waits
+    // for it. `whileRunning` (if any) is called once the process has started.
+    RunResult Host(const std::vector<std::string>& args, bool shot = true,
                    std::function<void()> whileRunning = {}) {
-        RunResult r;
-        r.png = tmp + "/out.png";
-        unlink(r.png.c_str());
-        if (shot) args.insert(args.begin(), {"--screenshot", r.png});
-        const hosttest::HostExit x = hosttest::RunHost(tmp, args, whileRunning);
-        r.code = x.code;
-        r.err = x.err;
-        return r;
+        const HostRunSetup setup = whileRunning ? WhileRunning(whileRunning) : HostRunSetup{};
+        return shot ? Shoot(args, "out", setup) : Run(args, setup);
     }
 
     std::string GzipOf(const std::string& src) {
-        std::string out = tmp + "/world.wrl.gz";
-        std::string data = ReadAll(src);
-        gzFile g = gzopen(out.c_str(), "wb");
-        gzwrite(g, data.data(), static_cast<unsigned>(data.size()));
-        gzclose(g);
+        const std::string out = home.Path("world.wrl.gz");
+        testsupport::WriteFile(out, testsupport::Gzip(ReadAll(src)));
         return out;
-    }
-
-    static Rgb At(const wxImage& img, double fx, double fy) {
-        int x = static_cast<int>(fx * img.GetWidth()), y = static_cast<int>(fy * img.GetHeight());
-        return {img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)};
     }
 
     // The fixture's three cubes where the camera puts them, on black.
     void ExpectCubes(const RunResult& r, int width) {
         ASSERT_EQ(r.code, 0) << r.err;
-        wxImage img;
-        ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG)) << r.err;
-        EXPECT_EQ(img.GetWidth(), width);
-        double aspect = static_cast<double>(img.GetHeight()) / img.GetWidth();
+        const Picture p(r.png);
+        ASSERT_TRUE(p.ok) << r.err;
+        EXPECT_EQ(p.img.GetWidth(), width);
+        double aspect = static_cast<double>(p.img.GetHeight()) / p.img.GetWidth();
         // x = ±3 at distance 10 with a 0.8 rad field: 3 / (10 tan 0.4) of the half-height.
         double side = 0.5 * 3.0 / (10 * std::tan(0.4)) * aspect;
-        Rgb mid = At(img, 0.5, 0.5), left = At(img, 0.5 - side, 0.5),
-            right = At(img, 0.5 + side, 0.5), corner = At(img, 0.03, 0.05), top = At(img, 0.5, 0.1);
+        Rgb mid = p.AtFraction(0.5, 0.5), left = p.AtFraction(0.5 - side, 0.5),
+            right = p.AtFraction(0.5 + side, 0.5), corner = p.AtFraction(0.03, 0.05),
+            top = p.AtFraction(0.5, 0.1);
         EXPECT_GT(mid.r, 200);
         EXPECT_LT(mid.g + mid.b, 60);
         EXPECT_GT(left.g, 200);
@@ -118,50 +65,18 @@ protected:
         for (Rgb bg : {corner, top})
             EXPECT_LT(bg.r + bg.g + bg.b, 40) << bg.r << " " << bg.g << " " << bg.b;
     }
-
-    std::string tmp;
-    testsupport::HttpServer server;
 };
 
-// Finds a top-level window whose title starts with `prefix` (the host's frame).
-Window FindWindow(Display* d, Window w, const std::string& prefix) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        bool match = std::string(name).rfind(prefix, 0) == 0;
-        XFree(name);
-        if (match) return w;
-    }
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, kids[i], prefix);
-    if (kids) XFree(kids);
-    return found;
-}
-
-// Does what a window manager does when the user clicks the close button.
+// Does what a window manager does when the user clicks the close button of the window
+// titled titlePrefix..., once the world has had time to arrive (the options are read once
+// the view exists).
 void CloseLikeTheUser(const std::string& titlePrefix) {
-    Display* d = XOpenDisplay(nullptr);
+    xtest::Display d;
     ASSERT_TRUE(d);
-    Window w = 0;
-    for (int i = 0; i < 500 && !w; ++i) {
-        w = FindWindow(d, DefaultRootWindow(d), titlePrefix);
-        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const Window w = d.WaitForWindow(titlePrefix, 10000);
     ASSERT_NE(w, 0u) << "no window titled " << titlePrefix;
-    // Give the world time to arrive (the options are read once the view exists).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-    XCloseDisplay(d);
+    xtest::Display::Pause(1500);
+    d.Close(w);
 }
 
 }  // namespace
@@ -188,9 +103,9 @@ TEST_F(HostRun, ExampleWorlds) {
           std::vector<std::string>{"--embed", server.Url("/world.wrl.gz")}}) {
         RunResult r = Host(args);
         ASSERT_EQ(r.code, 0) << r.err;
-        wxImage img;
-        ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG));
-        Rgb corner = At(img, 0.02, 0.02), mid = At(img, 0.55, 0.6);
+        const Picture p(r.png);
+        ASSERT_TRUE(p.ok);
+        Rgb corner = p.AtFraction(0.02, 0.02), mid = p.AtFraction(0.55, 0.6);
         EXPECT_NEAR(corner.r, 217, 6);  // "0.85 0.75 0.6"
         EXPECT_NEAR(corner.g, 191, 6);
         EXPECT_NEAR(corner.b, 153, 6);
@@ -204,9 +119,9 @@ TEST_F(HostRun, ExampleWorlds) {
 TEST_F(HostRun, StartFrameDrawsTheFile) {
     RunResult r = Host({"--start", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
-    wxImage img;
-    ASSERT_TRUE(img.LoadFile(r.png, wxBITMAP_TYPE_PNG));
-    Rgb mid = At(img, 0.5, 0.5);
+    const Picture p(r.png);
+    ASSERT_TRUE(p.ok);
+    Rgb mid = p.AtFraction(0.5, 0.5);
     EXPECT_GT(mid.r, 200);
     EXPECT_LT(mid.g + mid.b, 60);
 }
@@ -218,11 +133,8 @@ TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
     std::string before = ReadAll(gz);
     ExpectCubes(Host({gz}), 800);
     EXPECT_EQ(ReadAll(gz), before);
-    FILE* p = popen(("ls -A '" + tmp + "/tmpdir'").c_str(), "r");
-    char buf[256] = {0};
-    size_t n = p ? fread(buf, 1, sizeof buf - 1, p) : 0;
-    if (p) pclose(p);
-    EXPECT_EQ(n, 0u) << buf;
+    const std::set<std::string> left = testsupport::Listing(home.Path("tmpdir"));
+    EXPECT_TRUE(left.empty()) << *left.begin();
 }
 
 TEST_F(HostRun, TraceShowsTheBrowserSequence) {
@@ -325,16 +237,13 @@ TEST_F(HostRun, ClosingTheWindowSavesTheOptions) {
 // keyboard, then a drag forward into a wall, pressed for real (XTest), and the bump
 // sound's own samples reach the wave device.
 TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
-    const std::string world = tmp + "/wall.wrl";
-    std::ofstream(world) << hosttest::WallWorld();
+    const std::string world = home.Path("wall.wrl");
+    testsupport::WriteFile(world, hosttest::WallWorld());
     // The output volume the options give: 40 of 100, the word 40 × 655 on each channel.
-    mkdir((tmp + "/config").c_str(), 0700);
-    {
-        std::ofstream o(tmp + "/config/TOLMEN.INI");
-        o << "[Multiuser Options]\nAudio Volume=40\n";
-    }
+    home.MakeDir("config");
+    testsupport::WriteFile(home.Path("config/TOLMEN.INI"), "[Multiuser Options]\nAudio Volume=40\n");
     const int32_t volume = 40 * 655;
-    const std::string capture = tmp + "/played.pcm";
+    const std::string capture = home.Path("played.pcm");
     const std::string bump = hosttest::WavData(ReadAll(Env("TOLMEN_HOME") + "/boinklo.wav"));
     ASSERT_GT(bump.size(), 4000u);
     bool heard = false;
@@ -345,11 +254,7 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
             ASSERT_TRUE(d);
             Window w = 0;
             ASSERT_TRUE(xtest::Display::WaitFor(
-                [&] {
-                    XWindowAttributes a{};
-                    w = d.WaitForWindow("Tolmen - " + world, 0);
-                    return w && XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable;
-                },
+                [&] { return (w = d.WaitForWindow("Tolmen - " + world, 0)) && d.Viewable(w); },
                 30000));
             // The world and the options are in once the frame has drawn.
             xtest::Display::Pause(1500);

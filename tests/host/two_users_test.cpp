@@ -11,7 +11,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,23 +31,21 @@
 
 #include "media_relay.h"
 #include "support/HostProcess.h"
+#include "support/Movie.h"
+#include "support/Screenshot.h"
 #include "support/TestFiles.h"
 #include "support/Wav.h"
-#include "support/WxTestEnv.h"
+#include "support/XDisplay.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::Listing;
 
 bool WaitFor(const std::function<bool()>& pred, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return xtest::Display::WaitFor(pred, ms);
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -84,6 +81,7 @@ void Stop(pid_t& pid) {
 struct XServer {
     pid_t pid = -1;
     std::string name;
+    std::unique_ptr<xtest::Display> screen;
     Display* display = nullptr;
 
     bool Start(const std::string& tmp) {
@@ -115,30 +113,15 @@ struct XServer {
         close(fds[0]);
         if (number.empty()) return false;
         name = ":" + number;
-        display = XOpenDisplay(name.c_str());
+        screen = std::make_unique<xtest::Display>(name);
+        display = screen->get();
         return display != nullptr;
     }
     ~XServer() {
-        if (display) XCloseDisplay(display);
+        screen.reset();
         Stop(pid);
     }
 };
-
-Window FindWindow(Display* d, Window w, const std::string& prefix) {
-    char* title = nullptr;
-    if (XFetchName(d, w, &title) && title) {
-        const bool match = std::string(title).rfind(prefix, 0) == 0;
-        XFree(title);
-        if (match) return w;
-    }
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, kids[i], prefix);
-    if (kids) XFree(kids);
-    return found;
-}
 
 // What a user does on one X server.
 struct Hand {
@@ -221,15 +204,6 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
     return n;
 }
 
-// For looking at: TOLMEN_SHOTS names a folder.
-void Shot(const XServer& x, const std::string& name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir || !*dir) return;
-    const std::string cmd = "/usr/bin/import -display " + x.name + " -window root '" +
-                            std::string(dir) + "/" + name + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-}
-
 uint16_t IdOf(const mu_test::MediaRelay& relay, const std::string& handle) {
     for (const auto& c : relay.Clients())
         if (c.handle == handle && !c.gone) return c.id;
@@ -279,10 +253,7 @@ pid_t StartUser(const std::string& tmp, const std::string& handle, const XServer
 // Waits for both frames, then each starts the session from the Multiuser menu (its
 // mnemonics) until the relay has its login.
 void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::MediaRelay& relay) {
-    for (XServer* x : {&xa, &xb})
-        ASSERT_TRUE(WaitFor(
-            [&] { return FindWindow(x->display, DefaultRootWindow(x->display), "Tolmen") != 0; },
-            20000));
+    for (XServer* x : {&xa, &xb}) ASSERT_NE(x->screen->WaitForWindow("Tolmen", 20000), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
     for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
         for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
@@ -294,7 +265,8 @@ void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::Me
 }
 
 TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
-    const std::string tmp = wxtest::MakeTempDir("tolmen-two-users");
+    const testsupport::TempDir work("tolmen-two-users");
+    const std::string& tmp = work.Path();
     mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
     XServer xa, xb;
     ASSERT_TRUE(xa.Start(tmp)) << "no X server";
@@ -309,7 +281,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
     ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Shot(xa, "two-users-ann-before.png");
+    testsupport::SaveScreen("two-users-ann-before", xa.name);
     const auto annBefore = Grab(xa.display);
 
     // Bob walks forward: his avatar moves in ann's view (ann does not move).
@@ -317,7 +289,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     bob.Drag(0, -50, 1500);
     ASSERT_TRUE(WaitFor([&] { return Moves(relay, bobId) > movesBefore + 3; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // his moves have landed
-    Shot(xa, "two-users-ann-sees-bob-walk.png");
+    testsupport::SaveScreen("two-users-ann-sees-bob-walk", xa.name);
     EXPECT_GT(Differing(annBefore, Grab(xa.display)), 200u)
         << "bob's avatar did not move in ann's view";
 
@@ -334,7 +306,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
         return false;
     };
     EXPECT_TRUE(WaitFor([&] { return line(bobId); }, 5000)) << "the line did not reach bob";
-    Shot(xb, "two-users-bob-reads-ann.png");
+    testsupport::SaveScreen("two-users-bob-reads-ann", xb.name);
 
     // Bob turns until he faces ann (his pose on the wire says where he looks: the view
     // direction is minus the matrix's third row); when she ends her session, her avatar
@@ -355,17 +327,16 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     }
     ASSERT_GE(facing(), 0.95f) << "bob did not turn round";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Shot(xb, "two-users-bob-sees-ann.png");
+    testsupport::SaveScreen("two-users-bob-sees-ann", xb.name);
     const auto bobSeesAnn = Grab(xb.display);
     ann.Menu(XK_m, XK_e);
     ASSERT_TRUE(WaitFor([&] { return IdOf(relay, "ann") == 0; }, 5000)) << "ann did not leave";
     ASSERT_TRUE(WaitFor([&] { return Got(relay, bobId, 2); }, 5000));
     bool changed = WaitFor([&] { return Differing(bobSeesAnn, Grab(xb.display)) > 200; }, 5000);
-    Shot(xb, "two-users-bob-after-ann-left.png");
+    testsupport::SaveScreen("two-users-bob-after-ann-left", xb.name);
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
 
     for (pid_t& p : hosts) Stop(p);
-    wxtest::RemoveDir(tmp);
 }
 
 // The magenta of the colour bars a test movie shows.
@@ -376,23 +347,13 @@ size_t BarPixels(const std::vector<unsigned char>& px) {
     return n;
 }
 
-std::set<std::string> Listing(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
 // a sound whole and files under hostile names. Each host saves them in its download
 // folder under safe names, plays the sound through its wave device and the movie in its
 // media window.
 TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
-    const std::string tmp = wxtest::MakeTempDir("tolmen-two-files");
+    const testsupport::TempDir work("tolmen-two-files");
+    const std::string& tmp = work.Path();
     mu_test::MediaRelay::Options opt;
     opt.pushFiles = true;  // the server sends each file after its offer
     opt.chunkSize = 8192;  // a longer one in pieces
@@ -420,12 +381,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
     ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // cam is in both lists
     const std::string movieFile = tmp + "/ball.avi";
-    ASSERT_EQ(std::system(("gst-launch-1.0 -q videotestsrc num-buffers=100 pattern=smpte ! "
-                           "video/x-raw,width=160,height=120,framerate=10/1 ! jpegenc ! avimux ! "
-                           "filesink location='" +
-                           movieFile + "' >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(testsupport::MakeMovie(movieFile, {100, false, false}));
     const std::string movie = testsupport::ReadFile(movieFile);
     ASSERT_GT(movie.size(), 3 * opt.chunkSize);
     std::string beep;
@@ -466,12 +422,11 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
     for (XServer* x : {&xa, &xb})
         EXPECT_TRUE(WaitFor([&] { return BarPixels(Grab(x->display)) > 500; }, 10000))
             << "no movie shown on " << x->name;
-    Shot(xa, "files-ann-plays-the-movie.png");
-    Shot(xb, "files-bob-plays-the-movie.png");
+    testsupport::SaveScreen("files-ann-plays-the-movie", xa.name);
+    testsupport::SaveScreen("files-bob-plays-the-movie", xb.name);
 
     cam.Leave();
     for (pid_t& p : hosts) Stop(p);
-    wxtest::RemoveDir(tmp);
 }
 
 }  // namespace

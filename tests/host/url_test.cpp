@@ -4,6 +4,7 @@
 #include "host/Url.h"
 #include "host/Opener.h"
 #include "host/Options.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -158,16 +159,15 @@ TEST(HostOptions, CommandLines) {
 
 // A URL from a world reaches the desktop opener as one argument, never through a shell.
 TEST(HostOpener, UrlIsOneArgument) {
-    char dir[] = "/tmp/host-opener-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string script = std::string(dir) + "/opener", out = std::string(dir) + "/args";
+    const testsupport::TempDir dir("host-opener");
+    const std::string script = dir.Path("opener"), out = dir.Path("args");
     {
         std::ofstream s(script);
         s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out << ".tmp && mv " << out << ".tmp "
           << out << "\n";
     }
     chmod(script.c_str(), 0755);
-    std::string url = "http://127.0.0.1/a b;touch " + std::string(dir) + "/pwned $(id) `id` 'q\"";
+    std::string url = "http://127.0.0.1/a b;touch " + dir.Path("pwned") + " $(id) `id` 'q\"";
     ASSERT_TRUE(SpawnDetached({script, url}));
     std::string got;
     for (int i = 0; i < 200 && got.empty(); ++i) {
@@ -178,7 +178,6 @@ TEST(HostOpener, UrlIsOneArgument) {
         got = ss.str();
     }
     EXPECT_EQ(got, "1\n" + url + "\n");
-    EXPECT_NE(access((std::string(dir) + "/pwned").c_str(), F_OK), 0);
-    EXPECT_FALSE(SpawnDetached({std::string(dir) + "/no-such-program", url}));
-    std::system(("rm -rf " + std::string(dir)).c_str());
+    EXPECT_NE(access(dir.Path("pwned").c_str(), F_OK), 0);
+    EXPECT_FALSE(SpawnDetached({dir.Path("no-such-program"), url}));
 }

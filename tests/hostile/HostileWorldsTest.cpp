@@ -89,18 +89,12 @@ protected:
 
     void SetUp() override {
         if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        char t[] = "/tmp/host-hostile-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        tmp = t;
-        mkdir((tmp + "/tmpdir").c_str(), 0700);
-        mkdir((tmp + "/config").c_str(), 0700);
-        mkdir((tmp + "/w").c_str(), 0700);
-    }
-    void TearDown() override {
-        if (!tmp.empty()) std::system(("rm -rf '" + tmp + "'").c_str());
+        home.MakeDir("config");
+        home.MakeDir("w");
     }
 
-    std::string tmp;
+    const hosttest::HostHome home{"host-hostile"};
+    const std::string tmp = home.Path();
 };
 
 TEST_F(HostileWorlds, EachEndsInTimeWithTheLoadersMessageOrThePictureOfTheRest) {
@@ -242,7 +236,9 @@ TEST_F(HostileWorlds, EachEndsInTimeWithTheLoadersMessageOrThePictureOfTheRest) 
                 << "the background stays black";
         }
         std::printf("  %-70s %5.2f s\n", c.what, took);
-        std::system(("rm -f '" + tmp + "'/w/* '" + tmp + "/config/CAMERAS.INI'").c_str());
+        home.Remove("w");
+        home.MakeDir("w");
+        home.Remove("config/CAMERAS.INI");
     }
 }
 

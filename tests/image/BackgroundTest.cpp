@@ -111,18 +111,18 @@ TEST(Background, LoadsEachKindOfFile) {
 
     // Names without a decoder, a damaged file, a missing file and a non-regular file give
     // nothing.
-    std::string fifo = dir.path + "/pipe.gif";
+    std::string fifo = dir.Path("pipe.gif");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    mkdir((dir.path + "/folder.gif").c_str(), 0700);
+    mkdir((dir.Path("folder.gif")).c_str(), 0700);
     const std::string none[] = {
         dir.Write("sky.rgb", gifFile),
         dir.Write("sky.png", gifFile),
         dir.Write("sky.fif", gifFile),
         dir.Write("bad.gif", Bytes(gifFile.begin(), gifFile.begin() + 20)),
         dir.Write("empty.jpg", {}),
-        dir.path + "/missing.gif",
+        dir.Path("missing.gif"),
         fifo,
-        dir.path + "/folder.gif",
+        dir.Path("folder.gif"),
     };
     for (const std::string& path : none) {
         int tw = -1, th = -1;

@@ -195,7 +195,7 @@ TEST(BmpReader, ReadsImageMagickFiles) {
     std::string src = dir.Write("in.ppm", ppm);
     const Bytes want(ppm.end() - 35 * 3, ppm.end());
     for (const char* type : {"TrueColor", "Palette"}) {
-        std::string out = dir.path + "/out-" + type + ".bmp";
+        std::string out = dir.Path(std::string("out-") + type + ".bmp");
         std::string cmd = "/usr/bin/convert '" + src + "' -type " + type + " 'BMP3:" + out + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         Pixels px;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
@@ -390,18 +392,11 @@ inline Bytes BmpFile(const BmpLayout& s) {
 
 // ---- files ----
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/tolmen-image-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path + "'";
-        if (std::system(cmd.c_str()) != 0) {}
-    }
+// A private folder that removes itself, with a writer for decoder input.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tolmen-image") {}
     std::string Write(const std::string& name, const Bytes& data) const {
-        std::string p = path + "/" + name;
+        const std::string p = Path(name);
         std::ofstream f(p, std::ios::binary);
         f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
         return p;

@@ -146,7 +146,7 @@ TEST_F(SceneTexture, OnlyACheckedSgiRgbFileIsHandedOver) {
     g.indices = {0};
     Bytes truncated = SgiFile(16, 16, 3);  // 768 bytes of pixels, 88 of them there
     truncated.resize(600);
-    const std::string folder = dir.path + "/folder.rgb";
+    const std::string folder = dir.Path("folder.rgb");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     struct {
         const char* what;
@@ -155,7 +155,7 @@ TEST_F(SceneTexture, OnlyACheckedSgiRgbFileIsHandedOver) {
         {"zsize 255", dir.Write("z.rgb", SgiFile(2, 2, 3, 255))},
         {"pixels missing", dir.Write("short.rgb", truncated)},
         {"a GIF under an SGI name", dir.Write("gif.rgb", GiflibEncode(g))},
-        {"no file", dir.path + "/none.rgb"},
+        {"no file", dir.Path("none.rgb")},
         {"a folder", folder},
     };
     for (const auto& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(SceneTexture, OnlyACheckedSgiRgbFileIsHandedOver) {
 // An SGI RGB file handed over by name is read by the scene library itself.
 TEST_F(SceneTexture, SgiRgbIsReadByTheSceneLibrary) {
     if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "no ImageMagick";
-    std::string rgb = dir.path + "/wall.rgb";
+    std::string rgb = dir.Path("wall.rgb");
     // One byte a channel: a deeper file gives no image (world/screen/SgiCheck.h).
     std::string cmd = "/usr/bin/convert -size 6x4 xc:red -depth 8 'SGI:" + rgb + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -23,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Wave.h"
 #include "platform/WaveVirtual.h"
+#include "support/Movie.h"
 #include "support/Wav.h"
 #include "support/WxTestEnv.h"
 
@@ -37,25 +38,6 @@ using testsupport::Tone;
 
 auto* const kEnv = ::testing::AddGlobalTestEnvironment(new wxtest::Environment("players", true));
 
-std::string Shell(const std::string& cmd) {
-    return std::system(cmd.c_str()) == 0 ? "" : "failed: " + cmd;
-}
-
-// A movie of colour bars scrolling 8 pixels a frame, 160 × 120 at 10 frames a second for
-// 3 s, with a tone.
-std::string MakeMovie(const std::string& path, bool withSound) {
-    std::string cmd =
-        "gst-launch-1.0 -q videotestsrc num-buffers=30 pattern=smpte horizontal-speed=8 ! "
-        "video/x-raw,width=160,height=120,framerate=10/1 ! jpegenc ! avimux name=mux ! "
-        "filesink location='" +
-        path + "'";
-    if (withSound)
-        cmd +=
-            " audiotestsrc num-buffers=60 samplesperbuffer=1103 freq=440 ! "
-            "audio/x-raw,format=S16LE,rate=22050,channels=1 ! mux.";
-    return Shell(cmd + " >/dev/null 2>&1");
-}
-
 struct Notice {
     int code;
     platform::MciDeviceId device;
@@ -64,7 +46,6 @@ struct Notice {
 class Players : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = wxtest::MakeTempDir("players-test");
         device = std::make_shared<platform::VirtualWaveDevice>();
         platform::SetWaveBackend(device);
         platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
@@ -87,7 +68,6 @@ protected:
         wxtest::Pump(10);
         EXPECT_EQ(platform::MciOpenDevices(), 0);
         platform::SetWaveBackend(nullptr);
-        wxtest::RemoveDir(dir);
     }
 
     // Lets GStreamer, the UI queue and the virtual sound card run until done() holds, in
@@ -110,12 +90,12 @@ protected:
     }
 
     std::string WriteWav(const std::string& name, const std::string& pcm, unsigned rate) {
-        const std::string path = dir + "/" + name;
+        const std::string path = dir.Path(name);
         wxtest::WriteFile(path, testsupport::MonoWav(pcm, rate));
         return path;
     }
 
-    std::string dir;
+    const testsupport::TempDir dir{"players-test"};
     std::shared_ptr<platform::VirtualWaveDevice> device;
     wxFrame* frame = nullptr;
     wxWindow* listener = nullptr;
@@ -186,28 +166,28 @@ TEST_F(Players, ASecondPlayCutsTheFirstOffAndTheVolumeApplies) {
 }
 
 TEST_F(Players, OnlyARiffFileOfItsKindOpens) {
-    const std::string movie = dir + "/ball.avi";
-    ASSERT_EQ(MakeMovie(movie, false), "");
-    wxtest::WriteFile(dir + "/text.wav", "just some words, not a sound");
-    wxtest::WriteFile(dir + "/short.wav", "RIFF");
+    const std::string movie = dir.Path("ball.avi");
+    ASSERT_TRUE(testsupport::MakeMovie(movie));
+    wxtest::WriteFile(dir.Path("text.wav"), "just some words, not a sound");
+    wxtest::WriteFile(dir.Path("short.wav"), "RIFF");
     std::string wrongForm = testsupport::MonoWav(Tone(8000, 10, 100), 8000);
     wrongForm.replace(8, 4, "WAVX");
-    wxtest::WriteFile(dir + "/form.wav", wrongForm);
-    mkdir((dir + "/folder.wav").c_str(), 0700);
-    mkfifo((dir + "/pipe.wav").c_str(), 0600);
+    wxtest::WriteFile(dir.Path("form.wav"), wrongForm);
+    mkdir(dir.Path("folder.wav").c_str(), 0700);
+    mkfifo(dir.Path("pipe.wav").c_str(), 0600);
     struct Case {
         const char* name;
         std::string path;
         unsigned error;
     };
     const Case cases[] = {
-        {"missing", dir + "/none.wav", platform::MCIERR_FILE_NOT_FOUND},
-        {"text", dir + "/text.wav", platform::MCIERR_INVALID_FILE},
-        {"too short", dir + "/short.wav", platform::MCIERR_INVALID_FILE},
-        {"other form", dir + "/form.wav", platform::MCIERR_INVALID_FILE},
+        {"missing", dir.Path("none.wav"), platform::MCIERR_FILE_NOT_FOUND},
+        {"text", dir.Path("text.wav"), platform::MCIERR_INVALID_FILE},
+        {"too short", dir.Path("short.wav"), platform::MCIERR_INVALID_FILE},
+        {"other form", dir.Path("form.wav"), platform::MCIERR_INVALID_FILE},
         {"a movie", movie, platform::MCIERR_INVALID_FILE},
-        {"a folder", dir + "/folder.wav", platform::MCIERR_INVALID_FILE},
-        {"a pipe", dir + "/pipe.wav", platform::MCIERR_INVALID_FILE},
+        {"a folder", dir.Path("folder.wav"), platform::MCIERR_INVALID_FILE},
+        {"a pipe", dir.Path("pipe.wav"), platform::MCIERR_INVALID_FILE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +247,7 @@ TEST_F(Players, AReceivedSoundsPlayerGoesWhenItEndsOrTheNextStarts) {
     media::ReceivedSoundPlayer received;
     const std::string first = WriteWav("first.wav", Tone(22050, 2000, 300), 22050);
     const std::string second = WriteWav("second.wav", Tone(22050, 200, 500), 22050);
-    EXPECT_FALSE(received.Play(dir + "/missing.wav"));
+    EXPECT_FALSE(received.Play(dir.Path("missing.wav")));
     EXPECT_EQ(received.Current(), nullptr);
     ASSERT_TRUE(received.Play(first));
     ASSERT_NE(received.Current(), nullptr);
@@ -364,8 +344,8 @@ std::string Text(const wxRect& r) {
 }
 
 TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
-    const std::string movie = dir + "/ball.avi";
-    ASSERT_EQ(MakeMovie(movie, true), "");
+    const std::string movie = dir.Path("ball.avi");
+    ASSERT_TRUE(testsupport::MakeMovie(movie, {30, true, true}));
     auto* media = new CAviWnd;
     ASSERT_TRUE(media->CreateMediaWindow(wxRect(10, 10, 320, 240), frame));
     media->SetClientSize(320, 240);  // inside its border
@@ -420,8 +400,8 @@ TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
 }
 
 TEST_F(Players, AMovieTooBigIsStretchedAndADroppedFileIsPlayed) {
-    const std::string movie = dir + "/ball.avi";
-    ASSERT_EQ(MakeMovie(movie, false), "");
+    const std::string movie = dir.Path("ball.avi");
+    ASSERT_TRUE(testsupport::MakeMovie(movie));
     auto* media = new CAviWnd;
     ASSERT_TRUE(media->CreateMediaWindow(wxRect(10, 10, 100, 240), frame));
     media->SetClientSize(100, 240);

@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "platform/Wave.h"
 #include "platform/WaveBackend.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ using namespace platform;
 
 TEST(WavePortAudio, NullDeviceOpensBothWays) {
     // An ALSA device over "null" that PortAudio lists (it skips plain null PCMs).
-    char dir[] = "/tmp/tolmen-alsa-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    std::ofstream(std::string(dir) + "/.asoundrc")
+    // ALSA reads the file once for the life of the process: the folder lives as long.
+    static const testsupport::TempDir dir("tolmen-alsa");
+    std::ofstream(dir.Path(".asoundrc"))
         << "pcm.tolmen_null {\n type asym\n playback.pcm \"null\"\n capture.pcm \"null\"\n}\n";
-    setenv("HOME", dir, 1);
+    setenv("HOME", dir.Path().c_str(), 1);
     SetWaveBackend(nullptr);
     SetWaveDeviceSetting("tolmen_null");
     ASSERT_EQ(1u, WaveOutGetNumDevs());

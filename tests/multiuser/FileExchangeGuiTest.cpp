@@ -6,7 +6,6 @@
 // nothing outside the download folder.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +37,8 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/FrameTestEnv.h"
+#include "support/Movie.h"
+#include "support/SessionFrame.h"
 #include "support/TestFiles.h"
 #include "support/Wav.h"
 
@@ -46,140 +47,55 @@ using testsupport::Tone;
 
 namespace {
 
-std::string g_dir;
-std::shared_ptr<platform::VirtualWaveDevice> g_device;
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new SessionEnvironment("mu_files_gui"));
 
-class GuiEnvironment : public wxtest::Environment {
-public:
-    GuiEnvironment() : wxtest::Environment("mu_files_gui", true) {}
-    void SetUp() override {
-        wxtest::Environment::SetUp();
-        if (!Started()) return;
-        g_dir = wxtest::UseTempWorkDir("tolmen-mufiles");
-        setenv("TOLMEN_BATCH", "1", 1);
-        g_device = std::make_shared<platform::VirtualWaveDevice>();
-        platform::SetWaveBackend(g_device);
-        platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-    }
-    void TearDown() override {
-        platform::SetWaveBackend(nullptr);
-        g_device.reset();
-        wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
-    }
-};
-GuiEnvironment* const kEnv =
-    static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
-
-// Pumps the toolkit and lets the virtual sound card play, 10 ms of its clock a step.
-bool RunUntil(const std::function<bool()>& pred, int ms = 20000) {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (!pred()) {
-        if (wxGetLocalTimeMillis() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        g_device->Advance(10);
-        wxMilliSleep(2);
-    }
-    return true;
-}
-
-void RunFor(int ms) {
-    RunUntil([] { return false; }, ms);
-}
-
-size_t Count(const std::vector<ReceivedFrame>& frames, uint16_t type) {
-    size_t n = 0;
-    for (const auto& f : frames) n += f.type == type;
-    return n;
-}
-
-// The names in a folder, "." and ".." left out.
-std::set<std::string> Listing(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
+using testsupport::Listing;
 
 bool Contains(const std::vector<uint8_t>& played, const std::string& pcm) {
     return std::search(played.begin(), played.end(), pcm.begin(), pcm.end(),
                        [](uint8_t a, char b) { return a == uint8_t(b); }) != played.end();
 }
 
-NPError IgnoreGetUrl(NPP, const char*, const char*) {
-    return NPERR_NO_ERROR;
-}
-
-class FileExchange : public ::testing::Test {
+class FileExchange : public SessionFrameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kEnv->Started());
-        m_sink = platform::SetMessageSink(
-            [this](const std::string& text, const std::string&, unsigned flags) {
-                boxes.push_back(text);
-                return platform::DefaultAnswer(flags);
-            });
-        m_table.size = sizeof m_table;
-        m_table.geturl = IgnoreGetUrl;
-        g_pBrowserFuncs = &m_table;
-        downloads = g_dir + "/downloads";
-        wxtest::RemoveDir(downloads);
+        downloads = SessionEnvironment::Dir() + "/downloads";
+        testsupport::RemoveAll(downloads);
         ASSERT_EQ(mkdir(downloads.c_str(), 0700), 0);
-        const std::string avatar = g_dir + "/me.wrl";
-        std::ofstream(avatar) << "#VRML V1.0 ascii\nSphere { radius 0.5 }\n";
-        if (!wxDirExists(g_dir + "/config")) wxMkdir(g_dir + "/config");
-        std::ofstream(g_dir + "/config/TOLMEN.INI")
-            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=me\nAvatar File=" << avatar
-            << "\nDownload Dir=" << downloads << "/\n";
-        const std::string world = wxtest::WriteWorld(
-            g_dir, "room.wrl",
-            "Separator { PerspectiveCamera { position 0 1.6 8 } "
-            "Material { diffuseColor 0.3 0.3 0.3 } Cube { width 20 height 0.1 depth 20 } }");
-        frame = wxtest::StartFrameIn(top, world, wxSize(640, 480));
-        ASSERT_NE(frame, nullptr);
+        StartFrame("Download Dir=" + downloads + "/\n",
+                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
+                   "Material { diffuseColor 0.3 0.3 0.3 } Cube { width 20 height 0.1 depth 20 } }");
         ASSERT_NE(frame->m_pTravelersBar, nullptr);
         media = frame->m_pTravelersBar->m_pMediaWnd;
         ASSERT_NE(media, nullptr);
         RunFor(200);
         // Full volume (the options set their own): what plays is the file's samples.
         platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-        g_device->ClearPlayed();
+        Device().ClearPlayed();
     }
     void TearDown() override {
-        if (top) top->Close(true);
-        RunFor(100);
+        CloseFrame();
         ann.reset();
-        relay.reset();
-        g_pBrowserFuncs = nullptr;
-        platform::SetMessageSink(m_sink);
-        unsetenv("TOLMEN_MEDIA_PORT");
+        SessionFrameTest::TearDown();
     }
+
+    static platform::VirtualWaveDevice& Device() { return SessionEnvironment::Device(); }
+    // The virtual sound card plays on, 10 ms of its clock a turn of the toolkit.
+    void Step() override { Device().Advance(10); }
+    bool RunUntil(const std::function<bool()>& pred, int ms = 20000) { return PumpUntil(pred, ms); }
+    void RunFor(int ms) { PumpFor(ms); }
 
     // The relay, the frame's session from the Multiuser menu, and ann, who sends files.
     void Begin(MediaRelay::Options opt) {
-        relay.reset(new MediaRelay(opt));
-        setenv("TOLMEN_MEDIA_PORT", std::to_string(relay->Port()).c_str(), 1);
-        frame->RouteCommand(ID_START_MULTIUSER);
-        ASSERT_TRUE(RunUntil([this] {
-            return frame->m_pSession && frame->m_pSession->m_bLoggedIn &&
-                   Count(relay->FramesFrom(OwnId()), 23) >= 1;
-        }));
+        StartRelay(opt);
+        ASSERT_TRUE(StartSession(20000));
         ann = std::make_unique<ScriptedUser>(relay->Port());
         ASSERT_TRUE(ann->Login());
         ann->SendAvatarInfo("ann", "#VRML V1.0 ascii\nCube {}\n");
         ASSERT_TRUE(RunUntil([this] { return Ann() != nullptr; }));
     }
-    uint16_t OwnId() const { return frame->m_pSession ? frame->m_pSession->OwnId() : 0; }
-    CAvatar* Ann() {
-        for (auto& r : frame->m_avatarList)
-            if (r->m_pAvatar && r->m_pAvatar->m_strHandle == "ann") return r->m_pAvatar.get();
-        return nullptr;
-    }
+    CAvatar* Ann() { return Find("ann"); }
     // The transfer of ann's offer with that short name, once it has come.
     CFileTransfer* Offered(const std::string& name) {
         CFileTransfer* found = nullptr;
@@ -190,35 +106,15 @@ protected:
         });
         return found;
     }
-    void Shot(const std::string& name) {
-        const char* dir = std::getenv("TOLMEN_SHOTS");
-        if (!dir || !*dir) return;
-        const std::string cmd =
-            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
 
-    std::vector<std::string> boxes;
     std::string downloads;
-    std::unique_ptr<MediaRelay> relay;
     std::unique_ptr<ScriptedUser> ann;
-    wxFrame* top = nullptr;
-    CMainFrame* frame = nullptr;
     CAviWnd* media = nullptr;
-
-private:
-    platform::MessageSink m_sink;
-    NPNetscapeFuncs m_table{};
 };
 
 std::string Movie(const std::string& dir) {
     const std::string path = dir + "/ball.avi";
-    const std::string cmd =
-        "gst-launch-1.0 -q videotestsrc num-buffers=30 pattern=smpte horizontal-speed=8 ! "
-        "video/x-raw,width=160,height=120,framerate=10/1 ! jpegenc ! avimux ! filesink "
-        "location='" +
-        path + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? testsupport::ReadFile(path) : std::string();
+    return testsupport::MakeMovie(path) ? testsupport::ReadFile(path) : std::string();
 }
 
 TEST(FileKinds, TheBaseNameDecidesInAnyCaseAndOrder) {
@@ -249,7 +145,7 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     opt.chunkSize = 4096;  // the short sound and the text go whole, the rest in pieces
     Begin(opt);
     const std::string beep = Tone(8000, 200, 600, 9000), song = Tone(8000, 700, 300, 9000);
-    const std::string movie = Movie(g_dir);
+    const std::string movie = Movie(SessionEnvironment::Dir());
     ASSERT_GT(movie.size(), 3 * 4096u);
     ann->SendFile({OwnId()}, 15, "C:\\sounds\\beep.wav", testsupport::MonoWav(beep, 8000));
     ann->SendFile({OwnId()}, 15, "song.wav", testsupport::MonoWav(song, 8000));
@@ -280,15 +176,15 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     // A sound sent whole plays at once on a player of its own, to its end.
     ASSERT_NE(Ann()->m_pReceivedSound, nullptr);
     ASSERT_TRUE(RunUntil([&] { return Ann()->m_pReceivedSound->Current() == nullptr; }));
-    EXPECT_TRUE(Contains(g_device->Played(), beep));
+    EXPECT_TRUE(Contains(Device().Played(), beep));
 
-    g_device->ClearPlayed();
+    Device().ClearPlayed();
     EXPECT_EQ(frame->OpenOrRequestFile(items[1]), 1);
     ASSERT_TRUE(RunUntil([&] { return tSong->Complete(); }));
     EXPECT_EQ(testsupport::ReadFile(downloads + "/song.wav"), testsupport::MonoWav(song, 8000));
     EXPECT_GE(Count(relay->FramesTo(OwnId()), 101), 1u) << "it came in pieces";
     // One that came in pieces plays in the media window, to its end.
-    ASSERT_TRUE(RunUntil([&] { return Contains(g_device->Played(), song); }));
+    ASSERT_TRUE(RunUntil([&] { return Contains(Device().Played(), song); }));
 
     EXPECT_EQ(frame->OpenOrRequestFile(items[2]), 1);
     ASSERT_TRUE(RunUntil([&] { return tMovie->Complete(); }));
@@ -302,7 +198,7 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
         platform::MciGetStatus(id, &status);
         return status.positionMs >= 500;
     }));
-    Shot("exchange-movie.png");
+    Shot("exchange-movie");
 
     // Text is saved, never played; a double click asks for it again, however often.
     EXPECT_EQ(frame->OpenOrRequestFile(items[3]), 1);
@@ -339,7 +235,7 @@ TEST_F(FileExchange, ADroppedFileGoesToThatUserAloneUnderItsBaseName) {
     // bob is selected and Broadcast is on: neither widens a drop on ann.
     frame->m_pTravelersBar->m_nSelectedId = bob->Id();
     frame->m_pChatBar->m_bBroadcast = 1;
-    const std::string folder = g_dir + "/My Sounds.wav";
+    const std::string folder = SessionEnvironment::Dir() + "/My Sounds.wav";
     wxMkdir(folder);
     const std::string wav = folder + "/Hi There.WAV";
     std::ofstream(wav, std::ios::binary) << testsupport::MonoWav(Tone(8000, 50, 500, 9000), 8000);
@@ -376,10 +272,10 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     Begin(opt);
     // A file and a link of names an offer will ask for, and the folder's neighbours.
     std::ofstream(downloads + "/x", std::ios::binary) << "mine";
-    const std::string outside = g_dir + "/outside.txt";
+    const std::string outside = SessionEnvironment::Dir() + "/outside.txt";
     std::ofstream(outside, std::ios::binary) << "keep";
     ASSERT_EQ(symlink(outside.c_str(), (downloads + "/link.txt").c_str()), 0);
-    const std::set<std::string> around = Listing(g_dir);
+    const std::set<std::string> around = Listing(SessionEnvironment::Dir());
 
     struct Case {
         std::string offered;
@@ -415,7 +311,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
     EXPECT_EQ(Listing(downloads), expected);
-    EXPECT_EQ(Listing(g_dir), around) << "nothing next to the download folder";
+    EXPECT_EQ(Listing(SessionEnvironment::Dir()), around) << "nothing next to the download folder";
     EXPECT_EQ(testsupport::ReadFile(outside), "keep");
     EXPECT_EQ(testsupport::ReadFile(downloads + "/x"), "mine");
 
@@ -438,7 +334,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     RunFor(200);
     EXPECT_EQ(Listing(downloads), before);
     EXPECT_EQ(testsupport::ReadFile(downloads + "/late.txt"), "");
-    EXPECT_EQ(Listing(g_dir), around);
+    EXPECT_EQ(Listing(SessionEnvironment::Dir()), around);
 }
 
 }  // namespace

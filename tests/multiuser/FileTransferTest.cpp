@@ -1,7 +1,6 @@
 // Received files: the safe names an offer is reduced to, new files that never go through
 // an existing name or a link, and every transfer bounded (unknown ids, pieces out of order,
 // the size cap, the number of offers).
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,40 +12,23 @@
 #include <string>
 
 #include "multiuser/FileTransfer.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 using multiuser::SafeFileName;
 
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::Listing;
+using testsupport::ReadFile;
 
 class Transfers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char t[] = "/tmp/file-transfer-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        root = t;
-        dir = root + "/downloads";
-        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+    void SetUp() override { ASSERT_EQ(mkdir(dir.c_str(), 0700), 0); }
 
-    std::string root, dir;
+    const testsupport::TempDir temp{"file-transfer"};
+    const std::string root = temp.Path();
+    const std::string dir = temp.Path("downloads");
 };
 
 TEST(SafeNames, OfferedNamesBecomeSafeBaseNames) {
@@ -135,7 +117,7 @@ TEST_F(Transfers, NewFilesNeverGoThroughAnExistingNameOrALink) {
         close(fd);
         EXPECT_EQ(path, dir + "/" + c.expect);
     }
-    EXPECT_EQ(Read(dir + "/taken.txt"), "the user's own");
+    EXPECT_EQ(ReadFile(dir + "/taken.txt"), "the user's own");
     EXPECT_NE(access(outside.c_str(), F_OK), 0) << "nothing was made through the link";
     // Names that are not plain file names are refused.
     for (const char* bad : {"", "a/b", ".hidden", "../up"})
@@ -160,7 +142,7 @@ TEST_F(Transfers, OffersWholeFilesAndPiecesAreBounded) {
     EXPECT_EQ(multiuser::EndChunkedFile(list, 99, "abc", 3), nullptr);
     // A next piece before any first one is dropped.
     EXPECT_EQ(multiuser::AppendChunk(list, 7, "abc", 3), 0);
-    EXPECT_TRUE(Names(dir).empty());
+    EXPECT_TRUE(Listing(dir).empty());
 
     // Pieces in order make the file; a whole file of the same id starts it afresh.
     EXPECT_EQ(multiuser::BeginChunkedFile(list, dir, 7, "RIFF", 4), 1);
@@ -169,12 +151,12 @@ TEST_F(Transfers, OffersWholeFilesAndPiecesAreBounded) {
     ASSERT_EQ(t, list[0].get());
     EXPECT_TRUE(t->Complete());
     EXPECT_EQ(t->m_strPath, dir + "/bell.wav");
-    EXPECT_EQ(Read(t->m_strPath), "RIFF1234WAVE");
+    EXPECT_EQ(ReadFile(t->m_strPath), "RIFF1234WAVE");
     EXPECT_EQ(t->m_nBytes, 12u);
     EXPECT_EQ(multiuser::AppendChunk(list, 7, "late", 4), 0) << "closed after the last piece";
     ASSERT_EQ(multiuser::ReceiveWholeFile(list, dir, 7, "again", 5), t);
-    EXPECT_EQ(Read(t->m_strPath), "again");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"bell.wav"})) << "the old copy went";
+    EXPECT_EQ(ReadFile(t->m_strPath), "again");
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{"bell.wav"})) << "the old copy went";
 
     // A piece that would take the copy past the cap is dropped, and so is the copy.
     EXPECT_EQ(multiuser::BeginChunkedFile(list, dir, 7, "RIFF", 4), 1);
@@ -183,7 +165,7 @@ TEST_F(Transfers, OffersWholeFilesAndPiecesAreBounded) {
     EXPECT_TRUE(t->m_strPath.empty());
     EXPECT_EQ(multiuser::EndChunkedFile(list, 7, "tail", 4), t);
     EXPECT_FALSE(t->Complete());
-    EXPECT_TRUE(Names(dir).empty());
+    EXPECT_TRUE(Listing(dir).empty());
 
     // A user cannot stand more than the limit of offers.
     for (uint16_t id = 100; list.size() < multiuser::kMaxTransfersPerUser; ++id)
@@ -192,7 +174,7 @@ TEST_F(Transfers, OffersWholeFilesAndPiecesAreBounded) {
 }
 
 TEST_F(Transfers, HostileNamesLandInsideTheDownloadFolderOnly) {
-    const std::set<std::string> before = Names(root);
+    const std::set<std::string> before = Listing(root);
     multiuser::TransferList list;
     const std::string names[] = {"../x.txt",       ".bashrc",       "/etc/passwd.txt",
                                  "a/../../b.wav",  "c\x01\x02.avi", std::string(300, 'n') + ".txt",
@@ -207,8 +189,8 @@ TEST_F(Transfers, HostileNamesLandInsideTheDownloadFolderOnly) {
         EXPECT_EQ(t->m_strPath.rfind(dir + "/", 0), 0u) << t->m_strPath;
         ++id;
     }
-    EXPECT_EQ(Names(root), before) << "nothing was written beside the download folder";
-    const std::set<std::string> got = Names(dir);
+    EXPECT_EQ(Listing(root), before) << "nothing was written beside the download folder";
+    const std::set<std::string> got = Listing(dir);
     EXPECT_EQ(got.size(), 7u);
     for (const std::string& n : got) {
         EXPECT_NE(n[0], '.') << n;

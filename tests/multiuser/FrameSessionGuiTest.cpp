@@ -42,6 +42,7 @@
 #include "shell/MainFrame.h"
 #include "support/FrameTestEnv.h"
 #include "support/HttpServer.h"
+#include "support/SessionFrame.h"
 #include "support/ViewTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
@@ -50,115 +51,30 @@ using namespace mu_test;
 
 namespace {
 
-std::string g_dir;
-std::shared_ptr<platform::VirtualWaveDevice> g_device;
-
-class GuiEnvironment : public wxtest::Environment {
-public:
-    GuiEnvironment() : wxtest::Environment("mu_frame_gui", true) {}
-    void SetUp() override {
-        wxtest::Environment::SetUp();
-        if (!Started()) return;
-        g_dir = wxtest::UseTempWorkDir("tolmen-muframe");
-        setenv("TOLMEN_BATCH", "1", 1);
-        g_device = std::make_shared<platform::VirtualWaveDevice>();
-        platform::SetWaveBackend(g_device);
-        platform::WaveOutSetVolume(0, 0xFFFFFFFFu);
-    }
-    void TearDown() override {
-        platform::SetWaveBackend(nullptr);
-        g_device.reset();
-        wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
-    }
-};
-GuiEnvironment* const kEnv =
-    static_cast<GuiEnvironment*>(::testing::AddGlobalTestEnvironment(new GuiEnvironment));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new SessionEnvironment("mu_frame_gui"));
 
 const char kLabelled[] =
     "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 0.2 0.4 1 } Cube { height 2 } }\n"
     "Text2 { string \"label\" }\n";
 
-bool PumpUntil(const std::function<bool()>& pred, int ms = 8000) {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (!pred()) {
-        if (wxGetLocalTimeMillis() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-    return true;
-}
-
-void PumpFor(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
-size_t Count(const std::vector<ReceivedFrame>& frames, uint16_t type) {
-    size_t n = 0;
-    for (const auto& f : frames) n += f.type == type;
-    return n;
-}
-
-// The browser's get-URL calls, recorded.
-std::vector<std::string> g_urls;
-NPError RecordGetUrl(NPP, const char* url, const char*) {
-    g_urls.push_back(url ? url : "");
-    return NPERR_NO_ERROR;
-}
-
-class FrameSession : public ::testing::Test {
+class FrameSession : public SessionFrameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kEnv->Started());
-        m_sink = platform::SetMessageSink(
-            [this](const std::string& text, const std::string&, unsigned flags) {
-                boxes.push_back(text);
-                return platform::DefaultAnswer(flags);
-            });
-        m_table.size = sizeof m_table;
-        m_table.geturl = RecordGetUrl;
-        g_pBrowserFuncs = &m_table;
-        g_urls.clear();
         platform::SetClockForTests([this] { return now; });
-        relay.reset(new MediaRelay(MediaRelay::Options()));
-        setenv("TOLMEN_MEDIA_PORT", std::to_string(relay->Port()).c_str(), 1);
-        const std::string avatar = g_dir + "/me.wrl";
-        std::ofstream(avatar) << "#VRML V1.0 ascii\nSphere { radius 0.5 }\n";
-        if (!wxDirExists(g_dir + "/config")) wxMkdir(g_dir + "/config");
-        std::ofstream(g_dir + "/config/TOLMEN.INI")
-            << "[Multiuser Options]\nServer=127.0.0.1\nUser Handle=me\nAvatarAudioState=1\n"
-            << "Avatar File=" << avatar << "\n[Avatar Info]\nName=Me Myself\n";
-        world = wxtest::WriteWorld(g_dir, "room.wrl",
-                                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
-                                   "Material { diffuseColor 0.3 0.3 0.3 } "
-                                   "Translation { translation 0 -0.05 0 } "
-                                   "Cube { width 20 height 0.1 depth 20 } }");
-        frame = wxtest::StartFrameIn(top, world, wxSize(640, 480));
-        ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pView, nullptr);
+        StartRelay();
+        StartFrame("AvatarAudioState=1\n[Avatar Info]\nName=Me Myself\n",
+                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
+                   "Material { diffuseColor 0.3 0.3 0.3 } "
+                   "Translation { translation 0 -0.05 0 } "
+                   "Cube { width 20 height 0.1 depth 20 } }");
         PumpFor(200);
     }
     void TearDown() override {
-        if (top) top->Close(true);
-        PumpFor(100);
-        relay.reset();
+        SessionFrameTest::TearDown();
         platform::SetClockForTests(nullptr);
-        g_pBrowserFuncs = nullptr;
-        platform::SetMessageSink(m_sink);
-        unsetenv("TOLMEN_MEDIA_PORT");
     }
 
-    // The Multiuser menu's Start, until the login.
-    bool StartSession() {
-        frame->RouteCommand(ID_START_MULTIUSER);
-        return PumpUntil([this] {
-                   return frame->m_pSession && frame->m_pSession->m_bLoggedIn &&
-                          !relay->FramesFrom(OwnId()).empty();
-               }) &&
-               PumpUntil([this] { return Count(relay->FramesFrom(OwnId()), 23) >= 1; });
-    }
-    uint16_t OwnId() const { return frame->m_pSession ? frame->m_pSession->OwnId() : 0; }
     std::unique_ptr<ScriptedUser> User(const std::string& handle, const std::string& model,
                                        const float pos[3] = nullptr) {
         auto u = std::make_unique<ScriptedUser>(relay->Port());
@@ -166,11 +82,6 @@ protected:
         u->SendAvatarInfo(handle, model, pos);
         EXPECT_TRUE(PumpUntil([&] { return Find(handle) != nullptr; })) << handle;
         return u;
-    }
-    CAvatar* Find(const std::string& handle) {
-        for (auto& r : frame->m_avatarList)
-            if (r->m_pAvatar && r->m_pAvatar->m_strHandle == handle) return r->m_pAvatar.get();
-        return nullptr;
     }
     bool Drawn(const CAvatar* a) {
         SoSeparator* root = frame->m_pView->m_pViewer->GetRoot();
@@ -184,25 +95,8 @@ protected:
             },
             ms);
     }
-    void Shot(const std::string& name) {
-        const char* dir = std::getenv("TOLMEN_SHOTS");
-        if (!dir || !*dir) return;
-        PumpFor(300);
-        const std::string cmd =
-            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
 
     uint64_t now = 1000000;
-    std::vector<std::string> boxes;
-    std::unique_ptr<MediaRelay> relay;
-    std::string world;
-    wxFrame* top = nullptr;
-    CMainFrame* frame = nullptr;
-
-private:
-    platform::MessageSink m_sink;
-    NPNetscapeFuncs m_table{};
 };
 
 TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
@@ -228,7 +122,7 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
                               .getString()),
               "ann");
     EXPECT_TRUE(b->m_pModel->isOfType(SoCone::getClassTypeId()));
-    Shot("session-arrivals.png");
+    Shot("session-arrivals");
 
     // A move lasts the relay's interval (1 s) and eases on the injected clock.
     const float to[3] = {-1.5f, 0, -3};
@@ -257,10 +151,10 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
         std::vector<uint8_t> tone(11025);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = uint8_t(128 + 90 * std::sin(double(i) * 0.15));
-        g_device->SetCaptureScript(tone);
+        SessionEnvironment::Device().SetCaptureScript(tone);
         mic.StartRecording();
         for (int i = 0; i < 100; ++i) {
-            g_device->Advance(10);
+            SessionEnvironment::Device().Advance(10);
             platform::DispatchWaveMessages();
         }
         mic.StopRecording();
@@ -268,12 +162,12 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
         std::vector<uint8_t> sound = mic.TakeOutgoingMessages(&total);
         platform::UnregisterWaveTarget(target);
         ASSERT_GT(sound.size(), 1024u);
-        g_device->ClearPlayed();
+        SessionEnvironment::Device().ClearPlayed();
         bob->SendAudio({OwnId()}, std::string(sound.begin(), sound.end()));
         ASSERT_TRUE(InBox("From bob:Audio Message"));
         ASSERT_TRUE(PumpUntil([&] {
-            g_device->Advance(10);
-            return g_device->Played().size() >= 2560;
+            SessionEnvironment::Device().Advance(10);
+            return SessionEnvironment::Device().Played().size() >= 2560;
         }));
         EXPECT_EQ(g_playingStream, b->m_pSoundStream.get());
     }
@@ -334,7 +228,8 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
 
     // A new world during the session: message 8, and the users come back when the
     // server announces them again.
-    const std::string other = wxtest::WriteWorld(g_dir, "other.wrl", "Cube { }");
+    const std::string other =
+        wxtest::WriteWorld(SessionEnvironment::Dir(), "other.wrl", "Cube { }");
     ASSERT_EQ(wxtest::LoadWorld(frame->m_pView, other, "http://worlds.test/other.wrl"), 1);
     EXPECT_TRUE(frame->m_avatarList.empty());
     ASSERT_TRUE(PumpUntil([&] { return Count(relay->FramesFrom(OwnId()), 8) == 1; }));
@@ -359,7 +254,7 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     while (big.size() < 2 * 1024 * 1024) big += "Info { string \"padding\" }\n";
     auto max = User("max", big);
     PumpFor(300);  // time for downloads, were any asked for
-    EXPECT_TRUE(g_urls.empty()) << g_urls[0];
+    EXPECT_TRUE(urls.empty()) << urls[0];
     EXPECT_TRUE(web.Requests().empty());
     EXPECT_TRUE(Find("max")->m_pModel->isOfType(SoCone::getClassTypeId()));
 
@@ -398,11 +293,11 @@ TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
     std::vector<uint8_t> voice(22050);
     for (size_t i = 0; i < voice.size(); ++i)
         voice[i] = uint8_t(128 + 80 * std::sin(double(i) * 0.2));
-    g_device->SetCaptureScript(voice);
+    SessionEnvironment::Device().SetCaptureScript(voice);
     frame->OnTalk();
     EXPECT_EQ(frame->m_pChatBar->TalkButtonText(), "Talking");
     ASSERT_TRUE(PumpUntil([&] {
-        g_device->Advance(10);
+        SessionEnvironment::Device().Advance(10);
         return Count(ann->Received(), 12) >= 2;
     }));
     frame->OnTalk();
@@ -424,7 +319,7 @@ TEST_F(FrameSession, QueuedMessagesGoOutInOrderAndNoneReplacesAnother) {
     ASSERT_TRUE(StartSession());
     auto ann = User("ann", kLabelled);
     frame->m_pTravelersBar->m_nSelectedId = ann->Id();
-    const std::string wav = g_dir + "/hello.wav";
+    const std::string wav = SessionEnvironment::Dir() + "/hello.wav";
     std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
     const size_t before = relay->FramesFrom(OwnId()).size();
     // All queued within one step: each waits for the one before it.
@@ -553,7 +448,7 @@ TEST_F(FrameSession, TheChatBarTalksToTheSelectedUserAndToEveryoneWithBroadcast)
     EXPECT_EQ(chat->TalkButtonText(), "Talking");
     chat->m_pTalk->ProcessWindowEvent(press);
     EXPECT_EQ(chat->TalkButtonText(), "Talk");
-    Shot("chat-bar-session.png");
+    Shot("chat-bar-session");
     EXPECT_TRUE(boxes.empty());
     // The panes hidden: both boxes emptied.
     frame->RouteCommand(ID_END_MULTIUSER);
@@ -624,7 +519,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     SbVec3f looking;
     viewer->GetCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), looking);
     EXPECT_NEAR(looking[2], 1.0f, 1e-3f);
-    Shot("travelers-find.png");
+    Shot("travelers-find");
 
     // Follow: the camera rides 2 units behind her while she moves.
     bar->OnFollow();
@@ -638,7 +533,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
         const SbVec3f p = viewer->GetCamera()->position.getValue();
         return (p - SbVec3f(-1.5f, eye, -1.0f)).length() < 1e-3f;
     })) << "the camera did not follow";
-    Shot("travelers-follow.png");
+    Shot("travelers-follow");
 
     // She leaves: the selection and the follow camera are released, her items go.
     ann->Leave();
@@ -661,7 +556,7 @@ TEST_F(FrameSession, AFileDroppedOnAnyOfAUsersItemsGoesToThatUserAlone) {
     auto bob = User("bob", kLabelled);
     CAvatar* a = Find("ann");
     CTravelersBar* bar = frame->m_pTravelersBar;
-    const std::string wav = g_dir + "/hello.wav";
+    const std::string wav = SessionEnvironment::Dir() + "/hello.wav";
     std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
     // On her Text switch: it is hers all the same.
     auto* target = static_cast<CTreeNode*>(a->m_hTextItem);

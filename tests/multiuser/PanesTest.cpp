@@ -140,14 +140,7 @@ protected:
         e.SetEventObject(chat->m_pOut);
         chat->m_pOut->ProcessWindowEvent(e);
     }
-    void Shot(const std::string& name) {
-        const char* dir = std::getenv("TOLMEN_SHOTS");
-        if (!dir || !*dir) return;
-        wxtest::PumpFor(300);
-        const std::string cmd =
-            "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
+    void Shot(const std::string& name) { wxtest::Shot(name, 300); }
 
     UsersFrame users;
     wxFrame* top = nullptr;
@@ -211,7 +204,7 @@ TEST_F(Panes, ANewUsersSwitchesFollowTheIncomingDefaults) {
         EXPECT_EQ(a->m_pTravelersBar, travelers);
         EXPECT_TRUE(user->m_bSelected);
     }
-    Shot("travelers-defaults.png");
+    Shot("travelers-defaults");
 }
 
 TEST_F(Panes, OneClickTurnsASwitchOverOnce) {
@@ -394,7 +387,7 @@ TEST_F(Panes, ReceivedFilesGoUnderTheirKindAndDropsGoToTheUserOfAnyItem) {
     travelers->m_pTreeView->DropFiles(wxPoint(user->m_rcLabel.left + 2, user->m_rcLabel.top + 2),
                                       "/" + std::string(CTravelersBar::kMaxDroppedPath, 'a'));
     EXPECT_EQ(users.sent.size(), 1u);
-    Shot("travelers-files.png");
+    Shot("travelers-files");
 }
 
 // ---- the chat bar ----------------------------------------------------------------------
@@ -461,7 +454,7 @@ TEST_F(Panes, BroadcastTogglesAndTheInBoxKeepsItsNewestLines) {
     EXPECT_EQ(chat->m_pLamps->m_bConnected, 1);
     EXPECT_EQ(chat->m_pLamps->m_bSend, 1);
     EXPECT_EQ(chat->m_pLamps->m_bReceive, 0);
-    Shot("chat-bar.png");
+    Shot("chat-bar");
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ public:
         g_view = nullptr;
         delete g_doc;
         wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
     }
 };
 GuiEnvironment* const kEnv =

@@ -128,7 +128,6 @@ public:
         delete g_doc;
         g_pBrowserFuncs = nullptr;
         wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
     }
 };
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,20 +13,12 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-std::string TempDir() {
-    char tmpl[] = "/tmp/tolmen-platform-XXXXXX";
-    return mkdtemp(tmpl);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 TEST(IniFile, ProfileSemantics) {
     platform::IniFile ini;
@@ -158,8 +150,8 @@ TEST(IniFile, ValueCannotForgeLines) {
 }
 
 TEST(IniFile, SaveIsPrivateAtomicAndRoundTrips) {
-    std::string dir = TempDir();
-    std::string path = dir + "/TOLMEN.INI";
+    const testsupport::TempDir dir("tolmen-platform");
+    std::string path = dir.Path("TOLMEN.INI");
     ASSERT_TRUE(platform::WriteProfileString(path, "Options", "Proxy", "p"));
     ASSERT_TRUE(platform::WriteProfileInt(path, "Options", "Port", 8080));
     struct stat st;
@@ -169,17 +161,17 @@ TEST(IniFile, SaveIsPrivateAtomicAndRoundTrips) {
     EXPECT_EQ(platform::GetProfileInt(path, "OPTIONS", "port", 0), 8080);
     EXPECT_TRUE(platform::DeleteProfileKey(path, "Options", "Proxy"));
     EXPECT_EQ(platform::GetProfileString(path, "Options", "Proxy", "gone"), "gone");
-    EXPECT_EQ(ReadAll(path), "[Options]\nPort=8080\n");
+    EXPECT_EQ(ReadFile(path), "[Options]\nPort=8080\n");
     // No temp files are left behind.
-    EXPECT_EQ(system(("test $(ls " + dir + " | wc -l) -eq 1").c_str()), 0);
+    EXPECT_EQ(testsupport::Listing(dir.Path()), std::set<std::string>{"TOLMEN.INI"});
 }
 
 // A save replaces the file with one of the same mode, whatever the user made it.
 TEST(IniFile, SaveKeepsTheFilesMode) {
-    const std::string dir = TempDir();
+    const testsupport::TempDir dir("tolmen-platform");
     for (mode_t mode : {mode_t(0444), mode_t(0640), mode_t(0600), mode_t(0400)}) {
         SCOPED_TRACE(mode);
-        const std::string path = dir + "/TOLMEN.INI";
+        const std::string path = dir.Path("TOLMEN.INI");
         {
             std::ofstream out(path);
             out << "[Options]\nPort=1\n";
@@ -189,12 +181,12 @@ TEST(IniFile, SaveKeepsTheFilesMode) {
             struct stat st;
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, mode);
-            EXPECT_EQ(ReadAll(path), "[Options]\nPort=1\nProxy=p\n");
+            EXPECT_EQ(ReadFile(path), "[Options]\nPort=1\nProxy=p\n");
         } else {
             // Only a user who may not read the file is refused, and the file is as it was.
             EXPECT_EQ(access(path.c_str(), R_OK), -1);
             chmod(path.c_str(), 0600);
-            EXPECT_EQ(ReadAll(path), "[Options]\nPort=1\n");
+            EXPECT_EQ(ReadFile(path), "[Options]\nPort=1\n");
         }
         unlink(path.c_str());
     }
@@ -203,15 +195,15 @@ TEST(IniFile, SaveKeepsTheFilesMode) {
 // A symbolic link stays a link: the save replaces the file it leads to, written beside
 // that file (so the rename never crosses folders), whichever way the link is made.
 TEST(IniFile, SaveFollowsSymbolicLinks) {
-    const std::string dir = TempDir();
-    ASSERT_EQ(mkdir((dir + "/real").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((dir + "/conf").c_str(), 0700), 0);
+    const testsupport::TempDir dir("tolmen-platform");
+    ASSERT_EQ(mkdir((dir.Path("real")).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir.Path("conf")).c_str(), 0700), 0);
     struct {
         const char* what;
         std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
         std::string target;  // the file that must hold the text; empty: the save fails
     } cases[] = {
-        {"absolute", {{"conf/a.ini", dir + "/real/a.ini"}}, "real/a.ini"},
+        {"absolute", {{"conf/a.ini", dir.Path("real/a.ini")}}, "real/a.ini"},
         {"relative", {{"conf/b.ini", "../real/b.ini"}}, "real/b.ini"},
         {"two links", {{"conf/c.ini", "c2.ini"}, {"conf/c2.ini", "../real/c.ini"}}, "real/c.ini"},
         {"to a file not made yet", {{"conf/d.ini", "../real/d.ini"}}, "real/d.ini"},
@@ -220,12 +212,12 @@ TEST(IniFile, SaveFollowsSymbolicLinks) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (auto& l : c.links)
-            ASSERT_EQ(symlink(l.second.c_str(), (dir + "/" + l.first).c_str()), 0);
-        const std::string name = dir + "/" + c.links.front().first;
+            ASSERT_EQ(symlink(l.second.c_str(), (dir.Path(l.first)).c_str()), 0);
+        const std::string name = dir.Path(c.links.front().first);
         const bool saved = platform::WriteProfileString(name, "Options", "Proxy", "p");
         for (auto& l : c.links) {
             struct stat st;
-            ASSERT_EQ(lstat((dir + "/" + l.first).c_str(), &st), 0);
+            ASSERT_EQ(lstat((dir.Path(l.first)).c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.first;
         }
         if (c.target.empty()) {
@@ -233,21 +225,21 @@ TEST(IniFile, SaveFollowsSymbolicLinks) {
             continue;
         }
         EXPECT_TRUE(saved);
-        EXPECT_EQ(ReadAll(dir + "/" + c.target), "[Options]\nProxy=p\n");
+        EXPECT_EQ(ReadFile(dir.Path(c.target)), "[Options]\nProxy=p\n");
         EXPECT_EQ(platform::GetProfileString(name, "Options", "Proxy"), "p");
     }
     // Nothing was left beside the targets or the links.
-    EXPECT_EQ(system(("test $(ls " + dir + "/real | wc -l) -eq 4").c_str()), 0);
-    EXPECT_EQ(system(("test $(ls " + dir + "/conf | wc -l) -eq 7").c_str()), 0);
+    EXPECT_EQ(system(("test $(ls " + dir.Path("real | wc -l) -eq 4")).c_str()), 0);
+    EXPECT_EQ(system(("test $(ls " + dir.Path("conf | wc -l) -eq 7")).c_str()), 0);
 }
 
 TEST(IniFile, UnreadableFileIsNeitherLostNorOverwritten) {
-    std::string dir = TempDir();
-    std::string path = dir + "/CAMERAS.INI";
+    const testsupport::TempDir dir("tolmen-platform");
+    std::string path = dir.Path("CAMERAS.INI");
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);  // cannot be read as a file
     EXPECT_FALSE(platform::WriteProfileString(path, "s", "k", "v"));
     // Nor can these; a FIFO with no writer would hold a reader that waits for one.
-    const std::string fifo = dir + "/fifo.ini", loop = dir + "/loop.ini", big = dir + "/big.ini";
+    const std::string fifo = dir.Path("fifo.ini"), loop = dir.Path("loop.ini"), big = dir.Path("big.ini");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(symlink("loop.ini", loop.c_str()), 0);
     {
@@ -265,7 +257,7 @@ TEST(IniFile, UnreadableFileIsNeitherLostNorOverwritten) {
         EXPECT_EQ(before.st_ino, after.st_ino);
         EXPECT_EQ(before.st_size, after.st_size);
     }
-    platform::IniFile ini(dir + "/missing.ini");
+    platform::IniFile ini(dir.Path("missing.ini"));
     EXPECT_TRUE(ini.Load());  // a missing file is just empty
     EXPECT_TRUE(ini.Sections().empty());
 }
@@ -292,17 +284,17 @@ TEST(MessageBoxTest, SinkReceivesTextAndCaption) {
 }
 
 TEST(Paths, OverridesAndInstallDir) {
-    std::string dir = TempDir();
-    setenv("TOLMEN_CONFIG_DIR", (dir + "/cfg/").c_str(), 1);
-    setenv("TOLMEN_CACHE_DIR", (dir + "/cache").c_str(), 1);
-    EXPECT_EQ(platform::ConfigFile("TOLMEN.INI"), dir + "/cfg/TOLMEN.INI");
+    const testsupport::TempDir dir("tolmen-platform");
+    setenv("TOLMEN_CONFIG_DIR", (dir.Path("cfg/")).c_str(), 1);
+    setenv("TOLMEN_CACHE_DIR", (dir.Path("cache")).c_str(), 1);
+    EXPECT_EQ(platform::ConfigFile("TOLMEN.INI"), dir.Path("cfg/TOLMEN.INI"));
     struct stat st;
     ASSERT_EQ(stat(platform::CacheDir().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    setenv("TOLMEN_HOME", (dir + "/nowhere").c_str(), 1);
+    setenv("TOLMEN_HOME", (dir.Path("nowhere")).c_str(), 1);
     EXPECT_EQ(platform::InstallDir(), "");  // a missing install folder reads as absent
-    setenv("TOLMEN_HOME", dir.c_str(), 1);
-    EXPECT_EQ(platform::InstallDir(), dir);
+    setenv("TOLMEN_HOME", dir.Path().c_str(), 1);
+    EXPECT_EQ(platform::InstallDir(), dir.Path());
     EXPECT_EQ(platform::JoinPath("/a/", "/b"), "/a/b");
 }
 

@@ -18,34 +18,18 @@
 
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
 #include "support/CoinTestEnv.h"
+#include "support/TempDir.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 #include "world/positions/Positions.h"
 
 namespace {
 
-struct Box {
-    std::string text;
-    unsigned flags;
-};
-
 class Positions : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tolmen-positions-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        setenv("TOLMEN_CONFIG_DIR", m_dir.c_str(), 1);
-        platform::SetMessageSink(
-            [this](const std::string& text, const std::string&, unsigned flags) {
-                m_boxes.push_back({text, flags});
-                return platform::IDOK;
-            });
-    }
-    void TearDown() override {
-        platform::SetMessageSink(nullptr);
-        std::system(("rm -rf '" + m_dir + "'").c_str());
-    }
+    void SetUp() override { setenv("TOLMEN_CONFIG_DIR", m_dir.Path().c_str(), 1); }
 
     std::string IniPath() const { return CPositionList::FilePath(); }
     std::string IniText() const {
@@ -71,8 +55,8 @@ protected:
         return p;
     }
 
-    std::string m_dir;
-    std::vector<Box> m_boxes;
+    const testsupport::TempDir m_dir{"tolmen-positions"};
+    testsupport::BoxRecorder m_boxes;
 };
 
 ::testing::Environment* const g_coinEnv =
@@ -163,7 +147,7 @@ TEST_F(Positions, MissingDescriptionsAndEmptiedLists) {
     auto back = List(&url);
     back->ReadCamerasIni();
     EXPECT_EQ(back->GetCount(), 0);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
 const std::string kHugeNumberText = std::string(3000, '9') + " 0 0";
@@ -279,7 +263,7 @@ TEST_F(Positions, AModifiedListIsWrittenWhenItGoes) {
     back->ReadCamerasIni();
     ASSERT_EQ(back->GetCount(), 1);
     EXPECT_EQ(back->GetAt(0)->GetDescription(), "Last minute");
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
 TEST_F(Positions, FailedWritesAreReportedAndLoseNothing) {
@@ -295,15 +279,15 @@ TEST_F(Positions, FailedWritesAreReportedAndLoseNothing) {
 
     EXPECT_EQ(list->WriteCamerasIni(), 0);
     EXPECT_EQ(list->m_bModified, 1);
-    EXPECT_TRUE(m_boxes.empty());  // the writer itself says nothing
+    EXPECT_TRUE(m_boxes.boxes.empty());  // the writer itself says nothing
 
     EXPECT_EQ(list->Save(), 0);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "Error saving position file. File not saved.");
-    EXPECT_EQ(m_boxes[0].flags & 0xF0u, platform::MB_ICONEXCLAMATION);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0], "Error saving position file. File not saved.");
+    EXPECT_EQ(m_boxes.flags[0] & 0xF0u, platform::MB_ICONEXCLAMATION);
 
     list->SaveAndClear();
-    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes.boxes.size(), 2u);
     EXPECT_EQ(list->GetCount(), 0);
 
     // Nothing was written over the folder.
@@ -312,7 +296,7 @@ TEST_F(Positions, FailedWritesAreReportedAndLoseNothing) {
 
     // An unmodified list writes nothing on clearing, so it has nothing to report.
     list->SaveAndClear();
-    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes.boxes.size(), 2u);
 }
 
 // ---- the ring ---------------------------------------------------------------------------

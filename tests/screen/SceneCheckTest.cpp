@@ -28,6 +28,7 @@
 
 #include "platform/SceneLibrary.h"
 #include "support/CoinTestEnv.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "world/screen/SceneRead.h"
 #include "world/screen/SgiCheck.h"
@@ -536,31 +537,29 @@ TEST(SgiCheck, PassesOnlyFilesTheReaderTakesSafely) {
 // crash), a sound one reads as before.
 TEST(SgiCheck, GuardsTheSceneLibrarysImageReads) {
     world::InstallSgiRgbCheck();
-    char tmpl[] = "/tmp/tolmen-sgi-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const testsupport::TempDir dir("tolmen-sgi");
     std::string bad = SgiHeader(0, 1, 3, 16, 16, 255);
     bad += std::string(16 * 16 * 255, 'x');
-    testsupport::WriteFile(dir + "/bad.rgb", bad);
-    testsupport::WriteFile(dir + "/good.rgb", Verbatim(16, 16, 3));
+    testsupport::WriteFile(dir.Path("bad.rgb"), bad);
+    testsupport::WriteFile(dir.Path("good.rgb"), Verbatim(16, 16, 3));
 
     SbImage image;
-    EXPECT_TRUE(image.readFile((dir + "/bad.rgb").c_str()));
+    EXPECT_TRUE(image.readFile(dir.Path("bad.rgb").c_str()));
     SbVec2s size;
     int nc = -1;
     image.getValue(size, nc);
     EXPECT_EQ(size, SbVec2s(0, 0));
 
     SbImage good;
-    ASSERT_TRUE(good.readFile((dir + "/good.rgb").c_str()));
+    ASSERT_TRUE(good.readFile(dir.Path("good.rgb").c_str()));
     good.getValue(size, nc);
     EXPECT_EQ(size, SbVec2s(16, 16));
     EXPECT_EQ(nc, 3);
 
     // And through a texture read with the world.
-    SoSeparator* root = Read("Texture2 { filename \"" + dir + "/bad.rgb\" } Cube { }");
+    SoSeparator* root = Read("Texture2 { filename \"" + dir.Path("bad.rgb") + "\" } Cube { }");
     ASSERT_NE(root, nullptr);
     root->unref();
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "platform/SceneLibrary.h"
 #include "support/CoinTestEnv.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "world/screen/FieldText.h"
 #include "world/screen/VrmlScreen.h"
@@ -332,37 +333,24 @@ TEST(TextScreen, PassesTheBundledWorlds) {
     }
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tolmen-screen-XXXXXX";
-        m_path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 // The bytes Coin's file reader would read: gzip by its magic number whatever the name,
 // and nothing that could block or grow without end.
 TEST(SceneBytes, ReadsWhatCoinsFileReaderReads) {
-    TempDir dir;
+    const testsupport::TempDir dir("tolmen-screen");
     const std::string world = kHeader + "Cube { }\n";
-    testsupport::WriteFile(dir.File("plain.wrl"), world);
-    testsupport::WriteFile(dir.File("packed.wrl"), testsupport::Gzip(world));
-    testsupport::WriteFile(dir.File("b.wrl"), "BZh91AY&SY");
-    testsupport::WriteFile(dir.File("damaged.wrl"),
+    testsupport::WriteFile(dir.Path("plain.wrl"), world);
+    testsupport::WriteFile(dir.Path("packed.wrl"), testsupport::Gzip(world));
+    testsupport::WriteFile(dir.Path("b.wrl"), "BZh91AY&SY");
+    testsupport::WriteFile(dir.Path("damaged.wrl"),
                            testsupport::Gzip(world).substr(0, 12) + "xxxxxx");
-    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
 
     std::string text, why;
-    EXPECT_TRUE(world::ReadSceneBytes(dir.File("plain.wrl"), text, why));
+    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("plain.wrl"), text, why));
     EXPECT_EQ(text, world);
-    EXPECT_TRUE(world::ReadSceneBytes(dir.File("packed.wrl"), text, why));
+    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("packed.wrl"), text, why));
     EXPECT_EQ(text, world);
-    EXPECT_TRUE(world::ScreenVrmlFile(dir.File("packed.wrl")).ok);
+    EXPECT_TRUE(world::ScreenVrmlFile(dir.Path("packed.wrl")).ok);
 
     const std::vector<std::pair<std::string, const char*>> refused = {
         {"b.wrl", "bzip2"},
@@ -373,16 +361,16 @@ TEST(SceneBytes, ReadsWhatCoinsFileReaderReads) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.first);
-        EXPECT_FALSE(world::ReadSceneBytes(dir.File(c.first), text, why));
+        EXPECT_FALSE(world::ReadSceneBytes(dir.Path(c.first), text, why));
         EXPECT_NE(why.find(c.second), std::string::npos) << why;
         EXPECT_TRUE(text.empty());
     }
 
     // A gzip bomb stops at the bound.
-    testsupport::WriteFile(dir.File("bomb.wrl"), testsupport::Gzip(std::string(4 << 20, ' ')));
-    EXPECT_FALSE(world::ReadSceneBytes(dir.File("bomb.wrl"), text, why, 1 << 20));
+    testsupport::WriteFile(dir.Path("bomb.wrl"), testsupport::Gzip(std::string(4 << 20, ' ')));
+    EXPECT_FALSE(world::ReadSceneBytes(dir.Path("bomb.wrl"), text, why, 1 << 20));
     EXPECT_NE(why.find("larger than"), std::string::npos) << why;
-    EXPECT_TRUE(world::ReadSceneBytes(dir.File("bomb.wrl"), text, why, 8 << 20));
+    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("bomb.wrl"), text, why, 8 << 20));
     EXPECT_EQ(text.size(), size_t{4} << 20);
 }
 

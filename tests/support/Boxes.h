@@ -11,6 +11,9 @@ namespace testsupport {
 
 class BoxRecorder {
 public:
+    // As an answer: each box's default button.
+    static constexpr int kDefaultAnswer = 0;
+
     // Each box is answered with `answer`.
     explicit BoxRecorder(int answer = platform::IDOK) {
         m_prev = platform::SetMessageSink(
@@ -18,7 +21,7 @@ public:
                 boxes.push_back(text);
                 captions.push_back(caption);
                 flags.push_back(f);
-                return answer;
+                return answer == kDefaultAnswer ? platform::DefaultAnswer(f) : answer;
             });
     }
     ~BoxRecorder() { platform::SetMessageSink(m_prev); }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace hosttest {
 
 inline std::string Env(const char* name) {
@@ -31,6 +33,15 @@ inline std::string ReadAll(const std::string& path) {
     s << f.rdbuf();
     return s.str();
 }
+
+// A folder for a host's runs, its HOME: TMPDIR (tmpdir) is made below it, and the config
+// and cache folders go there too (RunHost); it is removed with everything in it at the end.
+class HostHome : public testsupport::TempDir {
+public:
+    explicit HostHome(const std::string& prefix) : testsupport::TempDir(prefix) {
+        MakeDir("tmpdir");
+    }
+};
 
 struct HostExit {
     int code = -1;    // exit status, 128 + signal when killed

@@ -7,10 +7,26 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testsupport {
+
+// Removes path and all below it; folders a test left unwritable are opened up first.
+inline void RemoveAll(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::remove_all(path, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path, ec);
+}
 
 class TempDir {
 public:
@@ -24,7 +40,7 @@ public:
         }
         m_path = tmpl;
     }
-    ~TempDir() { Remove(m_path); }
+    ~TempDir() { RemoveAll(m_path); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -38,28 +54,26 @@ public:
         std::filesystem::create_directories(p, ec);
         return p;
     }
+    // Removes rel below the folder, with all below it.
+    void Remove(const std::string& rel) const { RemoveAll(Path(rel)); }
     // Empties the folder, as freshly made.
     void Clear() const {
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(m_path, ec)) Remove(e.path());
+        std::vector<std::filesystem::path> entries;
+        for (const auto& e : std::filesystem::directory_iterator(m_path, ec))
+            entries.push_back(e.path());
+        for (const auto& e : entries) RemoveAll(e);
     }
 
 private:
-    // Removes path and all below it; folders a test left unwritable are opened up first.
-    static void Remove(const std::filesystem::path& path) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (fs::remove_all(path, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(path, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::remove_all(path, ec);
-    }
-
     std::string m_path;
 };
+
+// A private folder that lives until the program ends, for what a program sets up once
+// (its config folder, a suite's files); removed with everything in it at exit.
+inline const TempDir& ProgramTempDir(const std::string& prefix) {
+    static std::list<TempDir> dirs;  // a list: its elements stay where they are
+    return dirs.emplace_back(prefix);
+}
 
 }  // namespace testsupport

@@ -5,9 +5,12 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
@@ -26,6 +29,15 @@ inline std::string ReadFile(const std::string& path) {
 inline bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder (hidden ones too); empty when it cannot be read.
+inline std::set<std::string> Listing(const std::string& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.insert(e.path().filename().string());
+    return names;
 }
 
 // A file of the source tree (TOLMEN_SOURCE_DIR), e.g. "examples/room.wrl".

@@ -120,17 +120,6 @@ inline void Shot(const std::string& name, int settleMs = 400) {
     testsupport::SaveScreen(name);
 }
 
-// A fresh private folder /tmp/<prefix>-XXXXXX.
-inline std::string MakeTempDir(const std::string& prefix) {
-    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
-    const char* dir = mkdtemp(&tmpl[0]);
-    return dir ? dir : "/tmp";
-}
-
-inline void RemoveDir(const std::string& dir) {
-    if (!dir.empty() && dir != "/tmp") std::system(("rm -rf '" + dir + "'").c_str());
-}
-
 // The program's config and cache folders, so tests never write the user's own.
 inline void SetConfigDirs(const std::string& config, const std::string& cache) {
     setenv("TOLMEN_CONFIG_DIR", config.c_str(), 1);
@@ -147,18 +136,20 @@ inline void UseAsWorkDir(const testsupport::TempDir& dir) {
     SetConfigDirs(dir.Path("config"), dir.Path("cache"));
 }
 
-// A private folder that is itself the config folder (cache below it); returns it.
+// A private folder for the rest of the program that is itself the config folder (cache
+// below it); returns it.
 inline std::string UseTempConfigDir(const std::string& prefix = "tolmen-shell-test") {
-    const std::string d = MakeTempDir(prefix);
-    SetConfigDirs(d, d + "/cache");
-    return d;
+    const testsupport::TempDir& dir = testsupport::ProgramTempDir(prefix);
+    UseAsConfigDir(dir);
+    return dir.Path();
 }
 
-// A private work folder with the config and cache folders below it; returns it.
+// A private work folder for the rest of the program with the config and cache folders
+// below it; returns it.
 inline std::string UseTempWorkDir(const std::string& prefix) {
-    const std::string d = MakeTempDir(prefix);
-    SetConfigDirs(d + "/config", d + "/cache");
-    return d;
+    const testsupport::TempDir& dir = testsupport::ProgramTempDir(prefix);
+    UseAsWorkDir(dir);
+    return dir.Path();
 }
 
 using testsupport::ReadFile;

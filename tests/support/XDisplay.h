@@ -20,7 +20,11 @@ class Display {
 public:
     // Windows of the host come and go while the tree is walked: an error about one
     // that has just gone is no failure (Xlib's own handler would end the test program).
-    Display() : m_d(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreErrors); }
+    // The display named (as ":1"), by default $DISPLAY.
+    explicit Display(const std::string& name = "")
+        : m_d(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
+        XSetErrorHandler(&IgnoreErrors);
+    }
     ~Display() {
         if (m_d) XCloseDisplay(m_d);
     }
@@ -58,6 +62,12 @@ public:
         XTranslateCoordinates(m_d, w, DefaultRootWindow(m_d), 0, 0, &x, &y, &child);
         width = a.width;
         height = a.height;
+    }
+
+    // Whether the window is mapped and all its parents are.
+    bool Viewable(Window w) const {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(m_d, w, &a) && a.map_state == IsViewable;
     }
 
     void Click(int x, int y, unsigned button = 1) const {

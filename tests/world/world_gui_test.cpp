@@ -132,7 +132,6 @@ public:
         g_view = nullptr;
         delete g_doc;
         wxtest::Environment::TearDown();
-        wxtest::RemoveDir(g_dir);
     }
 };
 

@@ -23,6 +23,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include "support/CoinTestEnv.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "world/Gunzip.h"
 #include "world/TextureHook.h"
@@ -31,35 +32,15 @@
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tolmen-world-XXXXXX";
-        m_path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 using testsupport::Exists;
 using testsupport::Gzip;
 using testsupport::ReadFile;
+using testsupport::TempDir;
 using testsupport::WriteFile;
 
 // Number of entries in a folder (temporary leftovers show up here).
 int CountFiles(const std::string& dir) {
-    int n = 0;
-    std::string cmd = "ls -A '" + dir + "' | wc -l";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p) {
-        if (fscanf(p, "%d", &n) != 1) n = -1;
-        pclose(p);
-    }
-    return n;
+    return static_cast<int>(testsupport::Listing(dir).size());
 }
 
 const std::string kWorld = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
@@ -87,20 +68,20 @@ TEST(Gunzip, SuffixesAndResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir{"tolmen-world"};
         const std::string original = c.gzipData ? Gzip(kWorld) : kWorld;
-        WriteFile(dir.File(c.name), original);
-        std::string path = dir.File(c.name);
+        WriteFile(dir.Path(c.name), original);
+        std::string path = dir.Path(c.name);
         EXPECT_EQ(GunzipFileInPlace(path), c.expect);
         if (c.expectPath) {
-            EXPECT_EQ(path, dir.File(c.expectPath));
+            EXPECT_EQ(path, dir.Path(c.expectPath));
             EXPECT_EQ(ReadFile(path), kWorld);
             EXPECT_EQ(CountFiles(dir.Path()), 2);  // the compressed file stays, nothing else
         } else {
-            EXPECT_EQ(path, dir.File(c.name));
+            EXPECT_EQ(path, dir.Path(c.name));
             EXPECT_EQ(CountFiles(dir.Path()), 1);
         }
-        EXPECT_EQ(ReadFile(dir.File(c.name)), original);
+        EXPECT_EQ(ReadFile(dir.Path(c.name)), original);
     }
 }
 
@@ -122,32 +103,32 @@ TEST(Gunzip, FailureLeavesEveryFileWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        TempDir dir{"tolmen-world"};
         // An older decompressed copy is there already: it must survive a failure.
-        WriteFile(dir.File("w.wrl"), "old copy");
-        WriteFile(dir.File("w.wrl.gz"), c.data);
-        std::string path = dir.File("w.wrl.gz");
+        WriteFile(dir.Path("w.wrl"), "old copy");
+        WriteFile(dir.Path("w.wrl.gz"), c.data);
+        std::string path = dir.Path("w.wrl.gz");
         EXPECT_EQ(GunzipFileInPlace(path, c.cap), c.expect);
-        EXPECT_EQ(path, dir.File("w.wrl.gz"));
-        EXPECT_EQ(ReadFile(dir.File("w.wrl.gz")), c.data);
-        EXPECT_EQ(ReadFile(dir.File("w.wrl")), "old copy");
+        EXPECT_EQ(path, dir.Path("w.wrl.gz"));
+        EXPECT_EQ(ReadFile(dir.Path("w.wrl.gz")), c.data);
+        EXPECT_EQ(ReadFile(dir.Path("w.wrl")), "old copy");
         EXPECT_EQ(CountFiles(dir.Path()), 2);  // no temporary file left behind
     }
 }
 
 TEST(Gunzip, MissingFileAndUnwritableFolder) {
-    TempDir dir;
-    std::string missing = dir.File("none.wrl.gz");
+    TempDir dir{"tolmen-world"};
+    std::string missing = dir.Path("none.wrl.gz");
     EXPECT_EQ(GunzipFileInPlace(missing), world::GUNZIP_OPEN_FAILED);
-    EXPECT_EQ(missing, dir.File("none.wrl.gz"));
+    EXPECT_EQ(missing, dir.Path("none.wrl.gz"));
 
     if (geteuid() != 0) {  // root writes anywhere
-        WriteFile(dir.File("w.wrl.gz"), Gzip(kWorld));
+        WriteFile(dir.Path("w.wrl.gz"), Gzip(kWorld));
         chmod(dir.Path().c_str(), 0500);
-        std::string path = dir.File("w.wrl.gz");
+        std::string path = dir.Path("w.wrl.gz");
         EXPECT_EQ(GunzipFileInPlace(path), world::GUNZIP_WRITE_FAILED);
         chmod(dir.Path().c_str(), 0700);
-        EXPECT_EQ(path, dir.File("w.wrl.gz"));
+        EXPECT_EQ(path, dir.Path("w.wrl.gz"));
     }
 }
 
@@ -331,8 +312,8 @@ protected:
         SoHookTexture2::initClass();
     }
     void SetUp() override {
-        WriteRgb(m_dir.File("a.rgb"), 2, 1);
-        WriteRgb(m_dir.File("b.rgb"), 4, 2);
+        WriteRgb(m_dir.Path("a.rgb"), 2, 1);
+        WriteRgb(m_dir.Path("b.rgb"), 4, 2);
         SoReadError::setHandlerCallback(CountRead, &m_errors);
         SoDebugError::setHandlerCallback(CountDebug, &m_errors);
     }
@@ -341,7 +322,7 @@ protected:
         SoReadError::setHandlerCallback(nullptr, nullptr);
         SoDebugError::setHandlerCallback(nullptr, nullptr);
     }
-    TempDir m_dir;
+    TempDir m_dir{"tolmen-world"};
     ErrorCount m_errors;
     HookLog m_log;
 };
@@ -438,7 +419,7 @@ TEST(Examples, EveryWorldReads) {
         TempDir tmp;
         if (std::string(name).find(".gz") != std::string::npos) {
             // Gunzip a copy, as the loader does with a delivered file.
-            std::string copy = tmp.File(name);
+            std::string copy = tmp.Path(name);
             WriteFile(copy, ReadFile(path));
             ASSERT_EQ(GunzipFileInPlace(copy), world::GUNZIP_OK);
             path = copy;
