@@ -241,7 +241,8 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
     testsupport::WriteFile(world, hosttest::WallWorld());
     // The output volume the options give: 40 of 100, the word 40 × 655 on each channel.
     home.MakeDir("config");
-    testsupport::WriteFile(home.Path("config/TOLMEN.INI"), "[Multiuser Options]\nAudio Volume=40\n");
+    testsupport::WriteFile(home.Path("config/TOLMEN.INI"),
+                           "[Multiuser Options]\nAudio Volume=40\n");
     const int32_t volume = 40 * 655;
     const std::string capture = home.Path("played.pcm");
     const std::string bump = hosttest::WavData(ReadAll(Env("TOLMEN_HOME") + "/boinklo.wav"));

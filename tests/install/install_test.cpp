@@ -68,9 +68,7 @@ struct Layout {
 class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char t[] = "/tmp/tolmen-install-XXXXXX";
-        ASSERT_TRUE(mkdtemp(t));
-        s_tmp = t;
+        s_tmp = testsupport::ProgramTempDir("tolmen-install").Path();
         // Installed, then moved as a whole: nothing may lead back to where it was put.
         const std::string build = TOLMEN_BUILD_DIR;
         Shell in = Sh(Quoted(TOLMEN_CMAKE) + " --install " + Quoted(build) + " --prefix " +
@@ -100,9 +98,6 @@ protected:
         std::printf("package %s\nDepends: %sRecommends: %s", deb.c_str(), dep.out.c_str(),
                     rec.out.c_str());
         s_layouts.push_back({"Debian package", s_tmp + "/deb/usr", dep.out, rec.out});
-    }
-    static void TearDownTestSuite() {
-        if (!s_tmp.empty()) std::system(("rm -rf " + Quoted(s_tmp)).c_str());
     }
     void SetUp() override {
         if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";

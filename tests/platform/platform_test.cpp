@@ -239,7 +239,8 @@ TEST(IniFile, UnreadableFileIsNeitherLostNorOverwritten) {
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);  // cannot be read as a file
     EXPECT_FALSE(platform::WriteProfileString(path, "s", "k", "v"));
     // Nor can these; a FIFO with no writer would hold a reader that waits for one.
-    const std::string fifo = dir.Path("fifo.ini"), loop = dir.Path("loop.ini"), big = dir.Path("big.ini");
+    const std::string fifo = dir.Path("fifo.ini"), loop = dir.Path("loop.ini"),
+                      big = dir.Path("big.ini");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(symlink("loop.ini", loop.c_str()), 0);
     {
