@@ -14,7 +14,6 @@ public:
     const std::string& GetDescription() const { return m_strDescription; }
     const std::string& GetUrl() const { return m_strUrl; }
     void SetDescription(const std::string& d) { m_strDescription = d; }
-    void SetUrl(const std::string& u) { m_strUrl = u; }
 
     std::string m_strDescription;
     std::string m_strUrl;

@@ -12,10 +12,8 @@ public:
     CDialogBar() = default;
     // Made hidden; the frame shows it by its flags. False when the window fails.
     bool Create(wxWindow* parent, int templateId, const wxSize& size);
-    int TemplateId() const { return m_nTemplateId; }
 
     CViewFrame* m_pFrame = nullptr;
 
 private:
-    int m_nTemplateId = 0;
 };

@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/Ini.h"
-#include "platform/Wave.h"
 
 // Weak, so the piece that owns a global may define it in its own file.
 __attribute__((weak)) int g_fullDuplex = 0;
@@ -15,11 +13,6 @@ __attribute__((weak)) int g_avatarAudioState = 0;
 __attribute__((weak)) int g_avatarTextState = 1;
 
 namespace {
-
-WaveVolumeSetter& VolumeSetter() {
-    static WaveVolumeSetter setter;
-    return setter;
-}
 
 void ReadInt(const platform::IniFile& ini, const char* section, const char* key, int& v) {
     v = ini.GetInt(section, key, v);
@@ -139,15 +132,4 @@ std::string FormatFloat(float value, int decimals) {
     if (point < 0) out.append(size_t(-point), '0');
     out += digits.substr(before);
     return out;
-}
-
-void SetWaveVolumeSetter(WaveVolumeSetter setter) {
-    VolumeSetter() = std::move(setter);
-}
-
-void SetWaveOutVolume(unsigned device, uint32_t volume) {
-    if (VolumeSetter())
-        VolumeSetter()(device, volume);
-    else
-        platform::WaveOutSetVolume(device, volume);
 }

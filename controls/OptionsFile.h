@@ -3,7 +3,6 @@
 // Also the process-wide option globals several pieces share.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -67,9 +66,3 @@ extern int g_fullDuplex;          // other users' voice may play while Talk reco
 extern int g_avatarVisibleState;  // switches a newly arrived user takes
 extern int g_avatarAudioState;
 extern int g_avatarTextState;
-
-// The wave-output device volume: the wave layer installs its setter here; the
-// options code sets device 0's volume through it. Left channel in the low 16 bits.
-using WaveVolumeSetter = std::function<void(unsigned device, uint32_t volume)>;
-void SetWaveVolumeSetter(WaveVolumeSetter setter);
-void SetWaveOutVolume(unsigned device, uint32_t volume);

@@ -63,10 +63,6 @@ void CSoundStream::UseVoiceSettings(platform::WaveTarget notify) {
     m_nBlockSize = 320;
 }
 
-bool CSoundStream::OwnsDevice(uintptr_t device) const {
-    return device != 0 && (device == m_hWaveIn || device == m_hWaveOut);
-}
-
 // ---- queue -------------------------------------------------------------------------
 
 int CSoundStream::AppendMessage(const uint8_t* message, int32_t length) {

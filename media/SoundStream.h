@@ -78,9 +78,6 @@ public:
     int AppendIncomingMessages(const uint8_t* buffer, size_t size);
     void ShowLevel(int32_t level);
 
-    // Whether a notification's device (wParam) is this stream's capture or playback.
-    bool OwnsDevice(uintptr_t device) const;
-
     const std::vector<uint8_t>* GetNextMessage();
     void RewindQueue() { m_nReadIndex = 0; }
     int32_t GetQueuedBytes() const { return m_nQueuedBytes; }

@@ -99,7 +99,6 @@ class MuReader {
 public:
     // `timeField` points at offset 6 of a message of `length` bytes.
     MuReader(const uint8_t* timeField, uint32_t length) : m_p(timeField), m_len(length) {}
-    uint32_t Length() const { return m_len; }
     bool U16(size_t offset, uint16_t& v) const;
     bool U32(size_t offset, uint32_t& v) const;
     bool Floats(size_t offset, float* v, size_t n) const;

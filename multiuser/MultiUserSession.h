@@ -41,7 +41,6 @@ class CInputSocket {
 public:
     explicit CInputSocket(CMultiUserSession* session) : m_pSession(session) {}
     void Attach(int fd);
-    bool IsAttached() const { return m_watch != nullptr; }
     void OnReceive();
     void OnSend();
     void Watch(bool read, bool write);
@@ -57,7 +56,6 @@ class COutputSocket {
 public:
     explicit COutputSocket(CMultiUserSession* session) : m_pSession(session) {}
     void Attach(int fd);
-    bool IsAttached() const { return m_watch != nullptr; }
     void OnSend();
     void Watch(bool write);
     platform::SocketWatch* Watcher() { return m_watch.get(); }

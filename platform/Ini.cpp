@@ -319,11 +319,4 @@ bool DeleteProfileKey(const std::string& file, const std::string& section, const
     return ini.Save();
 }
 
-bool DeleteProfileSection(const std::string& file, const std::string& section) {
-    IniFile ini(file);
-    if (!ini.Load()) return false;
-    ini.DeleteSection(section);
-    return ini.Save();
-}
-
 }  // namespace platform

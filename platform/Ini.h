@@ -83,6 +83,5 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
 bool WriteProfileInt(const std::string& file, const std::string& section, const std::string& key,
                      int value);
 bool DeleteProfileKey(const std::string& file, const std::string& section, const std::string& key);
-bool DeleteProfileSection(const std::string& file, const std::string& section);
 
 }  // namespace platform

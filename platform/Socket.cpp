@@ -76,58 +76,6 @@ SocketError SocketErrorFromErrno(int err) {
     }
 }
 
-const char* SocketErrorName(SocketError e) {
-    switch (e) {
-        case SocketError::None:
-            return "none";
-        case SocketError::NotInitialised:
-            return "not initialised";
-        case SocketError::NetDown:
-            return "network down";
-        case SocketError::NotConnected:
-            return "not connected";
-        case SocketError::InProgress:
-            return "in progress";
-        case SocketError::NotSocket:
-            return "not a socket";
-        case SocketError::OpNotSupported:
-            return "operation not supported";
-        case SocketError::Shutdown:
-            return "shut down";
-        case SocketError::WouldBlock:
-            return "would block";
-        case SocketError::MsgSize:
-            return "message size";
-        case SocketError::Invalid:
-            return "invalid";
-        case SocketError::ConnAborted:
-            return "connection aborted";
-        case SocketError::ConnReset:
-            return "connection reset";
-        case SocketError::Access:
-            return "access";
-        case SocketError::Fault:
-            return "fault";
-        case SocketError::NetReset:
-            return "network reset";
-        case SocketError::NoBuffers:
-            return "no buffers";
-        case SocketError::IsConnected:
-            return "already connected";
-        case SocketError::ConnRefused:
-            return "connection refused";
-        case SocketError::TimedOut:
-            return "timed out";
-        case SocketError::Unreachable:
-            return "unreachable";
-        case SocketError::Cancelled:
-            return "cancelled";
-        case SocketError::Other:
-            return "other";
-    }
-    return "other";
-}
-
 bool ResolveHostIPv4(const std::string& host, uint32_t& addr) {
     if (host.empty()) return false;
     addrinfo hints{};
@@ -176,11 +124,6 @@ void CancelEvent::Signal() {
         ssize_t r = write(m_fd, &one, sizeof one);
         (void)r;
     }
-}
-
-bool CancelEvent::IsSignalled() const {
-    pollfd p{m_fd, POLLIN, 0};
-    return m_fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 // ---------------------------------------------------------------------------

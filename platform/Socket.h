@@ -39,7 +39,6 @@ enum class SocketError {
 };
 
 SocketError SocketErrorFromErrno(int err);
-const char* SocketErrorName(SocketError e);
 
 // IPv4 address in network byte order.
 // Looks a host name up (getaddrinfo, AF_INET); false when nothing is found.
@@ -56,7 +55,6 @@ public:
     CancelEvent(const CancelEvent&) = delete;
     CancelEvent& operator=(const CancelEvent&) = delete;
     void Signal();
-    bool IsSignalled() const;
     int Fd() const { return m_fd; }
 
 private:
@@ -109,12 +107,10 @@ public:
     SocketWatch& operator=(const SocketWatch&) = delete;
 
     void Watch(bool read, bool write);
-    bool WatchingRead() const { return m_read; }
     bool WatchingWrite() const { return m_write; }
     // Nested: each Suspend needs its Resume.
     void Suspend();
     void Resume();
-    bool IsSuspended() const { return m_suspend > 0; }
     // Registrations in the poller now, of every watch (for tests).
     static size_t LiveRegistrations();
 

@@ -446,12 +446,6 @@ void ReadSettingLocked() {
 }
 }  // namespace
 
-std::string WaveDeviceSetting() {
-    std::lock_guard<std::mutex> lock(g_backendMutex);
-    ReadSettingLocked();
-    return g_setting;
-}
-
 void SetWaveDeviceSetting(const std::string& setting) {
     std::lock_guard<std::mutex> lock(g_backendMutex);
     g_settingRead = true;

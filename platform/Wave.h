@@ -125,7 +125,6 @@ unsigned WaveOutGetNumDevs();
 // and appends every byte it plays to FILE, anything else = the first PortAudio device
 // whose name contains it. Read from TOLMEN_AUDIO_DEVICE at first use; SetWaveDeviceSetting replaces
 // it for devices opened later.
-std::string WaveDeviceSetting();
 void SetWaveDeviceSetting(const std::string& setting);
 
 }  // namespace platform

@@ -36,7 +36,6 @@ void VirtualWaveDevice::Capture(uint8_t* bytes, size_t n) {
         if (m_scriptPos >= m_script.size() && m_loop && !m_script.empty()) m_scriptPos = 0;
         bytes[i] = m_scriptPos < m_script.size() ? m_script[m_scriptPos++] : 128;
     }
-    m_captured += n;
 }
 
 void VirtualWaveDevice::Step(uint64_t ms) {

@@ -31,13 +31,10 @@ public:
     // Bytes played from buffers, in order, since the last ClearPlayed.
     const std::vector<uint8_t>& Played() const { return m_played; }
     void ClearPlayed() { m_played.clear(); }
-    // Bytes the microphone delivered while a capture device was open.
-    uint64_t CapturedBytes() const { return m_captured; }
     int OpenDevices(bool input) const;
 
     // The next `times` calls of op fail with error.
     void InjectFailure(WaveOp op, unsigned error, int times = 1);
-    void ClearFailures() { m_failures.clear(); }
     // With available false the device reports no capture / playback device at all.
     void SetAvailable(bool input, bool available);
     // With half set the device captures or plays, never both at once: opening one way
@@ -65,7 +62,6 @@ private:
     size_t m_scriptPos = 0;
     bool m_loop = false;
     std::vector<uint8_t> m_played;
-    uint64_t m_captured = 0;
     std::map<WaveOp, std::pair<unsigned, int>> m_failures;
     bool m_inAvailable = true, m_outAvailable = true;
     bool m_halfDuplex = false;

@@ -298,7 +298,7 @@ void CMainFrame::QueueTalkSound() {
     std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), data.get());
     msg->SetData(std::move(data), uint32_t(bytes.size()));
-    AddressToSelectedOrAll(m_audioRecipients, &CAvatar::m_bAudio);
+    AddressToSelectedOrAll(m_audioRecipients, &CMainFrame::ListAudioRecipients);
     QueueMessage(std::move(msg));
 }
 
@@ -317,7 +317,7 @@ bool CMainFrame::QueueMessage(std::unique_ptr<CAvatarMessage> message) {
 }
 
 bool CMainFrame::QueueTextMessage(const std::string& text) {
-    AddressToSelectedOrAll(m_textRecipients, &CAvatar::m_bText);
+    AddressToSelectedOrAll(m_textRecipients, &CMainFrame::ListTextRecipients);
     auto msg = std::make_unique<CAvatarMessage>();
     msg->m_nType = MU_TEXT;
     msg->m_strText = text;
@@ -416,10 +416,10 @@ void CMainFrame::ListUsersWhoTake(uint16_t* list, int CAvatar::*takes) {
     }
 }
 
-void CMainFrame::AddressToSelectedOrAll(uint16_t* list, int CAvatar::*takes) {
+void CMainFrame::AddressToSelectedOrAll(uint16_t* list, void (CMainFrame::*listAll)(uint16_t*)) {
     list[0] = 1;
     list[1] = m_pTravelersBar ? m_pTravelersBar->m_nSelectedId : 0;
-    if (m_pChatBar && m_pChatBar->m_bBroadcast) ListUsersWhoTake(list, takes);
+    if (m_pChatBar && m_pChatBar->m_bBroadcast) (this->*listAll)(list);
 }
 
 void CMainFrame::ToggleMultiUserPanes() {

@@ -316,8 +316,8 @@ private:
     // The voice that plays stops and every other user leaves.
     void EveryoneLeaves();
     // The recipients of a chat line or of talk: the travelers bar's selected user, or
-    // with Broadcast on every user whose flag `takes` (m_bText, m_bAudio) is 1.
-    void AddressToSelectedOrAll(uint16_t* list, int CAvatar::*takes);
+    // with Broadcast on every user listAll lists (ListTextRecipients, ListAudioRecipients).
+    void AddressToSelectedOrAll(uint16_t* list, void (CMainFrame::*listAll)(uint16_t*));
     // Lists every user whose flag `takes` is 1 (ListAudioRecipients, ListTextRecipients).
     void ListUsersWhoTake(uint16_t* list, int CAvatar::*takes);
     void OnCloseWindow(wxCloseEvent& event);

@@ -4,6 +4,7 @@
 
 #include "controls/OptionsFile.h"
 #include "platform/Ini.h"
+#include "platform/Wave.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "viewer/SoMfcViewer.h"
@@ -66,7 +67,7 @@ void CPluginApp::LoadOptions() {
     g_avatarAudioState = v.avatarAudioState;
     g_avatarTextState = v.avatarTextState;
 
-    if (const uint32_t volume = VolumeWord(v.audioVolume)) SetWaveOutVolume(0, volume);
+    if (const uint32_t volume = VolumeWord(v.audioVolume)) platform::WaveOutSetVolume(0, volume);
 
     if (view) {
         view->m_movementRes = ViewMovementRes(v.movementRes);

@@ -76,10 +76,6 @@ int CPluginApp::InitInstance() {
     return 1;
 }
 
-int CPluginApp::ExitInstance() {
-    return 0;
-}
-
 CMainFrame* CPluginApp::CreateMainFrame() {
     return new CMainFrame();
 }

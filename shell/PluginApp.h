@@ -39,7 +39,6 @@ public:
 
     // Start-up: install directory and options file name. Returns 1.
     int InitInstance();
-    int ExitInstance();
 
     // A new frame, constructed but without a window.
     CMainFrame* CreateMainFrame();

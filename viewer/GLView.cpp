@@ -138,38 +138,8 @@ void CGLView::OnDestroyBase() {
     if (m_pRenderArea) m_pRenderArea->Destroy();
 }
 
-void CGLView::OnInitialUpdate() {
-    if (!m_pRenderArea) return;
-    m_pRenderArea->InitGL();
-    m_pRenderArea->UpdateVisibility();
-    OnUpdate(nullptr, 0, nullptr);
-    if (SoMfcViewer* viewer = GetViewer()) viewer->FrameScene();
-}
-
-void CGLView::OnActivateView(bool, CGLView*, CGLView*) {
-    if (m_pRenderArea) m_pRenderArea->UpdateVisibility();
-}
-
 void CGLView::OnShowWindow(bool, int) {
     if (m_pRenderArea) m_pRenderArea->UpdateVisibility();
-}
-
-void CGLView::OnUpdate(CGLView*, long, void*) {
-    if (!m_pRenderArea) return;
-    if (SoNode* root = GetDocumentRoot()) m_pRenderArea->SetSceneGraph(root);
-    if (SoMfcViewer* viewer = GetViewer()) viewer->FrameScene();
-    if (m_pCanvas) m_pCanvas->Refresh(false);
-}
-
-void CGLView::OnPaletteChanged(wxWindow* focusWnd) {
-    if (focusWnd != this) OnQueryNewPalette();
-}
-
-bool CGLView::OnQueryNewPalette() {
-    // X true-colour visuals have no palette to realise; with a palette table the picture
-    // is simply drawn again.
-    if (m_pRenderArea && m_pRenderArea->m_pPalette && m_pCanvas) m_pCanvas->Refresh(true);
-    return true;
 }
 
 void CGLView::OnTimer(int timerId) {

@@ -8,7 +8,7 @@
 // input into the scene library's events with the y axis flipped.
 //
 // The 3D view derives from it: it overrides the virtual handlers (OnCreate, OnSize,
-// OnDraw, OnTimer, OnShowWindow, OnUpdate ...) and calls these from its own, and it
+// OnDraw, OnTimer, OnShowWindow ...) and calls these from its own, and it
 // overrides the hooks the viewer reaches the view through (SetMotionDrawStyle,
 // GetTurnScale, TakePendingStart, GetDocumentRoot).
 #pragma once
@@ -56,12 +56,7 @@ public:
     // Runs when the window is destroyed (Destroy(), or the parent's teardown), while the
     // derived view still exists; a plain delete skips it and the destructor releases.
     virtual void OnDestroy();
-    virtual void OnInitialUpdate();
-    virtual void OnActivateView(bool activate, CGLView* activated, CGLView* deactivated);
     virtual void OnShowWindow(bool show, int status);
-    virtual void OnUpdate(CGLView* sender, long hint, void* hintObject);
-    virtual void OnPaletteChanged(wxWindow* focusWnd);
-    virtual bool OnQueryNewPalette();
     // The timer tick; the base only runs the scene library's due sensors.
     virtual void OnTimer(int timerId);
 

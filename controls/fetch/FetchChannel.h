@@ -1,5 +1,5 @@
-// How a fetch thread reaches the frame that started it: a narrow interface the frame
-// (or a test) implements, and a channel that carries the thread's calls over to the
+// How a fetch thread reaches the location bar that started it: a narrow interface the
+// bar (or a test) implements, and a channel that carries the thread's calls over to the
 // user-interface thread. The channel outlives its owner: once the owner detaches,
 // whatever the thread still sends is dropped there.
 #pragma once
@@ -10,13 +10,13 @@
 
 namespace controls {
 
-// What a fetch needs of its frame. Called on the user-interface thread only.
+// What a fetch needs of its owner. Called on the user-interface thread only.
 class FetchOwner {
 public:
     // The frame's message line.
     virtual void ShowFetchText(const std::string& text) = 0;
-    // A finished fetch: the world's local file and its URL (after redirects). The frame
-    // sets the view's current URL and asks the view to load the file.
+    // A finished fetch: the world's local file and its URL (after redirects). The
+    // location bar asks the frame's view to load the file as the world at that URL.
     virtual void FetchFinished(const std::string& file, const std::string& url) = 0;
 
 protected:

@@ -1,8 +1,9 @@
 // The location bar's own HTTP/1.0 client: one CHttpGet per fetch, on a thread of its
 // own (FetchUrlThread). It connects to the web server or to the proxy, sends one GET,
 // follows redirects, writes the body into a new cache file and reports its progress on
-// the frame's message line; a finished fetch hands its file to the frame. A URL that
-// does not start with "http://" is a local file and is handed over as it is.
+// the frame's message line; a finished fetch hands its file to the location bar, which
+// asks the view to load it. A URL that does not start with "http://" is a local file
+// and is handed over as it is.
 #pragma once
 #include "controls/fetch/FetchBounds.h"
 #include "controls/fetch/FetchChannel.h"

@@ -69,7 +69,6 @@ int CGifCodeReader::ReadCode() {
     int code = int(bits_ & ((1u << codeSize_) - 1));
     bits_ >>= codeSize_;
     nbits_ -= codeSize_;
-    lastCode_ = code;
     return code;
 }
 

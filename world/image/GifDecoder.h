@@ -23,7 +23,6 @@ public:
     explicit CGifCodeReader(GifMemoryStream& stream) : stream_(stream) {}
     int ReadCode();  // the next code, or -1 once the sub-blocks have ended
     void SetCodeSize(int bits) { codeSize_ = bits; }
-    int LastCode() const { return lastCode_; }
     bool Failed() const { return failed_; }  // the data ended inside the sub-blocks
 
 private:
@@ -33,7 +32,6 @@ private:
     uint32_t bits_ = 0;
     int nbits_ = 0;
     int codeSize_ = 0;
-    int lastCode_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };

@@ -31,7 +31,6 @@ public:
     // Replaces the text and repaints when it differs.
     void SetText(const std::string& text);
     const std::string& GetText() const { return m_text; }
-    bool HasText() const { return m_bHasText; }
     // Size that fits the text, no larger than the window made at creation.
     wxSize FitSize() const;
     // Brought above the picture the view just drew (when shown), repainted.

@@ -85,10 +85,6 @@ CPositionList::~CPositionList() {
     RemoveAll();
 }
 
-void CPositionList::AddHead(CCameraPosition* position) {
-    InsertAt(0, position);
-}
-
 void CPositionList::AddTail(CCameraPosition* position) {
     InsertAt(GetCount(), position);
 }

@@ -59,7 +59,6 @@ public:
     CPositionList& operator=(const CPositionList&) = delete;
 
     // These three set m_bModified.
-    void AddHead(CCameraPosition* position);
     void AddTail(CCameraPosition* position);
     // Before the record now at index; an index at or past the end appends.
     void InsertAt(int index, CCameraPosition* position);
