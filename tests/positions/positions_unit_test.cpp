@@ -234,7 +234,7 @@ TEST_F(Positions, ListIsSavedUnderTheWorldItWasReadFor) {
         SCOPED_TRACE(odd);
         url = odd;
         list->ReadCamerasIni();
-        list->AddTail(Make("Odd", SbVec3f(), SbRotation::identity()));
+        list->AddTail(Make("Odd", SbVec3f(0, 0, 0), SbRotation::identity()));
         list->SaveAndClear();
         ASSERT_TRUE(ini.Load());
         EXPECT_EQ(ini.GetInt(next, "Camera Count", -1), 1);
@@ -257,7 +257,7 @@ TEST_F(Positions, AModifiedListIsWrittenWhenItGoes) {
     {
         // Never read (as the world's viewpoints): never written.
         auto viewpoints = List(&url);
-        viewpoints->AddTail(Make("Viewpoint", SbVec3f(), SbRotation::identity()));
+        viewpoints->AddTail(Make("Viewpoint", SbVec3f(0, 0, 0), SbRotation::identity()));
     }
     auto back = List(&url);
     back->ReadCamerasIni();
@@ -275,7 +275,7 @@ TEST_F(Positions, FailedWritesAreReportedAndLoseNothing) {
     auto list = List(&url);
     EXPECT_EQ(list->ReadCamerasIni(), 0);
     EXPECT_EQ(list->GetCount(), 0);
-    list->AddTail(Make("A", SbVec3f(), SbRotation::identity()));
+    list->AddTail(Make("A", SbVec3f(0, 0, 0), SbRotation::identity()));
 
     EXPECT_EQ(list->WriteCamerasIni(), 0);
     EXPECT_EQ(list->m_bModified, 1);
