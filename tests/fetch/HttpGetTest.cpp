@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "support/HttpServer.h"
+#include "support/Listener.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -554,24 +555,17 @@ namespace {
 // A listening socket whose queue is full: a connect to it waits for an answer that
 // never comes, all on loopback.
 struct FullListener {
-    int listenFd = -1, fillerFd = -1, port = 0;
+    testsupport::Listener listener;
+    int fillerFd = -1, port = 0;
     FullListener() {
-        listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof sa;
-        if (bind(listenFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-            listen(listenFd, 0) != 0 ||
-            getsockname(listenFd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-            return;
-        port = ntohs(sa.sin_port);
+        if (!listener.Open(0, 0)) return;
+        const sockaddr_in sa = listener.Address();
         fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(fillerFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) port = 0;
+        if (connect(fillerFd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+            port = listener.Port();
     }
     ~FullListener() {
-        close(fillerFd);
-        close(listenFd);
+        if (fillerFd >= 0) close(fillerFd);
     }
     // True while a connect to the port waits for its answer (SYN_SENT).
     bool ConnectPending() const {

@@ -5,6 +5,7 @@
 #include "support/Screenshot.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestFiles.h"
+#include "support/XDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace testsupport;
 
@@ -31,11 +33,7 @@ void Sleep(int ms) {
 
 // Waits for cond, at most ms; false when it did not come.
 bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (cond()) return true;
-        Sleep(20);
-    }
-    return cond();
+    return xtest::Display::WaitFor(cond, ms);
 }
 
 // A world that is one colour from edge to edge of the view.
@@ -53,13 +51,10 @@ struct Rgb {
 // The user at the X server: finds the host's window and its 3D view, clicks, types.
 class User {
 public:
-    User() : d(XOpenDisplay(nullptr)) {}
-    ~User() {
-        if (d) XCloseDisplay(d);
-    }
     bool FindHost(const std::string& title) {
         return WaitFor([&] {
-            top = Find(DefaultRootWindow(d), title);
+            const std::vector<Window> titled = x.WindowsTitled(title);
+            top = titled.empty() ? 0 : titled.front();
             if (!top) return false;
             // The 3D view is the window's largest child (its own X window for GL).
             Window root, parent, *kids = nullptr;
@@ -146,38 +141,12 @@ public:
         Sleep(300);
         testsupport::SaveScreen(name);
     }
-    void CloseWindow() {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = top;
-        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, top, False, NoEventMask, &e);
-        XFlush(d);
-    }
+    void CloseWindow() { x.Close(top); }
 
-    Display* d;
+    xtest::Display x;
+    Display* d = x.get();
     Window top = 0, view = 0;
     int viewW = 0, viewH = 0;
-
-private:
-    Window Find(Window w, const std::string& title) {
-        char* name = nullptr;
-        if (XFetchName(d, w, &name) && name) {
-            const bool match = title == name;
-            XFree(name);
-            if (match) return w;
-        }
-        Window root, parent, *kids = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < n && !found; ++i) found = Find(kids[i], title);
-        if (kids) XFree(kids);
-        return found;
-    }
 };
 
 bool Red(Rgb c) {

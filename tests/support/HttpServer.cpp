@@ -101,34 +101,14 @@ HttpServer::~HttpServer() {
 }
 
 bool HttpServer::Start() {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0) return false;
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(m_listen, 64) != 0) {
-        close(m_listen);
-        m_listen = -1;
-        return false;
-    }
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    if (pipe2(m_wake, O_CLOEXEC) != 0) return false;
+    if (!m_listen.Open()) return false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }
 
 void HttpServer::Stop() {
     if (m_stop.exchange(true)) return;
-    if (m_wake[1] >= 0) {
-        char c = 1;
-        (void)!write(m_wake[1], &c, 1);
-    }
+    m_wake.Wake();
     if (m_acceptThread.joinable()) m_acceptThread.join();
     std::vector<std::thread> conns;
     {
@@ -136,14 +116,11 @@ void HttpServer::Stop() {
         conns.swap(m_connections);
     }
     for (auto& t : conns) t.join();
-    if (m_listen >= 0) close(m_listen);
-    for (int& fd : m_wake)
-        if (fd >= 0) close(fd), fd = -1;
-    m_listen = -1;
+    m_listen.Close();
 }
 
 std::string HttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://127.0.0.1:" + std::to_string(m_listen.Port()) + path;
 }
 
 void HttpServer::Serve(const std::string& path, HttpResponse response) {
@@ -206,19 +183,11 @@ std::string HttpServer::GuessType(const std::string& name) {
 }
 
 void HttpServer::AcceptLoop() {
-    while (!m_stop) {
-        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+    AcceptUntilWoken(m_listen, m_wake, [this](int fd) {
         std::lock_guard<std::mutex> l(m_lock);
         m_connections.emplace_back([this, fd] { Handle(fd); });
-    }
+        return true;
+    });
 }
 
 void HttpServer::Handle(int fd) {
@@ -228,7 +197,7 @@ void HttpServer::Handle(int fd) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     size_t headEnd = std::string::npos;
     while (headEnd == std::string::npos && data.size() < 65536) {
-        pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd p[2] = {{fd, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
         int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         deadline - std::chrono::steady_clock::now())
                                         .count());

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/Listener.h"
+
 namespace testsupport {
 
 struct HttpRequest {
@@ -46,7 +48,7 @@ public:
     // Binds and starts; false when the socket could not be made.
     bool Start();
     void Stop();
-    int port() const { return m_port; }
+    int port() const { return m_listen.Port(); }
     // "http://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path) const;
 
@@ -72,9 +74,8 @@ private:
     void Handle(int fd);
     HttpResponse Respond(const HttpRequest& req);
 
-    int m_listen = -1;
-    int m_wake[2] = {-1, -1};
-    int m_port = 0;
+    Listener m_listen;
+    Waker m_wake;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     mutable std::mutex m_lock;

@@ -23,17 +23,7 @@ ScriptedHttpServer::~ScriptedHttpServer() {
 
 bool ScriptedHttpServer::Start() {
     m_default = {Send(RawResponse("404 Not Found", "no such file\n"))};
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0 || pipe(m_wake) != 0) return false;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        listen(m_listen, 64) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        return false;
-    m_port = ntohs(sa.sin_port);
+    if (!m_listen.Open()) return false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }
@@ -46,11 +36,7 @@ void ScriptedHttpServer::Stop() {
         for (int fd : m_fds) shutdown(fd, SHUT_RDWR);
     }
     m_cond.notify_all();
-    if (m_wake[1] >= 0) {
-        char c = 0;
-        ssize_t w = write(m_wake[1], &c, 1);
-        (void)w;
-    }
+    m_wake.Wake();
     if (m_acceptThread.joinable()) m_acceptThread.join();
     std::vector<std::thread> threads;
     {
@@ -58,14 +44,11 @@ void ScriptedHttpServer::Stop() {
         threads.swap(m_threads);
     }
     for (auto& t : threads) t.join();
-    if (m_listen >= 0) close(m_listen);
-    for (int& fd : m_wake)
-        if (fd >= 0) close(fd), fd = -1;
-    m_listen = -1;
+    m_listen.Close();
 }
 
 std::string ScriptedHttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://127.0.0.1:" + std::to_string(m_listen.Port()) + path;
 }
 
 void ScriptedHttpServer::On(const std::string& path, Script script) {
@@ -117,24 +100,16 @@ std::vector<std::string> ScriptedHttpServer::RequestTargets() const {
 }
 
 void ScriptedHttpServer::AcceptLoop() {
-    for (;;) {
-        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+    AcceptUntilWoken(m_listen, m_wake, [this](int fd) {
         std::lock_guard<std::mutex> l(m_lock);
         if (m_stopping) {
             close(fd);
-            return;
+            return false;
         }
         m_fds.push_back(fd);
         m_threads.emplace_back([this, fd] { Serve(fd); });
-    }
+        return true;
+    });
 }
 
 void ScriptedHttpServer::Serve(int fd) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Listener.h"
+
 namespace testsupport {
 
 struct ScriptStep {
@@ -39,7 +41,7 @@ public:
 
     bool Start();
     void Stop();
-    int port() const { return m_port; }
+    int port() const { return m_listen.Port(); }
     // "http://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path) const;
 
@@ -67,9 +69,8 @@ private:
     void Serve(int fd);
     bool Play(int fd, const Script& script);
 
-    int m_listen = -1;
-    int m_wake[2] = {-1, -1};
-    int m_port = 0;
+    Listener m_listen;
+    Waker m_wake;
     bool m_stopping = false;
     bool m_released = false;
     int m_holding = 0;

@@ -71,44 +71,16 @@ struct MediaRelay::Client {
 };
 
 MediaRelay::MediaRelay(Options opt) : m_opt(opt), m_nextId(opt.firstId) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = htons(m_opt.port);
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        listen(m_listen, 16) != 0)
-        throw std::runtime_error("media relay: cannot listen on 127.0.0.1");
-    socklen_t len = sizeof sa;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len);
-    m_port = ntohs(sa.sin_port);
-    fcntl(m_listen, F_SETFL, fcntl(m_listen, F_GETFL) | O_NONBLOCK);
-    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_thread = std::thread([this] { Run(); });
+    StartLoop(m_opt.port, 16, "media relay", [this] { Run(); });
 }
 
 MediaRelay::~MediaRelay() {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
-        m_stop = true;
-    }
-    Wake();
-    m_thread.join();
+    StopLoop();
     for (Conn* c : m_conns) {
         if (c->fd >= 0) close(c->fd);
         delete c;
     }
     for (auto& kv : m_clients) delete kv.second;
-    close(m_listen);
-    close(m_wake);
-}
-
-void MediaRelay::Wake() {
-    uint64_t one = 1;
-    ssize_t r = write(m_wake, &one, sizeof one);
-    (void)r;
 }
 
 std::vector<MediaRelay::ClientInfo> MediaRelay::Clients() const {
@@ -135,31 +107,18 @@ int MediaRelay::Connections() const {
     return m_connections;
 }
 
-bool MediaRelay::WaitFor(const std::function<bool()>& pred, int ms) const {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 void MediaRelay::SendAllLeft() {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
+    ChangeAndWake([this] {
         for (auto& kv : m_clients)
             if (!kv.second->seen.gone) Deliver(kv.first, Frame(3, ""));
-    }
-    Wake();
+    });
 }
 
 void MediaRelay::SendTo(uint16_t id, const std::string& bytes) {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
+    ChangeAndWake([&] {
         Client* c = Find(id);
         if (c && c->input) c->input->out += bytes;
-    }
-    Wake();
+    });
 }
 
 MediaRelay::Client* MediaRelay::Find(uint16_t id) {
@@ -187,8 +146,8 @@ void MediaRelay::Run() {
     while (!m_stop) {
         for (Conn* c : m_conns) Flush(*c);
         std::vector<pollfd> fds;
-        fds.push_back({m_wake, POLLIN, 0});
-        fds.push_back({m_listen, POLLIN, 0});
+        fds.push_back({m_wake.Fd(), POLLIN, 0});
+        fds.push_back({m_listen.Fd(), POLLIN, 0});
         std::vector<Conn*> polled;
         for (Conn* c : m_conns) {
             if (c->dead) continue;
@@ -200,9 +159,7 @@ void MediaRelay::Run() {
         l.lock();
         if (n <= 0) continue;
         if (fds[0].revents) {
-            uint64_t v;
-            ssize_t r = read(m_wake, &v, sizeof v);
-            (void)r;
+            m_wake.Drain();
         }
         if (fds[1].revents) OnAccept();
         for (size_t i = 0; i < polled.size(); ++i)
@@ -228,7 +185,7 @@ void MediaRelay::Run() {
 
 void MediaRelay::OnAccept() {
     for (;;) {
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = m_listen.Accept(SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -27,7 +27,7 @@
 
 namespace mu_test {
 
-class MediaRelay {
+class MediaRelay : testsupport::PollingServer {
 public:
     struct Options {
         uint16_t port = 0;  // 0: the system picks one
@@ -53,7 +53,7 @@ public:
     MediaRelay(const MediaRelay&) = delete;
     MediaRelay& operator=(const MediaRelay&) = delete;
 
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_listen.Port(); }
 
     // --- what happened (any thread) ---
     std::vector<ClientInfo> Clients() const;
@@ -61,7 +61,9 @@ public:
     std::vector<ReceivedFrame> FramesFrom(uint16_t id) const;
     std::vector<ReceivedFrame> FramesTo(uint16_t id) const;
     int Connections() const;
-    bool WaitFor(const std::function<bool()>& pred, int ms = 5000) const;
+    bool WaitFor(const std::function<bool()>& pred, int ms = 5000) const {
+        return WaitUntil(pred, ms);
+    }
 
     // --- script (any thread) ---
     // Message 3 to every client.
@@ -78,7 +80,6 @@ private:
         std::string bytes;
     };
     void Run();
-    void Wake();
     void OnAccept();
     void OnReadable(Conn& c);
     void OnOpening(Conn& c);
@@ -94,13 +95,6 @@ private:
     std::vector<uint16_t> Others(uint16_t id);
 
     Options m_opt;
-    uint16_t m_port = 0;
-    int m_listen = -1;
-    int m_wake = -1;
-    std::thread m_thread;
-
-    mutable std::mutex m_mu;
-    bool m_stop = false;
     std::vector<Conn*> m_conns;
     std::map<uint16_t, Client*> m_clients;
     std::map<uint16_t, Transfer> m_transfers;

@@ -3,7 +3,8 @@
 include_guard(GLOBAL)
 add_library(tolmen_test_media_server STATIC ${CMAKE_CURRENT_LIST_DIR}/media_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_relay.cpp)
-target_include_directories(tolmen_test_media_server PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(tolmen_test_media_server PUBLIC ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tolmen_test_media_server PUBLIC Threads::Threads)
 add_executable(tolmen_media_server ${CMAKE_CURRENT_LIST_DIR}/media_server_main.cpp)
 target_link_libraries(tolmen_media_server PRIVATE tolmen_test_media_server)

@@ -59,9 +59,6 @@ std::string ExpectedPostText(const std::string& a, uint16_t id) {
 }
 
 namespace {
-void SetNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
 uint32_t Get32(const std::string& s, size_t i) {
     return uint32_t(uint8_t(s[i])) | uint32_t(uint8_t(s[i + 1])) << 8 |
            uint32_t(uint8_t(s[i + 2])) << 16 | uint32_t(uint8_t(s[i + 3])) << 24;
@@ -69,42 +66,14 @@ uint32_t Get32(const std::string& s, size_t i) {
 }  // namespace
 
 MediaServer::MediaServer(Options opt) : m_opt(std::move(opt)) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = 0;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        listen(m_listen, 8) != 0)
-        throw std::runtime_error("media server: cannot listen on 127.0.0.1");
-    socklen_t len = sizeof sa;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len);
-    m_port = ntohs(sa.sin_port);
-    SetNonBlocking(m_listen);
-    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_thread = std::thread([this] { Run(); });
+    StartLoop(0, 8, "media server", [this] { Run(); });
 }
 
 MediaServer::~MediaServer() {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
-        m_stop = true;
-    }
-    Wake();
-    m_thread.join();
+    StopLoop();
     for (int fd : m_unknown) close(fd);
     if (m_inFd >= 0) close(m_inFd);
     if (m_outFd >= 0) close(m_outFd);
-    if (m_listen >= 0) close(m_listen);
-    close(m_wake);
-}
-
-void MediaServer::Wake() {
-    uint64_t one = 1;
-    ssize_t r = write(m_wake, &one, sizeof one);
-    (void)r;
 }
 
 #define LOCKED(expr)                     \
@@ -155,38 +124,17 @@ size_t MediaServer::InputQueued() const {
     return n - m_outOffset;
 }
 
-bool MediaServer::WaitFor(const std::function<bool()>& pred, int ms) const {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 void MediaServer::SendInput(const std::string& bytes, size_t chunk, int gapUs) {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
-        m_out.push_back({bytes, chunk, gapUs});
-    }
-    Wake();
+    ChangeAndWake([&] { m_out.push_back({bytes, chunk, gapUs}); });
 }
 
 void MediaServer::StallOutput(bool stall) {
-    {
-        std::lock_guard<std::mutex> l(m_mu);
-        m_stall = stall;
-    }
-    Wake();
+    ChangeAndWake([&] { m_stall = stall; });
 }
 
-#define COMMAND(name, k)                         \
-    void MediaServer::name() {                   \
-        {                                        \
-            std::lock_guard<std::mutex> l(m_mu); \
-            m_commands.push_back({Command::k});  \
-        }                                        \
-        Wake();                                  \
+#define COMMAND(name, k)                                               \
+    void MediaServer::name() {                                         \
+        ChangeAndWake([this] { m_commands.push_back({Command::k}); }); \
     }
 COMMAND(CloseInput, CloseIn)
 COMMAND(ResetInput, ResetIn)
@@ -223,8 +171,8 @@ void MediaServer::Run() {
         }
         WriteInput();
         std::vector<pollfd> fds;
-        fds.push_back({m_wake, POLLIN, 0});
-        fds.push_back({m_listen, short(m_listen >= 0 ? POLLIN : 0), 0});
+        fds.push_back({m_wake.Fd(), POLLIN, 0});
+        fds.push_back({m_listen.Fd(), short(m_listen.IsOpen() ? POLLIN : 0), 0});
         for (int fd : m_unknown) fds.push_back({fd, POLLIN, 0});
         if (m_inFd >= 0) fds.push_back({m_inFd, short(POLLIN | (m_out.empty() ? 0 : POLLOUT)), 0});
         if (m_outFd >= 0 && !m_stall) fds.push_back({m_outFd, POLLIN, 0});
@@ -233,11 +181,9 @@ void MediaServer::Run() {
         l.lock();
         if (n <= 0) continue;
         if (fds[0].revents) {
-            uint64_t v;
-            ssize_t r = read(m_wake, &v, sizeof v);
-            (void)r;
+            m_wake.Drain();
         }
-        if (fds[1].revents && m_listen >= 0) OnAccept();
+        if (fds[1].revents && m_listen.IsOpen()) OnAccept();
         for (size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) OnReadable(fds[i].fd);
     }
@@ -245,7 +191,7 @@ void MediaServer::Run() {
 
 void MediaServer::OnAccept() {
     for (;;) {
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = m_listen.Accept(SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -255,8 +201,7 @@ void MediaServer::OnAccept() {
         m_unknownBytes.emplace_back();
         ++m_connections;
         if (m_opt.acceptOnce) {
-            close(m_listen);
-            m_listen = -1;
+            m_listen.Close();
             return;
         }
     }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Listener.h"
+
 namespace mu_test {
 
 // Little-endian pieces for building frames.
@@ -39,7 +41,7 @@ struct ReceivedFrame {
     std::string bytes;  // the whole frame
 };
 
-class MediaServer {
+class MediaServer : testsupport::PollingServer {
 public:
     enum class Answer { Ready, Full, Text, Nothing };
     struct Options {
@@ -61,7 +63,7 @@ public:
     MediaServer(const MediaServer&) = delete;
     MediaServer& operator=(const MediaServer&) = delete;
 
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_listen.Port(); }
     const Options& options() const { return m_opt; }
 
     // --- what happened (any thread) ---
@@ -80,7 +82,9 @@ public:
     int Connections() const;
 
     // Waits (polling) until pred() holds or the time is up.
-    bool WaitFor(const std::function<bool()>& pred, int ms = 5000) const;
+    bool WaitFor(const std::function<bool()>& pred, int ms = 5000) const {
+        return WaitUntil(pred, ms);
+    }
 
     // --- script (any thread; carried out by the server thread in order) ---
     // Queues bytes for the input connection; chunk > 0: that many bytes per write
@@ -102,7 +106,6 @@ private:
         enum Kind { CloseIn, ResetIn, CloseOut, ResetOut } kind;
     };
     void Run();
-    void Wake();
     void OnAccept();
     void OnReadable(int fd);
     void ServeOpening(int fd, std::string& pending);
@@ -111,13 +114,6 @@ private:
     void Drop(int& fd, bool reset);
 
     Options m_opt;
-    uint16_t m_port = 0;
-    int m_listen = -1;
-    int m_wake = -1;
-    std::thread m_thread;
-
-    mutable std::mutex m_mu;
-    bool m_stop = false;
     bool m_stall = false;
     std::deque<Piece> m_out;
     size_t m_outOffset = 0;
