@@ -10,6 +10,7 @@
 #include <Inventor/SoType.h>
 
 #include "media/MciPlayer.h"
+#include "platform/TestProbe.h"
 #include "viewer/SoMfcRenderArea.h"
 
 class CGLView;
@@ -192,6 +193,21 @@ public:
     float m_fMovementSpeed = 3.0f;
     float m_fWalkHeight = 1.6f;
 
+protected:
+    void SpinCamera(const SbVec2f& position);
+    void RotateCamera(const SbRotation& r);
+    void SpinStep();
+    void FlightStep();
+    void StartContinuous(int staleMask);
+    void SetViewMotionDrawStyle(int inMotion);
+    float TurnScale() const;
+    void PlaySound(const char* file);
+    void MarkStaleExcept(int direction);
+    static void SceneChangedCallback(void* data, SoSensor* sensor);
+
+private:
+    friend struct testsupport::Probe<SoMfcViewer>;
+
     // Motion state.
     float m_fCollisionMargin = 1.0f;
     float m_fForwardSpeed = 0.0f;
@@ -228,16 +244,4 @@ public:
     SbRotation m_flightStartOrientation;
     SbVec3f m_flightEndPosition{0, 0, 0};
     SbRotation m_flightEndOrientation;
-
-protected:
-    void SpinCamera(const SbVec2f& position);
-    void RotateCamera(const SbRotation& r);
-    void SpinStep();
-    void FlightStep();
-    void StartContinuous(int staleMask);
-    void SetViewMotionDrawStyle(int inMotion);
-    float TurnScale() const;
-    void PlaySound(const char* file);
-    void MarkStaleExcept(int direction);
-    static void SceneChangedCallback(void* data, SoSensor* sensor);
 };

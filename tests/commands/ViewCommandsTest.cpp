@@ -12,6 +12,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
@@ -149,13 +150,14 @@ TEST_F(ViewCommands, UpdateRulesTable) {
 TEST_F(ViewCommands, TogglesFlipAndGravityInvalidatesOnlyWhenTurnedOff) {
     view->m_nNavigationMode = MODE_FLY;
     viewer->SetGravityOn(false);
-    for (bool& s : viewer->m_bCacheStale) s = false;
+    for (bool& s : testsupport::Probe(*viewer).m_bCacheStale) s = false;
     ASSERT_TRUE(view->OnCommand(ID_GRAVITY));
     EXPECT_TRUE(viewer->IsGravityOn());
-    EXPECT_FALSE(viewer->m_bCacheStale[0]) << "turning gravity on keeps the rays";
+    EXPECT_FALSE(testsupport::Probe(*viewer).m_bCacheStale[0])
+        << "turning gravity on keeps the rays";
     ASSERT_TRUE(view->OnCommand(ID_GRAVITY));
     EXPECT_FALSE(viewer->IsGravityOn());
-    EXPECT_TRUE(viewer->m_bCacheStale[0]) << "turning it off invalidates them";
+    EXPECT_TRUE(testsupport::Probe(*viewer).m_bCacheStale[0]) << "turning it off invalidates them";
 
     struct Toggle {
         int id;
@@ -233,17 +235,18 @@ TEST_F(ViewCommands, MovesAndTurns) {
     EXPECT_EQ(view->m_clientRect[2], view->GetClientSize().x);
 
     view->OnCommand(ID_MOVE_FORWARD);
-    EXPECT_FLOAT_EQ(viewer->m_fForwardSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fForwardSpeed, 1.0f);
     view->OnCommand(ID_MOVE_BACK);
-    EXPECT_FLOAT_EQ(viewer->m_fForwardSpeed, -1.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fForwardSpeed, -1.0f);
     viewer->EndFlight(0);
-    viewer->m_fTurnRate = 0;
+    testsupport::Probe(*viewer).m_fTurnRate = 0;
     view->OnCommand(ID_TURN_RIGHT);
-    EXPECT_NE(viewer->m_fTurnRate, 0.0f);
+    EXPECT_NE(testsupport::Probe(*viewer).m_fTurnRate, 0.0f);
     viewer->EndFlight(0);
-    viewer->m_fTurnRate = 0;
+    testsupport::Probe(*viewer).m_fTurnRate = 0;
     view->OnCommand(ID_TURN_LEFT);
-    EXPECT_NE(viewer->m_fTurnRate, 0.0f) << "turn left turns also without a heading dial";
+    EXPECT_NE(testsupport::Probe(*viewer).m_fTurnRate, 0.0f)
+        << "turn left turns also without a heading dial";
     viewer->EndFlight(0);
 
     const SbVec3f p = viewer->m_pCamera->position.getValue();
@@ -279,7 +282,7 @@ TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
             busyInside = view->m_bBusy.Count();
             if (auto* d = dynamic_cast<CStepValueDlg*>(&dlg)) d->m_pEdit->ChangeValue(c.typed);
         });
-        for (bool& s : viewer->m_bCacheStale) s = false;
+        for (bool& s : testsupport::Probe(*viewer).m_bCacheStale) s = false;
         ASSERT_TRUE(view->OnCommand(c.id));
         EXPECT_EQ(answers.count, 1);
         EXPECT_EQ(busyInside, 1) << c.id;
@@ -288,7 +291,7 @@ TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
         EXPECT_FLOAT_EQ(viewer->GetWalkHeight(), c.height) << c.id << " " << c.answer;
         EXPECT_FLOAT_EQ(view->m_movementRes, c.res) << c.id << " " << c.answer;
         if (c.id == ID_CAMERA_HEIGHT && c.answer == wxID_OK) {
-            EXPECT_TRUE(viewer->m_bCacheStale[0]);
+            EXPECT_TRUE(testsupport::Probe(*viewer).m_bCacheStale[0]);
         }
     }
 }

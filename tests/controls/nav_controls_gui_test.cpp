@@ -39,6 +39,7 @@
 #include "resources/bitmaps/NavBitmaps.h"
 #include "shell/MainFrame.h"
 #include "support/FrameTestEnv.h"
+#include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
@@ -161,8 +162,9 @@ SbVec3f Direction(Instance& in = g_a) {
 // The viewer moves or turns continuously.
 bool Moving(Instance& in = g_a) {
     SoMfcViewer* v = in.view->m_pViewer;
-    return v->m_pFlightSensor->isScheduled() &&
-           (v->m_fForwardSpeed != 0.0f || v->m_fTurnRate != 0.0f);
+    return testsupport::Probe(*v).m_pFlightSensor->isScheduled() &&
+           (testsupport::Probe(*v).m_fForwardSpeed != 0.0f ||
+            testsupport::Probe(*v).m_fTurnRate != 0.0f);
 }
 
 void Reset(Instance& in) {
@@ -423,8 +425,8 @@ TEST_F(NavCtl, MovePadSteersByTheOffsetFromItsCentre) {
         Mouse(pad, wxEVT_LEFT_DOWN, c.x, c.y, true);
         SoMfcViewer* v = g_a.view->m_pViewer;
         auto sign = [](float f) { return f > 0 ? 1 : f < 0 ? -1 : 0; };
-        EXPECT_EQ(sign(v->m_fForwardSpeed), c.forward);
-        EXPECT_EQ(sign(v->m_fTurnRate), c.turn);
+        EXPECT_EQ(sign(testsupport::Probe(*v).m_fForwardSpeed), c.forward);
+        EXPECT_EQ(sign(testsupport::Probe(*v).m_fTurnRate), c.turn);
         Mouse(pad, wxEVT_LEFT_UP, c.x, c.y);
         EXPECT_FALSE(Moving());
     }

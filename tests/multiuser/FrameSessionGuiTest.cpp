@@ -507,9 +507,9 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     SoMfcViewer* viewer = frame->m_pView->m_pViewer;
     const float eye = viewer->GetWalkHeight();
     bar->OnFind();
-    EXPECT_TRUE(viewer->m_bFlying);
+    EXPECT_TRUE(viewer->IsFlying());
     now += 6000;
-    ASSERT_TRUE(PumpUntil([&] { return !viewer->m_bFlying; }));
+    ASSERT_TRUE(PumpUntil([&] { return !viewer->IsFlying(); }));
     // The turn is 3.145915 rad, a little past pi: the camera lands a little to her side.
     const SbVec3f seen = viewer->GetCamera()->position.getValue();
     const float past = 3.145915f - float(M_PI);
@@ -546,7 +546,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     ASSERT_EQ(bar->m_hRoot->Children().size(), 1u);
     EXPECT_EQ(bar->m_hRoot->Children()[0]->m_strText, "bob");
     bar->OnFind();  // nobody selected: no flight
-    EXPECT_FALSE(viewer->m_bFlying);
+    EXPECT_FALSE(viewer->IsFlying());
     EXPECT_TRUE(boxes.empty());
 }
 

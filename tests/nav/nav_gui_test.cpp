@@ -25,6 +25,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/ViewTestEnv.h"
+#include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
@@ -216,8 +217,8 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls) {
         const float scale = 1000.0f / g_view->m_stepScale;
         g_view->Navigate(c.kind, c.dx, c.dy, scale);
         const SbVec3f moved = Eye() - before;
-        EXPECT_EQ(sign(Viewer()->m_fForwardSpeed), c.forward) << c.name;
-        EXPECT_EQ(sign(Viewer()->m_fTurnRate), c.turn) << c.name;
+        EXPECT_EQ(sign(testsupport::Probe(*Viewer()).m_fForwardSpeed), c.forward) << c.name;
+        EXPECT_EQ(sign(testsupport::Probe(*Viewer()).m_fTurnRate), c.turn) << c.name;
         EXPECT_EQ(sign(moved[0]), c.moveX) << c.name;
         EXPECT_EQ(sign(moved[1]), c.moveY) << c.name;
         EXPECT_EQ(!(Viewer()->m_pCamera->orientation.getValue() == SbRotation::identity()),
@@ -232,7 +233,8 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls) {
     g_view->m_movementRes = 8.0f;
     g_view->Navigate(1, -10.0f, 0, 1.0f);
     EXPECT_NEAR(g_view->m_stepScale, std::sqrt(100.0f) * 8.0f / 3.0f, 1e-4f);
-    EXPECT_NEAR(Viewer()->m_fTurnRate, 4.0f * std::tan(10.0f / 57.2958f), 1e-5f);
+    EXPECT_NEAR(testsupport::Probe(*Viewer()).m_fTurnRate, 4.0f * std::tan(10.0f / 57.2958f),
+                1e-5f);
 }
 
 TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin) {
@@ -259,12 +261,13 @@ TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin) {
     PumpFor(1500);
     const float z = Eye()[2];
     // The wall's face is at z = -5, the margin 1.0: the walk stops in front of it.
-    EXPECT_GE(z, -5.0f + Viewer()->m_fCollisionMargin - 1e-3f);
+    EXPECT_GE(z, -5.0f + testsupport::Probe(*Viewer()).m_fCollisionMargin - 1e-3f);
     EXPECT_LT(z, -3.0f);
     Mouse(wxEVT_LEFT_UP, 150, 120);
     EXPECT_EQ(g_view->m_bDragging, 0);
-    EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f) << "the release stops the motion";
-    EXPECT_EQ(Viewer()->m_fTurnRate, 0.0f);
+    EXPECT_EQ(testsupport::Probe(*Viewer()).m_fForwardSpeed, 0.0f)
+        << "the release stops the motion";
+    EXPECT_EQ(testsupport::Probe(*Viewer()).m_fTurnRate, 0.0f);
 }
 
 TEST_F(NavGui, WalkingOffALedgeDropsToTheFloorBelowButFlyingDoesNot) {
@@ -334,7 +337,8 @@ TEST_F(NavGui, AClickOffAnyAnchorMovesAndAClickDuringTheFlightOnlyEndsIt) {
     EXPECT_EQ(g_view->m_bAnchorHover, 0);
     LeftClick(150, 150, 150, 150);
     ASSERT_TRUE(Viewer()->IsFlying()) << "a click on no anchor moves towards the clicked point";
-    EXPECT_NEAR(Viewer()->m_flightEndPosition[2], 2.8f, 1e-3f);  // 10% short of z = 2
+    EXPECT_NEAR(testsupport::Probe(*Viewer()).m_flightEndPosition[2], 2.8f,
+                1e-3f);  // 10% short of z = 2
     PumpFor(100);
     // Over the anchor behind, the second click only ends the flight.
     Mouse(wxEVT_MOTION, 5, 5);
@@ -396,7 +400,8 @@ TEST_F(NavGui, AnchorUrlCases) {
         }
         EXPECT_EQ(Viewer()->IsFlying(), c.fliesToEntrance) << c.name;
         if (c.fliesToEntrance) {
-            EXPECT_EQ(Viewer()->m_flightEndPosition, SbVec3f(0, 0, 20)) << c.name;
+            EXPECT_EQ(testsupport::Probe(*Viewer()).m_flightEndPosition, SbVec3f(0, 0, 20))
+                << c.name;
         }
         Viewer()->EndFlight(0);
         g_view->m_bPendingStart = 0;
@@ -612,14 +617,15 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss) {
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     Mouse(wxEVT_MOTION, 100, 60, true);
     PumpFor(150);
-    ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
+    ASSERT_GT(testsupport::Probe(*Viewer()).m_fForwardSpeed, 0.0f);
     wxMouseCaptureLostEvent lost(canvas->GetId());
     lost.SetEventObject(canvas);
     canvas->GetEventHandler()->ProcessEvent(lost);
     if (canvas->HasCapture()) canvas->ReleaseMouse();  // what the window system did
     EXPECT_EQ(g_view->m_bDragging, 0);
-    EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
-    EXPECT_FALSE(Viewer()->m_pFlightSensor->isScheduled()) << "nothing left firing";
+    EXPECT_EQ(testsupport::Probe(*Viewer()).m_fForwardSpeed, 0.0f);
+    EXPECT_FALSE(testsupport::Probe(*Viewer()).m_pFlightSensor->isScheduled())
+        << "nothing left firing";
     const SbVec3f still = Eye();
     PumpFor(100);
     EXPECT_EQ(Eye(), still);
@@ -707,9 +713,9 @@ TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView) {
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     Mouse(wxEVT_MOTION, 100, 60, true);
     PumpFor(150);
-    ASSERT_GT(Viewer()->m_fForwardSpeed, 0.0f);
+    ASSERT_GT(testsupport::Probe(*Viewer()).m_fForwardSpeed, 0.0f);
     Mouse(wxEVT_LEFT_DCLICK, 100, 60, true);
-    EXPECT_EQ(Viewer()->m_fForwardSpeed, 0.0f);
+    EXPECT_EQ(testsupport::Probe(*Viewer()).m_fForwardSpeed, 0.0f);
     Mouse(wxEVT_LEFT_UP, 100, 60);
     ASSERT_FALSE(Eye() == home);
     Mouse(wxEVT_RIGHT_DCLICK, 100, 60, false, true);

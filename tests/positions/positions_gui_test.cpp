@@ -30,6 +30,7 @@
 #include "resources/bitmaps/PositionBitmaps.h"
 #include "support/DialogDriver.h"
 #include "support/ViewTestEnv.h"
+#include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
@@ -640,8 +641,9 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     });
     m_view->OnSelectPositions();
     EXPECT_TRUE(viewer->IsFlying());
-    EXPECT_EQ(viewer->m_flightEndPosition, m_view->m_worldPositions.GetAt(1)->m_position);
-    EXPECT_FLOAT_EQ(viewer->m_fFlightDuration, 3.0f);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_flightEndPosition,
+              m_view->m_worldPositions.GetAt(1)->m_position);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fFlightDuration, 3.0f);
     viewer->EndFlight(0);
 
     // A restart: the next world writes this world's positions, and loading this world

@@ -21,6 +21,7 @@
 #include "support/Boxes.h"
 #include "support/CoinTestEnv.h"
 #include "support/TempDir.h"
+#include "support/ViewerProbe.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 #include "world/positions/Positions.h"
@@ -413,7 +414,7 @@ TEST_F(Ring, StepsBothWaysWithDwells) {
         Place(c.from);
         CCameraPosition* leaving = Find(c.from);
         m_viewer->EndFlight(0);
-        m_viewer->m_flightEndPosition = SbVec3f(-1, -1, -1);
+        testsupport::Probe(*m_viewer).m_flightEndPosition = SbVec3f(-1, -1, -1);
 
         const std::string to = c.to;
         const float peek = c.next ? m_cursor.PeekNextDwell() : m_cursor.PeekPreviousDwell();
@@ -422,7 +423,7 @@ TEST_F(Ring, StepsBothWaysWithDwells) {
         if (to == "-") {
             EXPECT_EQ(started, 0);
             EXPECT_EQ(CurrentName(), c.from);
-            EXPECT_EQ(m_viewer->m_flightEndPosition, SbVec3f(-1, -1, -1));
+            EXPECT_EQ(testsupport::Probe(*m_viewer).m_flightEndPosition, SbVec3f(-1, -1, -1));
             continue;
         }
         ASSERT_EQ(started, 1);
@@ -431,10 +432,11 @@ TEST_F(Ring, StepsBothWaysWithDwells) {
         EXPECT_FLOAT_EQ(peek, arrived->m_dwell);
         // The flight: to the new position, over the leaving one's duration, eased when
         // the new one has both flags.
-        EXPECT_EQ(m_viewer->m_flightEndPosition, arrived->m_position);
-        EXPECT_FLOAT_EQ(m_viewer->m_fFlightDuration,
+        EXPECT_EQ(testsupport::Probe(*m_viewer).m_flightEndPosition, arrived->m_position);
+        EXPECT_FLOAT_EQ(testsupport::Probe(*m_viewer).m_fFlightDuration,
                         c.next ? leaving->m_nextDuration : leaving->m_prevDuration);
-        EXPECT_EQ(m_viewer->m_bEaseFlight, arrived->m_bEaseA && arrived->m_bEaseB);
+        EXPECT_EQ(testsupport::Probe(*m_viewer).m_bEaseFlight,
+                  arrived->m_bEaseA && arrived->m_bEaseB);
     }
 }
 
@@ -463,17 +465,17 @@ TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight) {
     p->m_bEaseB = 1;
     m_viewer->SetMovementSpeed(4.5f);
     p->GoTo(m_viewer.get());
-    EXPECT_EQ(m_viewer->m_flightEndPosition, p->m_position);
-    EXPECT_FLOAT_EQ(m_viewer->m_fFlightDuration, 4.5f);
-    EXPECT_TRUE(m_viewer->m_bEaseFlight);
+    EXPECT_EQ(testsupport::Probe(*m_viewer).m_flightEndPosition, p->m_position);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*m_viewer).m_fFlightDuration, 4.5f);
+    EXPECT_TRUE(testsupport::Probe(*m_viewer).m_bEaseFlight);
 
     SoSeparator* ortho = ReadScene(Vrml("Separator { OrthographicCamera { height 2 } Cube { } }"));
     m_viewer->EndFlight(0);
     m_viewer->AttachScene(ortho);
     p->m_orthoHeight = 7.0f;
-    m_viewer->m_flightEndPosition = SbVec3f(-1, -1, -1);
+    testsupport::Probe(*m_viewer).m_flightEndPosition = SbVec3f(-1, -1, -1);
     p->GoTo(m_viewer.get());
-    EXPECT_EQ(m_viewer->m_flightEndPosition, SbVec3f(-1, -1, -1));
+    EXPECT_EQ(testsupport::Probe(*m_viewer).m_flightEndPosition, SbVec3f(-1, -1, -1));
     EXPECT_FLOAT_EQ(static_cast<SoOrthographicCamera*>(m_viewer->m_pCamera)->height.getValue(),
                     7.0f);
     CCameraPosition captured;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/GLView.h"
 #include "viewer/SoMfcViewer.h"
@@ -206,7 +207,7 @@ TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
     view->ForwardLButtonUp(0, 184, 120);
     const SbRotation before = viewer->m_pCamera->orientation.getValue();
     Pump(200);
-    EXPECT_TRUE(viewer->m_bSpinning);
+    EXPECT_TRUE(testsupport::Probe(*viewer).m_bSpinning);
     EXPECT_FALSE(viewer->m_pCamera->orientation.getValue().equals(before, 1e-4f));
     viewer->StopSpin();
 }

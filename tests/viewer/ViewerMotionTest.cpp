@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "support/ViewerProbe.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 
@@ -68,11 +69,11 @@ TEST_F(MotionTest, WallFiveAwayPassesFourStepsBlocksTheFifthWithOnePick) {
     }
     viewer->StepForward(1.0f, kFly);
     EXPECT_NEAR(pos()[2], -4.0f, 1e-5);
-    EXPECT_EQ(viewer->m_nCollisionPicks, 1);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 1);
     // Model mode tests nothing, and a step of 0 neither tests nor moves.
     viewer->StepForward(0.0f, kFly);
     EXPECT_NEAR(pos()[2], -4.0f, 1e-5);
-    EXPECT_EQ(viewer->m_nCollisionPicks, 1);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 1);
     viewer->StepForward(1.0f, kModel);
     EXPECT_NEAR(pos()[2], -5.0f, 1e-5);
 }
@@ -81,21 +82,21 @@ TEST_F(MotionTest, CacheIsMeasuredAgainAfterCameraWritesTurnsFlightsAndSceneChan
     SoSeparator* scene = Attach(kWall);
     viewer->SetCollisionOn(true);
     viewer->StepForward(1.0f, kFly);  // free distance 5 cached, 4 left
-    ASSERT_EQ(viewer->m_nCollisionPicks, 1);
+    ASSERT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 1);
 
     // A pad writes the camera 1.5 short of the wall: the old cache would let it through.
     camera()->position = SbVec3f(0, 0, -3.5f);
     viewer->StepForward(1.0f, kFly);
     EXPECT_NEAR(pos()[2], -3.5f, 1e-5);
-    EXPECT_EQ(viewer->m_nCollisionPicks, 2);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 2);
 
     // A turn while the cache is fresh: looking along +x there is open space.
     camera()->position = SbVec3f(0, 0, 0);
     viewer->StepForward(1.0f, kFly);
-    const int picks = viewer->m_nCollisionPicks;
+    const int picks = testsupport::Probe(*viewer).m_nCollisionPicks;
     camera()->orientation = SbRotation(SbVec3f(0, 1, 0), -float(M_PI) / 2);
     viewer->StepForward(1.0f, kFly);
-    EXPECT_GT(viewer->m_nCollisionPicks, picks);
+    EXPECT_GT(testsupport::Probe(*viewer).m_nCollisionPicks, picks);
     EXPECT_NEAR(pos()[0], 1.0f, 1e-4);
 
     // A flight lands close to the wall; the next step measures again and is blocked.
@@ -125,7 +126,7 @@ TEST_F(MotionTest, MovesOfTheWorldsOwnCameraAreNoSceneChange) {
     viewer->SetCollisionOn(true);
     for (int i = 0; i < 4; ++i) viewer->StepForward(1.0f, kFly);
     EXPECT_NEAR(pos()[2], -4.0f, 1e-5);
-    EXPECT_EQ(viewer->m_nCollisionPicks, 1);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 1);
 }
 
 TEST_F(MotionTest, GravityHoldsWalkHeightOverSlabsAndLedges) {
@@ -176,7 +177,7 @@ TEST_F(MotionTest, FlightsArriveOnTimeWhateverTheFiringRate) {
         const SbRotation turned(SbVec3f(0, 1, 0), 1.0f);
         ASSERT_TRUE(viewer->FlyTo(target, turned, 2.0f, c.easeA, c.easeB));
         EXPECT_TRUE(viewer->IsFlying());
-        EXPECT_TRUE(viewer->m_pFlightSensor->isScheduled());
+        EXPECT_TRUE(testsupport::Probe(*viewer).m_pFlightSensor->isScheduled());
         const uint64_t start = nowMs;
         bool sawQuarter = false;
         while (nowMs - start < 2000 + uint64_t(c.stepMs)) {
@@ -195,7 +196,7 @@ TEST_F(MotionTest, FlightsArriveOnTimeWhateverTheFiringRate) {
             }
         }
         EXPECT_FALSE(viewer->IsFlying());
-        EXPECT_FALSE(viewer->m_pFlightSensor->isScheduled());
+        EXPECT_FALSE(testsupport::Probe(*viewer).m_pFlightSensor->isScheduled());
         EXPECT_NEAR(pos()[0], 10.0f, 1e-4);
         EXPECT_TRUE(camera()->orientation.getValue().equals(turned, 1e-5f));
     }
@@ -245,7 +246,7 @@ TEST_F(MotionTest, ModelModeSpinNeedsTwoRecordedRotations) {
         press.setState(SoButtonEvent::DOWN);
         press.setPosition(SbVec2s(100, 100));
         viewer->HandleEvent(&press);
-        EXPECT_EQ(viewer->m_nMouseMode, 1);
+        EXPECT_EQ(testsupport::Probe(*viewer).m_nMouseMode, 1);
         for (int i = 1; i <= c.motions; ++i) {
             SoLocation2Event move;
             move.setPosition(SbVec2s(short(100 + 4 * i), 100));
@@ -254,17 +255,17 @@ TEST_F(MotionTest, ModelModeSpinNeedsTwoRecordedRotations) {
         SoMouseButtonEvent release(press);
         release.setState(SoButtonEvent::UP);
         viewer->HandleEvent(&release);
-        EXPECT_EQ(viewer->m_nMouseMode, 0);
+        EXPECT_EQ(testsupport::Probe(*viewer).m_nMouseMode, 0);
         const SbRotation before = camera()->orientation.getValue();
         SoMfcViewer::SpinTimerCallback(viewer.get(), nullptr);
         SoMfcViewer::SpinTimerCallback(viewer.get(), nullptr);
-        EXPECT_EQ(viewer->m_bSpinning, c.spins);
+        EXPECT_EQ(testsupport::Probe(*viewer).m_bSpinning, c.spins);
         EXPECT_EQ(!camera()->orientation.getValue().equals(before, 1e-6f), c.spins);
         // The camera turns about its focal point: the distance to it stays.
         EXPECT_NEAR(pos().length(), 10.0f, 1e-3);
         // The next press stops the spin.
         viewer->HandleEvent(&press);
-        EXPECT_FALSE(viewer->m_bSpinning);
+        EXPECT_FALSE(testsupport::Probe(*viewer).m_bSpinning);
         viewer->HandleEvent(&release);
         viewer->StopSpin();
     }
@@ -280,7 +281,7 @@ TEST_F(MotionTest, StepsTurnsAndContinuousMotion) {
     camera()->orientation = SbRotation::identity();
 
     viewer->MoveForwardContinuous(0.5f, kFly);
-    EXPECT_TRUE(viewer->m_pFlightSensor->isScheduled());
+    EXPECT_TRUE(testsupport::Probe(*viewer).m_pFlightSensor->isScheduled());
     for (int i = 0; i < 3; ++i) Fire();
     EXPECT_NEAR(pos()[2], -1.5f, 1e-5);
     viewer->MoveForwardContinuous(0.0f, kFly);
@@ -294,8 +295,8 @@ TEST_F(MotionTest, StepsTurnsAndContinuousMotion) {
     viewer->FlyTo(SbVec3f(0, 0, 0), SbRotation::identity(), 1.0f, true, true);
     nowMs += 2000;
     Fire();
-    EXPECT_FLOAT_EQ(viewer->m_fTurnRate, 0.0f);
-    EXPECT_FALSE(viewer->m_pFlightSensor->isScheduled());
+    EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fTurnRate, 0.0f);
+    EXPECT_FALSE(testsupport::Probe(*viewer).m_pFlightSensor->isScheduled());
 
     // An orthographic camera zooms.
     viewer->SetDefaultCameraType(SoOrthographicCamera::getClassTypeId());
@@ -314,9 +315,9 @@ TEST_F(MotionTest, ClickToMoveFliesNineTenthsOfTheWayToTheSurface) {
     // The window's centre; y counts from the top.
     viewer->MoveToClickedPoint(100, 99, kWalk);
     EXPECT_TRUE(viewer->IsFlying());
-    EXPECT_TRUE(viewer->m_bEaseFlight);
-    EXPECT_FLOAT_EQ(viewer->m_fFlightDuration, 2.0f);
-    EXPECT_NEAR(viewer->m_flightEndPosition[2], -9.0f, 1e-3);
+    EXPECT_TRUE(testsupport::Probe(*viewer).m_bEaseFlight);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fFlightDuration, 2.0f);
+    EXPECT_NEAR(testsupport::Probe(*viewer).m_flightEndPosition[2], -9.0f, 1e-3);
     viewer->EndFlight(0);
     // Nothing under the cursor: no flight.
     camera()->orientation = SbRotation(SbVec3f(0, 1, 0), float(M_PI));
