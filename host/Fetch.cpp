@@ -43,11 +43,12 @@ FetchResult FetchFile(const std::string& url, const std::string& dir, const Fetc
                       const std::atomic<bool>* cancel) {
     FetchResult r;
     r.finalUrl = url;
-    std::string src;
-    if (!FileUrlToPath(url, &src)) {
+    const platform::Result<std::string> path = FileUrlToPath(url);
+    if (!path) {
         r.error = "not a local file URL";
         return r;
     }
+    const std::string& src = *path;
     // O_NONBLOCK: a FIFO must not hold the worker (and the host's exit) in open().
     int in = open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) {

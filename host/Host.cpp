@@ -154,8 +154,7 @@ bool Host::Init(const Options& options) {
 
     if (m_opt.start) {
         std::string file = m_opt.target;
-        std::string path;
-        if (FileUrlToPath(ArgumentToUrl(file), &path)) file = path;
+        if (const auto path = FileUrlToPath(ArgumentToUrl(file))) file = *path;
         wxTheApp->CallAfter([this, file] {
             if (!m_frame) return;
             m_startWindowAlive = true;

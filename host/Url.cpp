@@ -30,18 +30,18 @@ std::string UrlScheme(const std::string& url) {
     return n == 0 ? std::string() : platform::ToLower(url.substr(0, n - 1));
 }
 
-bool FileUrlToPath(const std::string& url, std::string* path) {
-    if (UrlScheme(url) != "file") return false;
+platform::Result<std::string> FileUrlToPath(const std::string& url) {
+    if (UrlScheme(url) != "file") return platform::Fail("not a file: URL");
     std::string rest = url.substr(5);
     size_t cut = rest.find_first_of("?#");
     if (cut != std::string::npos) rest.resize(cut);
     const platform::UrlAuthority a = platform::SplitAuthority(rest);
-    if (!a.host.empty() && !platform::EqualNoCase(a.host, "localhost")) return false;
-    if (a.path.empty() || a.path[0] != '/') return false;
+    if (!a.host.empty() && !platform::EqualNoCase(a.host, "localhost"))
+        return platform::Fail("a file of another machine");
+    if (a.path.empty() || a.path[0] != '/') return platform::Fail("not an absolute path");
     std::string p = platform::PercentDecode(a.path);
-    if (p.find('\0') != std::string::npos) return false;
-    *path = p;
-    return true;
+    if (p.find('\0') != std::string::npos) return platform::Fail("a NUL byte in the path");
+    return p;
 }
 
 std::string PathToFileUrl(const std::string& absPath) {

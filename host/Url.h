@@ -3,12 +3,15 @@
 #pragma once
 #include <string>
 
+#include "platform/Result.h"
+
 namespace host {
 
 // Lower-case scheme without ':' ("" when the text has none).
 std::string UrlScheme(const std::string& url);
-// file:///a%20b, file://localhost/a, file:/a -> "/a b". False for other URLs or hosts.
-bool FileUrlToPath(const std::string& url, std::string* path);
+// file:///a%20b, file://localhost/a, file:/a -> "/a b". Fails for other URLs, another
+// machine's files, a path that is not absolute and a %00 in the path.
+platform::Result<std::string> FileUrlToPath(const std::string& url);
 // An absolute path as a file: URL, with unsafe bytes percent-encoded.
 std::string PathToFileUrl(const std::string& absPath);
 // A command-line argument (URL or file, relative to the current folder) as a URL.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 #include <algorithm>
 
@@ -63,10 +64,12 @@ std::string WireFileName(const std::string& path) {
     return base;
 }
 
-int CreateNewFile(const std::string& dir, const std::string& name, std::string* path) {
-    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return -1;
+platform::Result<NewFile> CreateNewFile(const std::string& dir, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.')
+        return platform::Fail("\"" + name + "\" is no plain file name");
     const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return -1;
+    if (dfd < 0)
+        return platform::Fail("cannot open the folder " + dir + ": " + std::strerror(errno));
     int fd = -1;
     std::string chosen;
     for (int n = 0; n <= kMaxSuffix && fd < 0; ++n) {
@@ -75,10 +78,10 @@ int CreateNewFile(const std::string& dir, const std::string& name, std::string* 
             openat(dfd, chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
+    const int error = errno;
     close(dfd);
-    if (fd < 0) return -1;
-    if (path) *path = dir.empty() || dir.back() == '/' ? dir + chosen : dir + "/" + chosen;
-    return fd;
+    if (fd < 0) return platform::Fail("cannot make " + chosen + ": " + std::strerror(error));
+    return NewFile{fd, dir.empty() || dir.back() == '/' ? dir + chosen : dir + "/" + chosen};
 }
 
 }  // namespace multiuser
@@ -94,9 +97,11 @@ int CFileTransfer::Open(const std::string& downloadDir, const std::string& name)
     m_strPath.clear();
     m_nBytes = 0;
     m_bComplete = false;
-    m_fd = multiuser::CreateNewFile(downloadDir, multiuser::SafeFileName(name), &m_strPath);
-    m_bOpen = m_fd >= 0 ? 1 : 0;
-    if (!m_bOpen) m_strPath.clear();
+    const platform::Result<multiuser::NewFile> file =
+        multiuser::CreateNewFile(downloadDir, multiuser::SafeFileName(name));
+    m_fd = file->fd;
+    m_strPath = file->path;
+    m_bOpen = file ? 1 : 0;
     return m_bOpen;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 class CFileTransfer {
 public:
     // No file may grow past this; a piece that would is dropped and the copy removed.
@@ -87,9 +89,13 @@ std::string ShortFileName(const std::string& offered);
 // and leading dots, cut to 255 bytes (at a whole UTF-8 character, the extension kept).
 // Empty when nothing is left: such a file makes no transfer.
 std::string SafeFileName(const std::string& offered);
+// A file made new: its descriptor (open for writing, the caller's to close) and path.
+struct NewFile {
+    int fd = -1;
+    std::string path;
+};
 // Creates `name` (a safe file name) new in `dir`, without following links and never over
-// an existing file: "stem-1.ext", "stem-2.ext" ... when it is taken. Returns the open
-// descriptor (write only) and the full path, or -1.
-int CreateNewFile(const std::string& dir, const std::string& name, std::string* path);
+// an existing file: "stem-1.ext", "stem-2.ext" ... when it is taken.
+platform::Result<NewFile> CreateNewFile(const std::string& dir, const std::string& name);
 
 }  // namespace multiuser

@@ -22,11 +22,6 @@ namespace controls {
 const char* const kTransferCompleteText = " Document Transfer Complete";
 const char* const kDownloadsAbortedText = " All Network Downloads aborted by user";
 
-std::string LocalFileOfUrl(const std::string& url) {
-    const std::string path = world::FileUrlToPath(url);
-    return path.empty() ? url : path;
-}
-
 std::string ConnectingText(const std::string& host) {
     return "  Connecting: HTTP Host " + host + " ";
 }
@@ -121,7 +116,7 @@ int CHttpGet::Run() {
         }
         if (!controls::StartsWithHttp(m_strUrl)) {
             // A local file (a file: URL names one too): handed over, never deleted.
-            m_strCacheFile = controls::LocalFileOfUrl(m_strUrl);
+            m_strCacheFile = world::LocalFileOfUrl(m_strUrl);
             m_bOwnsCacheFile = false;
             // The loader gunzips "name.gz" into "name" beside it: a user's own
             // compressed world is copied into the cache first, so nothing of theirs
@@ -135,8 +130,9 @@ int CHttpGet::Run() {
             }
             return m_nState = STATE_DONE;
         }
-        std::string why;
-        if (!controls::ParseHttpUrl(m_strUrl, m_url, why)) {
+        const platform::Result<controls::HttpUrl> parsed = controls::ParseHttpUrl(m_strUrl);
+        m_url = parsed.value();
+        if (!parsed) {
             m_strHost = m_strUrl.substr(7, m_strUrl.find_first_of(":/?#", 7) - 7).substr(0, 64);
             Fail(controls::ConnectErrorText(m_strHost));
             return m_nState;

@@ -106,9 +106,6 @@ struct FetchJob {
     std::shared_ptr<platform::TcpClient> socket;
 };
 
-// The local file a non-http URL names: the path of a file: URL, else the text itself.
-std::string LocalFileOfUrl(const std::string& url);
-
 // The fetch's texts on the message line, as the frame shows them.
 std::string ConnectingText(const std::string& host);
 std::string ConnectErrorText(const std::string& host);

@@ -60,29 +60,17 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-bool ParseHttpUrl(const std::string& url, HttpUrl& out, std::string& why) {
-    out = HttpUrl();
-    if (!StartsWithHttp(url)) {
-        why = "not an http URL";
-        return false;
-    }
-    if (HasLineBreak(url)) {
-        why = "line break in the URL";
-        return false;
-    }
+platform::Result<HttpUrl> ParseHttpUrl(const std::string& url) {
+    HttpUrl out;
+    if (!StartsWithHttp(url)) return platform::Fail("not an http URL");
+    if (HasLineBreak(url)) return platform::Fail("line break in the URL");
     const size_t hostStart = 7;
     size_t hostEnd = url.find_first_of(":/?#", hostStart);
     if (hostEnd == std::string::npos) hostEnd = url.size();
     out.host = url.substr(hostStart, hostEnd - hostStart);
-    if (out.host.empty()) {
-        why = "no host";
-        return false;
-    }
+    if (out.host.empty()) return platform::Fail("no host");
     for (unsigned char c : out.host) {
-        if (!IsHostChar(c)) {
-            why = "bad character in the host";
-            return false;
-        }
+        if (!IsHostChar(c)) return platform::Fail("bad character in the host");
     }
     size_t rest = hostEnd;
     if (rest < url.size() && url[rest] == ':') {
@@ -92,16 +80,10 @@ bool ParseHttpUrl(const std::string& url, HttpUrl& out, std::string& why) {
         if (!digits.empty()) {
             long port = 0;
             for (char c : digits) {
-                if (c < '0' || c > '9' || port > 65535) {
-                    why = "bad port";
-                    return false;
-                }
+                if (c < '0' || c > '9' || port > 65535) return platform::Fail("bad port");
                 port = port * 10 + (c - '0');
             }
-            if (port < 1 || port > 65535) {
-                why = "bad port";
-                return false;
-            }
+            if (port < 1 || port > 65535) return platform::Fail("bad port");
             out.port = int(port);
         }
         rest = portEnd;
@@ -109,7 +91,7 @@ bool ParseHttpUrl(const std::string& url, HttpUrl& out, std::string& why) {
     std::string target = url.substr(rest, url.find('#', rest) - rest);
     if (target.empty() || target[0] != '/') target.insert(0, "/");
     out.target = EscapeTarget(target);
-    return true;
+    return out;
 }
 
 std::string ResolveRedirect(const HttpUrl& base, const std::string& location) {
@@ -134,9 +116,7 @@ std::string ResolveRedirect(const HttpUrl& base, const std::string& location) {
             url = origin + TargetFolder(base.target) + location;
     }
     if (url.size() > kMaxRedirectUrl) return "";
-    HttpUrl check;
-    std::string why;
-    return ParseHttpUrl(url, check, why) ? url : std::string();
+    return ParseHttpUrl(url) ? url : std::string();
 }
 
 std::string CacheExtension(const std::string& target) {

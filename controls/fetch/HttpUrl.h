@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/Result.h"
+
 namespace controls {
 
 // Longest redirect target the fetcher follows.
@@ -24,10 +26,10 @@ bool StartsWithHttp(const std::string& url);
 // True when the text holds a byte that would break a request line (CR, LF, NUL).
 bool HasLineBreak(const std::string& text);
 
-// Splits an http URL. False (with the reason) for another scheme, a line break, an
+// Splits an http URL. Fails (with the reason) for another scheme, a line break, an
 // empty or malformed host, or a port outside 1..65535. The fragment is not sent;
 // spaces, controls and bytes above 127 in the target are escaped as %XX.
-bool ParseHttpUrl(const std::string& url, HttpUrl& out, std::string& why);
+platform::Result<HttpUrl> ParseHttpUrl(const std::string& url);
 
 // A redirect's Location resolved against the URL that gave it. Empty when the target
 // is not http (another scheme, a local file), too long, or holds a line break.

@@ -9,6 +9,7 @@
 #include "world/DunelView.h"
 #include "world/ViewApp.h"
 #include "world/ViewFrame.h"
+#include "world/download/UrlResolve.h"
 
 #include <wx/combobox.h>
 #include <wx/stattext.h>
@@ -103,7 +104,7 @@ void CUrlDialogBar::LoadUrl(const std::string& given) {
         return;
     }
     if (!platform::Contains(lower, "http://") && !IsReadableFile(text) &&
-        !IsReadableFile(controls::LocalFileOfUrl(text)))
+        !IsReadableFile(world::LocalFileOfUrl(text)))
         text = "http://" + text;
     m_bAddToHistory = 1;
     StartFetch(text);

@@ -31,13 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         std::abort();
     if (plan.kind != controls::ResponsePlan::Kind::Redirect) return 0;
 
-    controls::HttpUrl base, check;
-    std::string why;
-    if (!controls::ParseHttpUrl("http://127.0.0.1:8080/dir/world.wrl?x=1", base, why)) std::abort();
-    const std::string target = controls::ResolveRedirect(base, plan.location);
+    const auto base = controls::ParseHttpUrl("http://127.0.0.1:8080/dir/world.wrl?x=1");
+    if (!base) std::abort();
+    const std::string target = controls::ResolveRedirect(*base, plan.location);
     if (target.empty()) return 0;
     if (target.size() > controls::kMaxRedirectUrl || !controls::StartsWithHttp(target) ||
-        controls::HasLineBreak(target) || !controls::ParseHttpUrl(target, check, why))
+        controls::HasLineBreak(target) || !controls::ParseHttpUrl(target))
         std::abort();
     return 0;
 }

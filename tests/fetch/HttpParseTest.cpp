@@ -43,30 +43,30 @@ TEST(HttpUrlTest, SplitsUrls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        HttpUrl u;
-        std::string why;
-        ASSERT_EQ(ParseHttpUrl(c.url, u, why), c.ok) << why;
+        const platform::Result<HttpUrl> u = ParseHttpUrl(c.url);
+        ASSERT_EQ(bool(u), c.ok) << u.reason();
+        EXPECT_EQ(u.reason().empty(), c.ok);
         if (!c.ok) continue;
-        EXPECT_EQ(u.host, c.host);
-        EXPECT_EQ(u.port, c.port);
-        EXPECT_EQ(u.target, c.target);
+        EXPECT_EQ(u->host, c.host);
+        EXPECT_EQ(u->port, c.port);
+        EXPECT_EQ(u->target, c.target);
     }
 }
 
 TEST(HttpUrlTest, ProxyFormAndHostHeader) {
-    HttpUrl u;
-    std::string why;
-    ASSERT_TRUE(ParseHttpUrl("http://host:8080/w.wrl#x", u, why));
-    EXPECT_EQ(u.Absolute(), "http://host:8080/w.wrl");
-    EXPECT_EQ(u.HostHeader(), "host:8080");
-    ASSERT_TRUE(ParseHttpUrl("http://host:80/w.wrl", u, why));
-    EXPECT_EQ(u.HostHeader(), "host");
+    const platform::Result<HttpUrl> u = ParseHttpUrl("http://host:8080/w.wrl#x");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Absolute(), "http://host:8080/w.wrl");
+    EXPECT_EQ(u->HostHeader(), "host:8080");
+    const platform::Result<HttpUrl> plain = ParseHttpUrl("http://host:80/w.wrl");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->HostHeader(), "host");
 }
 
 TEST(HttpUrlTest, ResolvesRedirectsOnlyToHttp) {
-    HttpUrl base;
-    std::string why;
-    ASSERT_TRUE(ParseHttpUrl("http://h:81/dir/a.wrl?q=1", base, why));
+    const platform::Result<HttpUrl> parsed = ParseHttpUrl("http://h:81/dir/a.wrl?q=1");
+    ASSERT_TRUE(parsed);
+    const HttpUrl& base = *parsed;
     struct Case {
         std::string location, expect;
     } cases[] = {

@@ -22,27 +22,28 @@ TEST(HostUrl, FileUrlsMapToLocalPaths) {
     struct Case {
         const char* url;
         bool ok;
-        const char* path;
+        const char* path;  // or, failed, the reason
     } cases[] = {
         {"file:///tmp/a.wrl", true, "/tmp/a.wrl"},
         {"file://localhost/tmp/a.wrl", true, "/tmp/a.wrl"},
         {"FILE:/tmp/a%20b.wrl", true, "/tmp/a b.wrl"},
         {"file:///tmp/a.wrl#Entrance", true, "/tmp/a.wrl"},
-        {"file://otherhost/tmp/a.wrl", false, ""},
-        {"file:relative.wrl", false, ""},
-        {"file:///tmp/a%00b", false, ""},
-        {"http://127.0.0.1/a.wrl", false, ""},
+        {"file://otherhost/tmp/a.wrl", false, "a file of another machine"},
+        {"file:relative.wrl", false, "not an absolute path"},
+        {"file://localhost", false, "not an absolute path"},
+        {"file:///tmp/a%00b", false, "a NUL byte in the path"},
+        {"http://127.0.0.1/a.wrl", false, "not a file: URL"},
     };
     for (const auto& c : cases) {
-        std::string p;
-        EXPECT_EQ(FileUrlToPath(c.url, &p), c.ok) << c.url;
-        if (c.ok) {
-            EXPECT_EQ(p, c.path) << c.url;
-        }
+        SCOPED_TRACE(c.url);
+        const platform::Result<std::string> p = FileUrlToPath(c.url);
+        EXPECT_EQ(bool(p), c.ok);
+        EXPECT_EQ(c.ok ? *p : p.reason(), c.path);
+        EXPECT_EQ(p.reason().empty(), c.ok);
     }
-    std::string back;
-    ASSERT_TRUE(FileUrlToPath(PathToFileUrl("/tmp/we ird#%?.wrl"), &back));
-    EXPECT_EQ(back, "/tmp/we ird#%?.wrl");
+    const platform::Result<std::string> back = FileUrlToPath(PathToFileUrl("/tmp/we ird#%?.wrl"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, "/tmp/we ird#%?.wrl");
 }
 
 TEST(HostUrl, RelativeReferencesResolveAgainstTheWorld) {
@@ -99,9 +100,9 @@ TEST(HostUrl, ArgumentsBecomeUrls) {
     EXPECT_EQ(ArgumentToUrl("/tmp/x y/../a.wrl"), "file:///tmp/a.wrl");
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-    std::string p;
-    ASSERT_TRUE(FileUrlToPath(ArgumentToUrl("examples/room.wrl"), &p));
-    EXPECT_EQ(p, std::string(cwd) + "/examples/room.wrl");
+    const platform::Result<std::string> p = FileUrlToPath(ArgumentToUrl("examples/room.wrl"));
+    ASSERT_TRUE(p) << p.reason();
+    EXPECT_EQ(*p, std::string(cwd) + "/examples/room.wrl");
 }
 
 TEST(HostOptions, CommandLines) {

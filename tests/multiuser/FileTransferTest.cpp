@@ -110,18 +110,21 @@ TEST_F(Transfers, NewFilesNeverGoThroughAnExistingNameOrALink) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path;
-        const int fd = multiuser::CreateNewFile(dir, c.file, &path);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(write(fd, "x", 1), 1);
-        close(fd);
-        EXPECT_EQ(path, dir + "/" + c.expect);
+        const platform::Result<multiuser::NewFile> made = multiuser::CreateNewFile(dir, c.file);
+        ASSERT_TRUE(made) << made.reason();
+        EXPECT_EQ(write(made->fd, "x", 1), 1);
+        close(made->fd);
+        EXPECT_EQ(made->path, dir + "/" + c.expect);
     }
     EXPECT_EQ(ReadFile(dir + "/taken.txt"), "the user's own");
     EXPECT_NE(access(outside.c_str(), F_OK), 0) << "nothing was made through the link";
     // Names that are not plain file names are refused.
-    for (const char* bad : {"", "a/b", ".hidden", "../up"})
-        EXPECT_LT(multiuser::CreateNewFile(dir, bad, nullptr), 0) << bad;
+    for (const char* bad : {"", "a/b", ".hidden", "../up"}) {
+        const platform::Result<multiuser::NewFile> made = multiuser::CreateNewFile(dir, bad);
+        EXPECT_FALSE(made) << bad;
+        EXPECT_EQ(made->fd, -1) << bad;
+        EXPECT_NE(made.reason(), "") << bad;
+    }
 }
 
 TEST_F(Transfers, OffersWholeFilesAndPiecesAreBounded) {

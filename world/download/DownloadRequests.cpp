@@ -141,15 +141,13 @@ namespace world {
 // its own), a relative name is the local file next to it.
 ResolvedUrl ResolveIn(const std::string& name, const std::string& base, bool inlineFile) {
     ResolvedUrl r = ResolveUrl(name, base);
-    if (inlineFile && r.kind == UrlKind::Relative && IsLocalUrl(base) &&
-        FileUrlToPath(base).empty())
+    if (inlineFile && r.kind == UrlKind::Relative && IsLocalUrl(base) && !FileUrlToPath(base))
         r.kind = UrlKind::LocalName;
     return r;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    const std::string pa = FileUrlToPath(a), pb = FileUrlToPath(b);
-    return (pa.empty() ? a : pa) == (pb.empty() ? b : pb);
+    return LocalFileOfUrl(a) == LocalFileOfUrl(b);
 }
 
 CUrlRequest* QueueInlineRequest(InlineQueue& queue, SoWWWInline* node, const std::string& fullUrl,

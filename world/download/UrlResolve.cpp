@@ -19,9 +19,9 @@ bool IsLocalUrl(const std::string& url) {
     return platform::StartsWithNoCase(url, at, "file:") || platform::UrlSchemeLength(url, at) == 0;
 }
 
-std::string FileUrlToPath(const std::string& url) {
+platform::Result<std::string> FileUrlToPath(const std::string& url) {
     size_t at = SkipBlanks(url);
-    if (!platform::StartsWithNoCase(url, at, "file:")) return std::string();
+    if (!platform::StartsWithNoCase(url, at, "file:")) return platform::Fail("not a file: URL");
     std::string rest = url.substr(at + 5);
     const platform::UrlAuthority a = platform::SplitAuthority(rest);
     // Another machine's file cannot be opened here; keep its name so that it fails to open.
@@ -29,14 +29,20 @@ std::string FileUrlToPath(const std::string& url) {
         rest = (a.host.empty() || platform::EqualNoCase(a.host, "localhost"))
                    ? a.path
                    : "//" + a.host + a.path;
+    if (rest.empty()) return platform::Fail("no path in the file: URL");
     return platform::PercentDecode(rest, platform::NulEscape::Keep);
+}
+
+std::string LocalFileOfUrl(const std::string& url) {
+    const platform::Result<std::string> path = FileUrlToPath(url);
+    return path ? *path : url;
 }
 
 ResolvedUrl ResolveUrl(const std::string& url, const std::string& base) {
     const bool local = IsLocalUrl(base);
     const size_t at = SkipBlanks(url);
     if (platform::StartsWithNoCase(url, at, "file:"))
-        return local ? ResolvedUrl{UrlKind::LocalFile, FileUrlToPath(url)}
+        return local ? ResolvedUrl{UrlKind::LocalFile, FileUrlToPath(url).value()}
                      : ResolvedUrl{UrlKind::Refused, url};
     if (url.find("http") != std::string::npos) {
         if (local) return {UrlKind::Absolute, url};

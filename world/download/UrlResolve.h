@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/Result.h"
+
 namespace world {
 
 enum class UrlKind {
@@ -38,7 +40,11 @@ bool IsLocalUrl(const std::string& url);
 //    is taken from the host's root.
 ResolvedUrl ResolveUrl(const std::string& url, const std::string& base);
 
-// The local path of a file: URL (rule 1 above); empty when url is no file: URL.
-std::string FileUrlToPath(const std::string& url);
+// The local path of a file: URL (rule 1 above). Fails for a text that is no file: URL
+// and for one that names no path.
+platform::Result<std::string> FileUrlToPath(const std::string& url);
+
+// The file a local URL names: the path of a file: URL, else the text itself.
+std::string LocalFileOfUrl(const std::string& url);
 
 }  // namespace world
