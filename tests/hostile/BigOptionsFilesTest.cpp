@@ -3,21 +3,15 @@
 // bookmarks. Each is read when the frame starts and when the world loads; the run still
 // draws its world and ends well within the hang guard.
 #include <gtest/gtest.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "support/HostProcess.h"
-#include "support/TempDir.h"
+#include "support/HostTest.h"
 #include "support/TestFiles.h"
-#include "support/WxTestEnv.h"
 
 namespace {
-
-using hosttest::Env;
 
 const std::string kWorld =
     "#VRML V1.0 ascii\nPerspectiveCamera { position 0 0 5 }\n"
@@ -54,17 +48,7 @@ std::string Bookmarks(const std::string&) {
     return s;
 }
 
-class BigOptionsFiles : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        wxInitialize();
-        wxtest::AddPngHandler();
-    }
-    static void TearDownTestSuite() { wxUninitialize(); }
-    void SetUp() override {
-        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    }
-};
+class BigOptionsFiles : public hosttest::HostTest {};
 
 TEST_F(BigOptionsFiles, AreReadAtStartAndAtTheWorldsLoadWithinTheHangGuard) {
     struct Case {
@@ -76,29 +60,28 @@ TEST_F(BigOptionsFiles, AreReadAtStartAndAtTheWorldsLoadWithinTheHangGuard) {
         {"CAMERAS.INI with 32,767 positions for this world", "CAMERAS.INI", OneWorldsPositions},
         {"TOLMEN.INI with 100,000 bookmarks", "TOLMEN.INI", Bookmarks},
     };
+    const std::string world = home.Path("world.wrl");
+    testsupport::WriteFile(world, kWorld);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::TempDir tmp("host-bigini");
-        tmp.MakeDir("tmpdir");
-        tmp.MakeDir("config");
-        const std::string world = tmp.Path("world.wrl");
-        testsupport::WriteFile(world, kWorld);
-        testsupport::WriteFile(tmp.Path("config/") + c.file, c.text("file://" + world));
-        const std::string png = tmp.Path("out.png");
-        const auto started = std::chrono::steady_clock::now();
+        const std::string ini = home.MakeDir("config") + "/" + c.file;
+        testsupport::WriteFile(ini, c.text("file://" + world));
+        hosttest::HostRunSetup setup;
         // Reading such a file took minutes when every lookup searched the whole file.
-        const hosttest::HostExit x = hosttest::RunHost(tmp.Path(), {"--screenshot", png, world}, {},
-                                                       {}, std::chrono::seconds(30));
+        setup.deadline = std::chrono::seconds(30);
+        const auto started = std::chrono::steady_clock::now();
+        const hosttest::RunResult r = Shoot({world}, "out", setup);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_EQ(x.code, 0) << x.err;
-        wxImage img;
-        EXPECT_TRUE(img.LoadFile(png, wxBITMAP_TYPE_PNG)) << x.err;
-        if (img.IsOk()) {
-            EXPECT_GT(img.GetRed(img.GetWidth() / 2, img.GetHeight() / 2), 200)
+        EXPECT_EQ(r.code, 0) << r.err;
+        const hosttest::Picture p(r.png);
+        EXPECT_TRUE(p.ok) << r.err;
+        if (p.ok) {
+            EXPECT_TRUE(hosttest::Near(p.AtFraction(0.5, 0.5), hosttest::kRed, 40))
                 << "the world is drawn";
         }
         std::printf("  %-55s %5.2f s\n", c.what, took);
+        std::remove(ini.c_str());
     }
 }
 
