@@ -117,6 +117,8 @@ void Host::Fail(const std::string& message, int code) {
 bool Host::Init(const Options& options) {
     m_opt = options;
     m_startMs = NowMs();
+    // From here on a signal ends the run even while the loop cannot take it.
+    if (!m_signals.Start()) std::fprintf(stderr, "tolmen: cannot watch for signals\n");
     if (!m_opt.screenshot.empty()) setenv("TOLMEN_BATCH", "1", 1);  // message boxes to stderr
     m_lib.SetTrace(m_opt.trace);
     std::string libPath = LibraryPath();
@@ -132,6 +134,8 @@ bool Host::Init(const Options& options) {
         std::fprintf(stderr, "tolmen: cannot make a temporary folder\n");
         return false;
     }
+    m_signals.SetTempDir(m_tempDir);
+    m_modals.Register();
     for (int i = 0; i < kWorkers; ++i) m_workers.emplace_back([this] { WorkerLoop(); });
 
     m_funcs.size = sizeof m_funcs;
@@ -209,10 +213,25 @@ void Host::Shutdown() {
     m_ready.clear();
     if (m_pluginReady) m_lib.PluginShutdown();
     RemoveTree(m_tempDir);
+    m_modals.Unregister();
+    m_signals.Stop();
 }
 
-void Host::Interrupt(int signal) {
-    std::fprintf(stderr, "tolmen: %s, ending\n", signal == SIGINT ? "interrupted" : "terminated");
+void Host::TakeSignal(int signal) {
+    if (!m_signalTaken) {
+        m_signalTaken = true;
+        m_signals.Taken();
+        m_modals.RefuseNew();
+        m_exitCode = 128 + signal;
+        std::fprintf(stderr, "tolmen: %s, ending\n",
+                     signal == SIGINT ? "interrupted" : "terminated");
+    }
+    if (m_quitting) return;
+    // The plug-in's windows go only from the main loop: a dialog on a caller's stack would
+    // be deleted with its parent under its own running loop.
+    if (m_modals.CloseInnermost()) return;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && !loop->IsMain()) return;  // some other loop: the watch ends the run if it stays
     Quit(128 + signal);
 }
 
@@ -553,6 +572,7 @@ void Host::OnFrameClose(wxCloseEvent& e) {
 // ---- screenshot mode ----
 
 void Host::OnTick(wxTimerEvent&) {
+    if (const int signal = m_signals.Pending()) return TakeSignal(signal);
     ReleasePageData();
     if (!m_ready.empty()) Pump();
     if (!m_opt.screenshot.empty()) ScreenshotStep();

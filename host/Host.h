@@ -3,8 +3,10 @@
 // handed to the plug-in, the downloads, and the batch screenshot mode.
 #pragma once
 #include "host/Fetch.h"
+#include "host/ModalDialogs.h"
 #include "host/Options.h"
 #include "host/Plugin.h"
+#include "host/Signals.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -30,8 +32,6 @@ public:
     // Ends downloads and lets the plug-in go. Called once, from the app's OnExit.
     void Shutdown();
     int exitCode() const { return m_exitCode; }
-    // SIGINT or SIGTERM arrived (called on the UI thread).
-    void Interrupt(int signal);
 
     // The browser functions the plug-in reaches through the table.
     NPError GetURL(NPP instance, const char* url, const char* target);
@@ -79,8 +79,14 @@ private:
     bool SavePng(const std::string& path, const struct Pixels& p);
     void Finish(const struct Pixels& p);
     void Quit(int code);
+    // SIGINT or SIGTERM is waiting: the modal dialogs close, then the run ends with
+    // 128 + signal. Called on each tick until it has.
+    void TakeSignal(int signal);
 
     Options m_opt;
+    SignalWatch m_signals;
+    ModalDialogs m_modals;
+    bool m_signalTaken = false;
     PluginLibrary m_lib;
     NPNetscapeFuncs m_funcs{};
     std::string m_tempDir;

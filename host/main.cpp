@@ -3,7 +3,6 @@
 
 #include <wx/app.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,10 +29,6 @@ public:
             g_code = 1;
             return false;
         }
-        // Interrupted or terminated: end as cleanly as a failed run, so the plug-in is let go
-        // and the host's temporary folder goes (wx calls these from its loop, not the signal).
-        for (int sig : {SIGINT, SIGTERM})
-            SetSignalHandler(sig, [](int s) { host::Host::Get().Interrupt(s); });
         return true;
     }
     int OnExit() override {
