@@ -355,7 +355,7 @@ int CTravelersBar::AddAvatarItem(CAvatar* avatar) {
 }
 
 void CTravelersBar::ReleaseSelection() {
-    if (SoMfcViewer* viewer = Viewer()) viewer->m_bFollowCamera = false;
+    if (SoMfcViewer* viewer = Viewer()) viewer->SetFollowCameraOn(false);
     m_strFriend.clear();
     if (m_pFriendBox) m_pFriendBox->Clear();
     m_bFollowing = 0;
@@ -430,7 +430,7 @@ void CTravelersBar::SelectAvatar(CTreeNode* item) {
     if (m_bFollowing) {
         user->m_bFollowed = 1;
         UpdateFollowCamera(user);
-        if (SoMfcViewer* viewer = Viewer()) viewer->m_bFollowCamera = true;
+        if (SoMfcViewer* viewer = Viewer()) viewer->SetFollowCameraOn(true);
     }
 }
 
@@ -451,14 +451,13 @@ void CTravelersBar::UpdateFollowCamera(CAvatar* avatar) {
     SoMfcViewer* viewer = Viewer();
     if (!viewer || !avatar) return;
     if (!m_bFollowing) {
-        viewer->m_bFollowCamera = false;
+        viewer->SetFollowCameraOn(false);
         return;
     }
     SbVec3f position = avatar->m_currentPos + SbVec3f(0, viewer->GetWalkHeight(), 0);
     position -= kBehind * ViewDirection(avatar->m_currentRot);
-    viewer->m_followPosition = position;
-    viewer->m_followOrientation = avatar->m_currentRot;
-    viewer->m_bFollowCamera = true;
+    viewer->SetFollowPose(position, avatar->m_currentRot);
+    viewer->SetFollowCameraOn(true);
 }
 
 void CTravelersBar::OnFind() {
@@ -477,9 +476,9 @@ void CTravelersBar::OnFollow() {
     m_bFollowing = !m_bFollowing;
     if (m_pFollowBox) m_pFollowBox->SetValue(m_bFollowing != 0);
     SoMfcViewer* viewer = Viewer();
-    if (!m_bFollowing && viewer) viewer->m_bFollowCamera = false;
+    if (!m_bFollowing && viewer) viewer->SetFollowCameraOn(false);
     if (!m_pSelected) return;
     m_pSelected->m_bFollowed = m_bFollowing;
     if (m_bFollowing) UpdateFollowCamera(m_pSelected);
-    if (viewer) viewer->m_bFollowCamera = m_bFollowing != 0;
+    if (viewer) viewer->SetFollowCameraOn(m_bFollowing != 0);
 }

@@ -24,7 +24,7 @@ CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, ID_TIMER
     m_pKeyboardEvent = new SoKeyboardEvent;
     if (className && std::strcmp(className, "SoMfcViewer") == 0) {
         auto* viewer = new SoMfcViewer;
-        viewer->m_pHostView = this;
+        viewer->SetHostView(this);
         m_pRenderArea = viewer;
     } else if (className && std::strcmp(className, "SoMfcRenderArea") == 0) {
         m_pRenderArea = new SoMfcRenderArea;
@@ -36,7 +36,7 @@ CGLView::~CGLView() {
     Unbind(wxEVT_DESTROY, &CGLView::HandleDestroy, this);
     m_viewTimer.Stop();
     OnDestroyBase();
-    if (SoMfcViewer* viewer = GetViewer()) viewer->m_pHostView = nullptr;
+    if (SoMfcViewer* viewer = GetViewer()) viewer->SetHostView(nullptr);
     delete m_pRenderArea;
     m_pRenderArea = nullptr;
     delete m_pLocationEvent;
@@ -160,9 +160,9 @@ void CGLView::SetMotionDrawStyle(int inMotion) {
     SoMfcViewer* viewer = GetViewer();
     if (!viewer) return;
     if (inMotion) {
-        viewer->SetDrawStyle(1, viewer->m_nMotionDrawStyle);
+        viewer->SetDrawStyle(1, viewer->GetMotionDrawStyle());
     } else {
-        viewer->SetDrawStyle(0, viewer->m_nStillDrawStyle);
+        viewer->SetDrawStyle(0, viewer->GetStillDrawStyle());
     }
 }
 

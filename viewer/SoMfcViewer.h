@@ -147,6 +147,32 @@ public:
     static void FlightTimerCallback(void* data, SoSensor* sensor);
     static void SpinTimerCallback(void* data, SoSensor* sensor);
 
+    // The follow camera (the travelers bar's Follow and the avatar it follows): while it
+    // is on, every render puts the camera at the follow pose.
+    bool IsFollowCameraOn() const { return m_bFollowCamera; }
+    void SetFollowCameraOn(bool on) { m_bFollowCamera = on; }
+    void SetFollowPose(const SbVec3f& position, const SbRotation& orientation) {
+        m_followPosition = position;
+        m_followOrientation = orientation;
+    }
+    // The view that hosts this viewer (CGLView sets it, and clears it as it goes).
+    void SetHostView(CGLView* view) { m_pHostView = view; }
+
+protected:
+    void SpinCamera(const SbVec2f& position);
+    void RotateCamera(const SbRotation& r);
+    void SpinStep();
+    void FlightStep();
+    void StartContinuous(int staleMask);
+    void SetViewMotionDrawStyle(int inMotion);
+    float TurnScale() const;
+    void PlaySound(const char* file);
+    void MarkStaleExcept(int direction);
+    static void SceneChangedCallback(void* data, SoSensor* sensor);
+
+private:
+    friend struct testsupport::Probe<SoMfcViewer>;
+
     // Settings and graph (Data model order).
     bool m_bFollowCamera = false;
     SbVec3f m_followPosition{0, 0, 0};
@@ -192,21 +218,6 @@ public:
     bool m_bHeadlightOn = true;
     float m_fMovementSpeed = 3.0f;
     float m_fWalkHeight = 1.6f;
-
-protected:
-    void SpinCamera(const SbVec2f& position);
-    void RotateCamera(const SbRotation& r);
-    void SpinStep();
-    void FlightStep();
-    void StartContinuous(int staleMask);
-    void SetViewMotionDrawStyle(int inMotion);
-    float TurnScale() const;
-    void PlaySound(const char* file);
-    void MarkStaleExcept(int direction);
-    static void SceneChangedCallback(void* data, SoSensor* sensor);
-
-private:
-    friend struct testsupport::Probe<SoMfcViewer>;
 
     // Motion state.
     float m_fCollisionMargin = 1.0f;

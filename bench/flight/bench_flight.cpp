@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     Pump(500);
     SoMfcViewer* viewer = view->m_pViewer;
-    SoCamera* camera = viewer->m_pCamera;
+    SoCamera* camera = viewer->GetCamera();
     const SbVec3f start = camera->position.getValue();
     const SbRotation orientation = camera->orientation.getValue();
     const int swaps = viewer->m_nSwapCount;

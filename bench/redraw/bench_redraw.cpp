@@ -28,7 +28,7 @@ double Fly(CDunelView* view, double seconds, bool forceEveryTick) {
     SoMfcViewer* viewer = view->m_pViewer;
     view->ResetView();
     Pump(200);
-    SoCamera* camera = viewer->m_pCamera;
+    SoCamera* camera = viewer->GetCamera();
     const SbVec3f target = camera->position.getValue() + SbVec3f(0, 0, -4);
     const int swaps = viewer->m_nSwapCount;
     viewer->FlyTo(target, camera->orientation.getValue(), static_cast<float>(seconds), false,

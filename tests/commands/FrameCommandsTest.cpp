@@ -86,7 +86,7 @@ TEST_F(FrameCommands, OpenLocationOfALocalFile) {
         frame->RouteCommand(ID_OPEN_LOCATION);
         ASSERT_TRUE(c2::WaitForFetches(frame));
         EXPECT_EQ(frame->m_pView->m_strCurrentUrl, text);
-        EXPECT_TRUE(frame->m_pView->m_pViewer->m_bCreatedCamera)
+        EXPECT_TRUE(frame->m_pView->m_pViewer->HasCreatedCamera())
             << "the world without a camera is shown";
     }
 }
@@ -228,7 +228,7 @@ TEST_F(FrameCommands, ModeAndResetButtons) {
     }
     view->m_pViewer->StepLeft(4.0f, MODE_FLY);
     frame->RouteCommand(ID_RESET_SCENE);
-    EXPECT_NEAR((view->m_pViewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(),
+    EXPECT_NEAR((view->m_pViewer->GetCamera()->position.getValue() - SbVec3f(0, 1, 10)).length(),
                 0.0f, 1e-4f);
 }
 

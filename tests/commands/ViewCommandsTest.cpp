@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(view, nullptr);
         viewer = view->m_pViewer;
         ASSERT_NE(viewer, nullptr);
-        ASSERT_NE(viewer->m_pCamera, nullptr);
+        ASSERT_NE(viewer->GetCamera(), nullptr);
     }
     void SetUp() override { Open(c2::WorldWithCamera()); }
     void TearDown() override { c2::Close(top); }
@@ -205,10 +205,12 @@ TEST_F(ViewCommands, DrawStylesSetTheirCodes) {
         {ID_STILL_ANTIALIASED, 0, 9},
     };
     for (const Style& s : styles) {
-        viewer->m_nStillDrawStyle = viewer->m_nMotionDrawStyle = 3;
+        testsupport::Probe(*viewer).m_nStillDrawStyle =
+            testsupport::Probe(*viewer).m_nMotionDrawStyle = 3;
         ASSERT_TRUE(view->OnCommand(s.id));
-        EXPECT_EQ(s.which ? viewer->m_nMotionDrawStyle : viewer->m_nStillDrawStyle, s.code) << s.id;
-        EXPECT_EQ(s.which ? viewer->m_nStillDrawStyle : viewer->m_nMotionDrawStyle, 3) << s.id;
+        EXPECT_EQ(s.which ? viewer->GetMotionDrawStyle() : viewer->GetStillDrawStyle(), s.code)
+            << s.id;
+        EXPECT_EQ(s.which ? viewer->GetStillDrawStyle() : viewer->GetMotionDrawStyle(), 3) << s.id;
     }
 }
 
@@ -226,10 +228,10 @@ TEST_F(ViewCommands, MovesAndTurns) {
                           {ID_MOVE_UP, {0, 1, 0}},
                           {ID_MOVE_DOWN, {0, -1, 0}}};
     for (const Step& s : steps) {
-        viewer->m_pCamera->orientation = SbRotation::identity();
-        const SbVec3f before = viewer->m_pCamera->position.getValue();
+        viewer->GetCamera()->orientation = SbRotation::identity();
+        const SbVec3f before = viewer->GetCamera()->position.getValue();
         ASSERT_TRUE(view->OnCommand(s.id));
-        const SbVec3f moved = viewer->m_pCamera->position.getValue() - before;
+        const SbVec3f moved = viewer->GetCamera()->position.getValue() - before;
         EXPECT_NEAR((moved - s.delta).length(), 0.0f, 1e-4f) << s.id;
     }
     EXPECT_EQ(view->m_clientRect[2], view->GetClientSize().x);
@@ -249,13 +251,13 @@ TEST_F(ViewCommands, MovesAndTurns) {
         << "turn left turns also without a heading dial";
     viewer->EndFlight(0);
 
-    const SbVec3f p = viewer->m_pCamera->position.getValue();
-    const SbRotation r = viewer->m_pCamera->orientation.getValue();
+    const SbVec3f p = viewer->GetCamera()->position.getValue();
+    const SbRotation r = viewer->GetCamera()->orientation.getValue();
     for (int id : {ID_TILT_LEFT, ID_TILT_UP, ID_LOOK_UP, ID_LOOK_RESET, ID_ZOOM_IN, ID_ZOOM_RESET,
                    ID_ANTIALIASING, ID_SCALE, ID_EDIT_PREVIOUS_VIEW})
         EXPECT_TRUE(view->OnCommand(id)) << id;
-    EXPECT_EQ(viewer->m_pCamera->position.getValue(), p);
-    EXPECT_TRUE(viewer->m_pCamera->orientation.getValue() == r);
+    EXPECT_EQ(viewer->GetCamera()->position.getValue(), p);
+    EXPECT_TRUE(viewer->GetCamera()->orientation.getValue() == r);
 }
 
 // The size dialogs: OK applies, Cancel never does; the busy flag is up while the
@@ -268,7 +270,7 @@ TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
         float speed, height, res;
     };
     viewer->SetMovementSpeed(3.0f);
-    viewer->m_fWalkHeight = 1.6f;
+    viewer->SetWalkHeightValue(1.6f);
     view->m_movementRes = 8.0f;
     const Case cases[] = {
         {ID_MOVEMENT_SPEED, wxID_CANCEL, "5.5", 3.0f, 1.6f, 8.0f},
@@ -299,10 +301,10 @@ TEST_F(ViewCommands, SizeDialogsApplyOnOkOnly) {
 // The headlight dialog: starts at the light's intensity (0 while off); the first
 // change lowers the busy flag early so the change is drawn, and switches the light on.
 TEST_F(ViewCommands, HeadlightDialogDrivesTheLightLive) {
-    ASSERT_NE(viewer->m_pHeadlight, nullptr);
+    ASSERT_NE(viewer->GetHeadlight(), nullptr);
     for (const bool on : {true, false}) {
         viewer->SetHeadlightOn(on);
-        viewer->m_pHeadlight->intensity = 0.8f;
+        viewer->GetHeadlight()->intensity = 0.8f;
         float shown = -1;
         int busyBefore = -1, busyAfter = -1, flagInside = -1;
         c2::DialogAnswers answers(wxID_CANCEL, [&](wxDialog& dlg) {
@@ -322,8 +324,8 @@ TEST_F(ViewCommands, HeadlightDialogDrivesTheLightLive) {
         EXPECT_EQ(busyAfter, 0) << "the first change lowers the busy flag";
         EXPECT_EQ(view->m_bBusy.Count(), 0) << "never below zero, never left raised";
         EXPECT_EQ(g_headlightDialogUp.Count(), 0);
-        EXPECT_TRUE(viewer->m_bHeadlightOn);
-        EXPECT_FLOAT_EQ(viewer->m_pHeadlight->intensity.getValue(), 0.5f);
+        EXPECT_TRUE(viewer->IsHeadlightOn());
+        EXPECT_FLOAT_EQ(viewer->GetHeadlight()->intensity.getValue(), 0.5f);
     }
     // Closed without a change: the flag does not outlive the dialog.
     c2::DialogAnswers answers(wxID_CANCEL);
@@ -444,16 +446,18 @@ TEST_F(ViewCommands, MultiUserOptionsAndAvatarInformation) {
 
 // ResetView returns to the world's own camera; Reset Scene from the view does the same.
 TEST_F(ViewCommands, ResetViewReturnsToTheWorldsCamera) {
-    EXPECT_FALSE(viewer->m_bCreatedCamera);
+    EXPECT_FALSE(viewer->HasCreatedCamera());
     view->m_nNavigationMode = MODE_FLY;
     viewer->StepLeft(3.0f, MODE_FLY);
-    viewer->m_pCamera->orientation = SbRotation(SbVec3f(0, 1, 0), 1.0f);
+    viewer->GetCamera()->orientation = SbRotation(SbVec3f(0, 1, 0), 1.0f);
     view->ResetView();
-    EXPECT_NEAR((viewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
-    EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(SbRotation::identity(), 1e-5f));
+    EXPECT_NEAR((viewer->GetCamera()->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f,
+                1e-4f);
+    EXPECT_TRUE(viewer->GetCamera()->orientation.getValue().equals(SbRotation::identity(), 1e-5f));
     viewer->StepUp(2.0f, MODE_FLY);
     view->OnCommand(ID_RESET_SCENE);
-    EXPECT_NEAR((viewer->m_pCamera->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((viewer->GetCamera()->position.getValue() - SbVec3f(0, 1, 10)).length(), 0.0f,
+                1e-4f);
 }
 
 TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
@@ -461,11 +465,11 @@ TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithoutCamera());
     ASSERT_NE(frame, nullptr);
     SoMfcViewer* viewer = frame->m_pView->m_pViewer;
-    ASSERT_TRUE(viewer->m_bCreatedCamera);
-    const SbVec3f framed = viewer->m_pCamera->position.getValue();
-    viewer->m_pCamera->position = framed + SbVec3f(50, 0, 0);
+    ASSERT_TRUE(viewer->HasCreatedCamera());
+    const SbVec3f framed = viewer->GetCamera()->position.getValue();
+    viewer->GetCamera()->position = framed + SbVec3f(50, 0, 0);
     frame->m_pView->ResetView();
-    const SbVec3f p = viewer->m_pCamera->position.getValue();
+    const SbVec3f p = viewer->GetCamera()->position.getValue();
     // The whole scene is in view again: looking at the cube's centre from in front of it.
     EXPECT_NEAR(p[0], 0.0f, 1e-3f);
     EXPECT_GT(p[2], 2.0f);
@@ -473,15 +477,15 @@ TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
 }
 
 TEST_F(ViewCommands, SetHeadingTurnsAboutTheDownAxis) {
-    viewer->m_pCamera->orientation = SbRotation(SbVec3f(1, 0, 0), 0.4f);  // a pitch that goes
+    viewer->GetCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), 0.4f);  // a pitch that goes
     for (float heading : {0.0f, 0.5f, 1.5707963f, -2.0f}) {
         view->SetHeading(123.0f, heading);
-        EXPECT_TRUE(viewer->m_pCamera->orientation.getValue().equals(
+        EXPECT_TRUE(viewer->GetCamera()->orientation.getValue().equals(
             SbRotation(SbVec3f(0, -1, 0), heading), 1e-5f))
             << heading;
         // The viewer's accessors read the camera as last drawn; the field is the truth.
         SbVec3f dir;
-        viewer->m_pCamera->orientation.getValue().multVec(SbVec3f(0, 0, -1), dir);
+        viewer->GetCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), dir);
         EXPECT_NEAR(dir[1], 0.0f, 1e-5f) << "no pitch left";
         EXPECT_NEAR(dir[0], std::sin(heading), 1e-4f);
         EXPECT_NEAR(dir[2], -std::cos(heading), 1e-4f);

@@ -523,7 +523,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
 
     // Follow: the camera rides 2 units behind her while she moves.
     bar->OnFollow();
-    EXPECT_TRUE(viewer->m_bFollowCamera);
+    EXPECT_TRUE(viewer->IsFollowCameraOn());
     const float to[3] = {-1.5f, 0, -3};
     ann->SendMove(to);
     ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 1; }));
@@ -538,7 +538,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     // She leaves: the selection and the follow camera are released, her items go.
     ann->Leave();
     ASSERT_TRUE(PumpUntil([&] { return a->m_nPresence == 0; }));
-    EXPECT_FALSE(viewer->m_bFollowCamera);
+    EXPECT_FALSE(viewer->IsFollowCameraOn());
     EXPECT_FALSE(bar->m_pFollowBox->GetValue());
     EXPECT_EQ(bar->m_pSelected, nullptr);
     EXPECT_EQ(bar->m_nSelectedId, 0);

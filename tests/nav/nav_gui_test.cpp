@@ -86,7 +86,7 @@ void LeftClick(int x0, int y0, int x1, int y1) {
 }
 
 SbVec3f Eye() {
-    return g_view->m_pViewer->m_pCamera->position.getValue();
+    return g_view->m_pViewer->GetCamera()->position.getValue();
 }
 
 void Screenshot(const std::string& name) {
@@ -209,8 +209,8 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls) {
     };
     auto sign = [](float v) { return v > 1e-6f ? 1 : v < -1e-6f ? -1 : 0; };
     for (const Case& c : cases) {
-        Viewer()->m_pCamera->position = SbVec3f(0, 1.6f, 0);
-        Viewer()->m_pCamera->orientation = SbRotation::identity();
+        Viewer()->GetCamera()->position = SbVec3f(0, 1.6f, 0);
+        Viewer()->GetCamera()->orientation = SbRotation::identity();
         g_view->Navigate(1, 0, 0, 1.0f);  // nothing continuous left over
         g_view->m_nNavigationMode = c.mode;
         const SbVec3f before = Eye();
@@ -221,7 +221,7 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls) {
         EXPECT_EQ(sign(testsupport::Probe(*Viewer()).m_fTurnRate), c.turn) << c.name;
         EXPECT_EQ(sign(moved[0]), c.moveX) << c.name;
         EXPECT_EQ(sign(moved[1]), c.moveY) << c.name;
-        EXPECT_EQ(!(Viewer()->m_pCamera->orientation.getValue() == SbRotation::identity()),
+        EXPECT_EQ(!(Viewer()->GetCamera()->orientation.getValue() == SbRotation::identity()),
                   c.turned)
             << c.name;
         Viewer()->EndFlight(0);

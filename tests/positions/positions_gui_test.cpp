@@ -505,7 +505,7 @@ TEST_F(PositionsDialog, InsertAndAddTakeTheCamera) {
     // Add appends whatever is selected.
     m_dlg->m_pRoot->Select();
     m_user.m_bModified = 0;
-    m_viewer->m_pCamera->position = SbVec3f(4, 5, 6);
+    m_viewer->GetCamera()->position = SbVec3f(4, 5, 6);
     AnswerDescription("Last");
     m_dlg->OnAdd();
     ASSERT_EQ(m_user.GetCount(), 5);
@@ -570,7 +570,7 @@ protected:
         for (int i = 0; i < l.GetCount(); ++i) out.push_back(l.GetAt(i)->GetDescription());
         return out;
     }
-    SbVec3f CameraAt() { return m_view->m_pViewer->m_pCamera->position.getValue(); }
+    SbVec3f CameraAt() { return m_view->m_pViewer->GetCamera()->position.getValue(); }
 
     wxFrame* m_frame = nullptr;
     CDunelDoc m_doc;
@@ -599,7 +599,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     // Add View, twice under one name, from two places.
     for (float z : {20.0f, 30.0f}) {
         viewer->EndFlight(0);
-        viewer->m_pCamera->position = SbVec3f(0, 1, z);
+        viewer->GetCamera()->position = SbVec3f(0, 1, z);
         OnNextDescription([this](CPositionDescDlg& d) {
             EXPECT_TRUE(static_cast<bool>(m_view->m_bBusy));
             d.m_pEdit->SetValue("Far");
@@ -627,7 +627,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
         Shot("positions_from_view");
         Click(dlg->m_pWnd, IDC_POSITIONS_JUMP);
     });
-    viewer->m_pCamera->position = SbVec3f(0, 0, 0);
+    viewer->GetCamera()->position = SbVec3f(0, 0, 0);
     m_view->OnSelectPositions();
     EXPECT_FALSE(static_cast<bool>(m_view->m_bBusy));
     EXPECT_EQ(CameraAt(), SbVec3f(0, 1, 30));

@@ -313,7 +313,7 @@ protected:
         m_viewer = std::make_unique<SoMfcViewer>();
         m_viewer->SizeChanged(100, 100);
         m_viewer->AttachScene(m_scene);
-        ASSERT_NE(m_viewer->m_pCamera, nullptr);
+        ASSERT_NE(m_viewer->GetCamera(), nullptr);
         // One world viewpoint W and three user positions U1..U3, each at its own place
         // with its own flight durations.
         Add(m_world, "W", 0);
@@ -476,7 +476,7 @@ TEST_F(Ring, GoToFliesOverTheMovementValueOrSetsAnOrthographicHeight) {
     testsupport::Probe(*m_viewer).m_flightEndPosition = SbVec3f(-1, -1, -1);
     p->GoTo(m_viewer.get());
     EXPECT_EQ(testsupport::Probe(*m_viewer).m_flightEndPosition, SbVec3f(-1, -1, -1));
-    EXPECT_FLOAT_EQ(static_cast<SoOrthographicCamera*>(m_viewer->m_pCamera)->height.getValue(),
+    EXPECT_FLOAT_EQ(static_cast<SoOrthographicCamera*>(m_viewer->GetCamera())->height.getValue(),
                     7.0f);
     CCameraPosition captured;
     captured.CaptureFromViewer(m_viewer.get());

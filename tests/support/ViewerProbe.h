@@ -11,6 +11,21 @@ struct Probe<SoMfcViewer> {
     explicit Probe(Owner& owner) : o(owner) {}
     Owner& o;
 
+    // Settings and graph.
+    TOLMEN_PROBE(m_soundPlayer)
+    TOLMEN_PROBE(m_defaultCameraType)
+    TOLMEN_PROBE(m_nStillDrawStyle)
+    TOLMEN_PROBE(m_nMotionDrawStyle)
+    TOLMEN_PROBE(m_pDrawStyleSwitch)
+    TOLMEN_PROBE(m_pDrawStyle)
+    TOLMEN_PROBE(m_pLightModel)
+    TOLMEN_PROBE(m_pBaseColor)
+    TOLMEN_PROBE(m_pComplexity)
+    TOLMEN_PROBE(m_bAutoClipping)
+    TOLMEN_PROBE(m_cachedPosition)
+    TOLMEN_PROBE(m_cachedOrientation)
+    TOLMEN_PROBE(m_pHeadlightGroup)
+
     // Motion state.
     TOLMEN_PROBE(m_fCollisionMargin)
     TOLMEN_PROBE(m_fForwardSpeed)

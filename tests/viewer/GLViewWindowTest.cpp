@@ -150,7 +150,7 @@ TEST_F(WindowTest, CubesLandWhereTheyBelongWithDepthTesting) {
     EXPECT_EQ(Colour(p, cx, cy + 85), "110") << "the nearer yellow slab hides the magenta one";
     EXPECT_EQ(Colour(p, cx - 30, cy + 85), "101") << "magenta around it";
     // Automatic clipping after a real picture.
-    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 0.01f);
+    EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 0.01f);
 
     // The full paint path, then a look at the screen.
     view->GetCanvas()->Refresh(false);
@@ -201,14 +201,14 @@ TEST_F(WindowTest, ViewTimerRunsDueSensorsAndTheModelSpin) {
     EXPECT_EQ(fired, 1);
 
     // Drag in model mode, let go while moving: the timer keeps the model spinning.
-    viewer->m_pCamera->focalDistance = 10.0f;
+    viewer->GetCamera()->focalDistance = 10.0f;
     view->ForwardLButtonDown(0, 160, 120);
     for (int i = 1; i <= 4; ++i) view->ForwardMouseMove(0, 160 + 6 * i, 120);
     view->ForwardLButtonUp(0, 184, 120);
-    const SbRotation before = viewer->m_pCamera->orientation.getValue();
+    const SbRotation before = viewer->GetCamera()->orientation.getValue();
     Pump(200);
     EXPECT_TRUE(testsupport::Probe(*viewer).m_bSpinning);
-    EXPECT_FALSE(viewer->m_pCamera->orientation.getValue().equals(before, 1e-4f));
+    EXPECT_FALSE(viewer->GetCamera()->orientation.getValue().equals(before, 1e-4f));
     viewer->StopSpin();
 }
 
@@ -232,20 +232,19 @@ TEST_F(WindowTest, SceneChangesAskForARepaintThroughTheViewTimer) {
     Pump(200);
     const int swaps = viewer->m_nSwapCount;
     const int asked = viewer->m_nRedrawRequests;
-    viewer->m_pCamera->position = SbVec3f(0, 0, 11);
+    viewer->GetCamera()->position = SbVec3f(0, 0, 11);
     Pump(300);
     EXPECT_GT(viewer->m_nRedrawRequests, asked);
     EXPECT_GT(viewer->m_nSwapCount, swaps);
 }
 
 TEST_F(WindowTest, FollowCameraReplacesCameraWritesAtTheNextRender) {
-    viewer->m_bFollowCamera = true;
-    viewer->m_followPosition = SbVec3f(0, 0, 12);
-    viewer->m_followOrientation = SbRotation::identity();
-    viewer->m_pCamera->position = SbVec3f(5, 5, 5);  // a pad's write
+    viewer->SetFollowCameraOn(true);
+    viewer->SetFollowPose(SbVec3f(0, 0, 12), SbRotation::identity());
+    viewer->GetCamera()->position = SbVec3f(5, 5, 5);  // a pad's write
     Draw();
-    EXPECT_EQ(viewer->m_pCamera->position.getValue(), SbVec3f(0, 0, 12));
-    EXPECT_EQ(viewer->m_cachedPosition, SbVec3f(0, 0, 12));
+    EXPECT_EQ(viewer->GetCamera()->position.getValue(), SbVec3f(0, 0, 12));
+    EXPECT_EQ(testsupport::Probe(*viewer).m_cachedPosition, SbVec3f(0, 0, 12));
 }
 
 // A view that derives from the base as the 3D view does.
@@ -289,7 +288,7 @@ TEST_F(WindowTest, DerivedViewGetsTicksDestroyAndTheViewersCalls) {
     SoSeparator* world = ReadScene(Vrml("Separator { Cube {} }"));
     v->AttachScene(world);
     // The pending start camera was taken once.
-    EXPECT_EQ(v->m_pCamera->position.getValue(), SbVec3f(1, 2, 3));
+    EXPECT_EQ(v->GetCamera()->position.getValue(), SbVec3f(1, 2, 3));
     EXPECT_FALSE(derived->pending);
     v->FlyTo(SbVec3f(0, 0, 0), SbRotation::identity(), 0.0f, false, false);
     ASSERT_GE(derived->styles.size(), 2u);
@@ -297,11 +296,11 @@ TEST_F(WindowTest, DerivedViewGetsTicksDestroyAndTheViewersCalls) {
     EXPECT_EQ(derived->styles.back(), 0);
     // Turns scale by the view's factor: atan(1 / 1) per firing.
     v->TurnRightContinuous(1.0f, 1);
-    v->m_pCamera->orientation = SbRotation::identity();
+    v->GetCamera()->orientation = SbRotation::identity();
     SoMfcViewer::FlightTimerCallback(v, nullptr);
     SbVec3f axis;
     float angle = 0;
-    v->m_pCamera->orientation.getValue().getValue(axis, angle);
+    v->GetCamera()->orientation.getValue().getValue(axis, angle);
     EXPECT_NEAR(angle, float(M_PI) / 4, 1e-4);
     v->EndFlight(0);
     derived->Destroy();

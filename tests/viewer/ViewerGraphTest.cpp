@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/ViewerProbe.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
 
@@ -62,50 +63,50 @@ TEST_F(ViewerTest, GraphForWorldsWithAndWithoutCamera) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         SoSeparator* scene = Attach(c.scene);
-        SoSeparator* root = viewer->m_pRoot;
+        SoSeparator* root = viewer->GetRoot();
         ASSERT_EQ(root->getNumChildren(), 4);
-        EXPECT_EQ(root->getChild(0), viewer->m_pCamera);
-        EXPECT_EQ(root->getChild(1), viewer->m_pHeadlightGroup);
-        EXPECT_EQ(root->getChild(2), viewer->m_pDrawStyleSwitch);
+        EXPECT_EQ(root->getChild(0), viewer->GetCamera());
+        EXPECT_EQ(root->getChild(1), testsupport::Probe(*viewer).m_pHeadlightGroup);
+        EXPECT_EQ(root->getChild(2), testsupport::Probe(*viewer).m_pDrawStyleSwitch);
         EXPECT_EQ(root->getChild(3), scene);
-        EXPECT_EQ(viewer->m_bCreatedCamera, c.created);
-        EXPECT_EQ(viewer->m_bAutoClipping, c.autoClipping);
-        ASSERT_NE(viewer->m_pCamera, nullptr);
+        EXPECT_EQ(viewer->HasCreatedCamera(), c.created);
+        EXPECT_EQ(testsupport::Probe(*viewer).m_bAutoClipping, c.autoClipping);
+        ASSERT_NE(viewer->GetCamera(), nullptr);
         if (c.created) {
-            EXPECT_TRUE(viewer->m_pCamera->isOfType(SoPerspectiveCamera::getClassTypeId()));
-            EXPECT_FLOAT_EQ(viewer->m_pCamera->focalDistance.getValue(), 35.0f);
+            EXPECT_TRUE(viewer->GetCamera()->isOfType(SoPerspectiveCamera::getClassTypeId()));
+            EXPECT_FLOAT_EQ(viewer->GetCamera()->focalDistance.getValue(), 35.0f);
         } else {
             // The world's own camera, shared with the world's graph.
-            EXPECT_EQ(static_cast<SoGroup*>(scene)->getChild(0), viewer->m_pCamera);
+            EXPECT_EQ(static_cast<SoGroup*>(scene)->getChild(0), viewer->GetCamera());
         }
         // The render area always draws the viewer's root.
         EXPECT_EQ(viewer->m_pSceneManager->getSceneGraph(), root);
         EXPECT_EQ(viewer->GetScene(), scene);
     }
     viewer->AttachScene(nullptr);
-    EXPECT_EQ(viewer->m_pCamera, nullptr);
-    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 1);
+    EXPECT_EQ(viewer->GetCamera(), nullptr);
+    EXPECT_EQ(viewer->GetRoot()->getNumChildren(), 1);
 }
 
 TEST_F(ViewerTest, HeadlightGroupFollowsTheCamera) {
     Attach(kNoCamera);
     viewer->SetHeadlightOn(false);
-    EXPECT_FALSE(viewer->m_bHeadlightOn);
-    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
+    EXPECT_FALSE(viewer->IsHeadlightOn());
+    EXPECT_EQ(viewer->GetRoot()->findChild(testsupport::Probe(*viewer).m_pHeadlightGroup), -1);
     // Another world with the headlight off leaves the group out.
     Attach(kCameraFar10);
-    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), -1);
-    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 3);
+    EXPECT_EQ(viewer->GetRoot()->findChild(testsupport::Probe(*viewer).m_pHeadlightGroup), -1);
+    EXPECT_EQ(viewer->GetRoot()->getNumChildren(), 3);
     viewer->SetHeadlightOn(true);
-    EXPECT_TRUE(viewer->m_bHeadlightOn);
-    EXPECT_EQ(viewer->m_pRoot->findChild(viewer->m_pHeadlightGroup), 1);
+    EXPECT_TRUE(viewer->IsHeadlightOn());
+    EXPECT_EQ(viewer->GetRoot()->findChild(testsupport::Probe(*viewer).m_pHeadlightGroup), 1);
     // Switching on twice inserts once.
     viewer->SetHeadlightOn(true);
-    EXPECT_EQ(viewer->m_pRoot->getNumChildren(), 4);
+    EXPECT_EQ(viewer->GetRoot()->getNumChildren(), 4);
     // Without a camera only the flag changes.
     viewer->AttachScene(nullptr);
     viewer->SetHeadlightOn(false);
-    EXPECT_FALSE(viewer->m_bHeadlightOn);
+    EXPECT_FALSE(viewer->IsHeadlightOn());
 }
 
 // Node states after one code on a freshly made viewer.
@@ -151,25 +152,27 @@ TEST(ViewerDrawStyle, TableOfCodes) {
     for (const StyleRow& r : kStyleRows) {
         SCOPED_TRACE(r.code);
         SoMfcViewer v;
-        v.m_pDrawStyleSwitch->whichChild = 2;
+        testsupport::Probe(v).m_pDrawStyleSwitch->whichChild = 2;
         v.SetDrawStyle(0, r.code);
-        EXPECT_EQ(v.m_nStillDrawStyle, r.code);
-        EXPECT_EQ(v.m_pDrawStyleSwitch->whichChild.getValue(), SO_SWITCH_ALL);
-        EXPECT_EQ(v.m_pDrawStyle->isOverride(), r.dsOverride);
-        EXPECT_EQ(v.m_pDrawStyle->style.getValue(), r.dsStyle);
-        EXPECT_EQ(v.m_pDrawStyle->style.isIgnored(), r.dsStyleIgnored);
-        EXPECT_EQ(v.m_pDrawStyle->pointSize.isIgnored(), r.dsPointIgnored);
-        EXPECT_FLOAT_EQ(v.m_pDrawStyle->pointSize.getValue(), 0.0f);
-        EXPECT_EQ(v.m_pLightModel->model.getValue(), r.lmModel);
-        EXPECT_EQ(v.m_pLightModel->model.isIgnored(), r.lmIgnored);
-        EXPECT_EQ(v.m_pBaseColor->rgb.isIgnored(), r.bcIgnored);
-        EXPECT_EQ(v.m_pComplexity->isOverride(), r.cxOverride);
-        EXPECT_EQ(v.m_pComplexity->type.getValue(), r.cxType);
-        EXPECT_EQ(v.m_pComplexity->type.isIgnored(), r.cxTypeIgnored);
-        EXPECT_FLOAT_EQ(v.m_pComplexity->value.getValue(), r.cxValue);
-        EXPECT_EQ(v.m_pComplexity->value.isIgnored(), r.cxValueIgnored);
-        EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), r.cxTexture);
-        EXPECT_EQ(v.m_pComplexity->textureQuality.isIgnored(), r.cxTextureIgnored);
+        EXPECT_EQ(v.GetStillDrawStyle(), r.code);
+        EXPECT_EQ(testsupport::Probe(v).m_pDrawStyleSwitch->whichChild.getValue(), SO_SWITCH_ALL);
+        EXPECT_EQ(testsupport::Probe(v).m_pDrawStyle->isOverride(), r.dsOverride);
+        EXPECT_EQ(testsupport::Probe(v).m_pDrawStyle->style.getValue(), r.dsStyle);
+        EXPECT_EQ(testsupport::Probe(v).m_pDrawStyle->style.isIgnored(), r.dsStyleIgnored);
+        EXPECT_EQ(testsupport::Probe(v).m_pDrawStyle->pointSize.isIgnored(), r.dsPointIgnored);
+        EXPECT_FLOAT_EQ(testsupport::Probe(v).m_pDrawStyle->pointSize.getValue(), 0.0f);
+        EXPECT_EQ(testsupport::Probe(v).m_pLightModel->model.getValue(), r.lmModel);
+        EXPECT_EQ(testsupport::Probe(v).m_pLightModel->model.isIgnored(), r.lmIgnored);
+        EXPECT_EQ(testsupport::Probe(v).m_pBaseColor->rgb.isIgnored(), r.bcIgnored);
+        EXPECT_EQ(testsupport::Probe(v).m_pComplexity->isOverride(), r.cxOverride);
+        EXPECT_EQ(testsupport::Probe(v).m_pComplexity->type.getValue(), r.cxType);
+        EXPECT_EQ(testsupport::Probe(v).m_pComplexity->type.isIgnored(), r.cxTypeIgnored);
+        EXPECT_FLOAT_EQ(testsupport::Probe(v).m_pComplexity->value.getValue(), r.cxValue);
+        EXPECT_EQ(testsupport::Probe(v).m_pComplexity->value.isIgnored(), r.cxValueIgnored);
+        EXPECT_FLOAT_EQ(testsupport::Probe(v).m_pComplexity->textureQuality.getValue(),
+                        r.cxTexture);
+        EXPECT_EQ(testsupport::Probe(v).m_pComplexity->textureQuality.isIgnored(),
+                  r.cxTextureIgnored);
         SbBool smoothing = FALSE;
         int passes = 0;
         v.m_pSceneManager->getAntialiasing(smoothing, passes);
@@ -180,14 +183,14 @@ TEST(ViewerDrawStyle, TableOfCodes) {
 TEST(ViewerDrawStyle, MotionStyleTakesMotionTextureQualityAndAntialiasingStays) {
     InitCoinOnce();
     SoMfcViewer v;
-    v.m_fMotionTextureQuality = 0.1f;
+    v.SetMotionTextureQuality(0.1f);
     v.SetDrawStyle(1, 0);
-    EXPECT_EQ(v.m_nMotionDrawStyle, 0);
-    EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.1f);
+    EXPECT_EQ(v.GetMotionDrawStyle(), 0);
+    EXPECT_FLOAT_EQ(testsupport::Probe(v).m_pComplexity->textureQuality.getValue(), 0.1f);
     // The still style's quality takes effect at its next SetDrawStyle.
-    v.m_fStillTextureQuality = 0.0f;
+    v.SetStillTextureQuality(0.0f);
     v.SetDrawStyle(0, 7);
-    EXPECT_FLOAT_EQ(v.m_pComplexity->textureQuality.getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(v).m_pComplexity->textureQuality.getValue(), 0.0f);
     // Code 9 then code 6: bounding boxes, still antialiased with 5 passes.
     v.SetDrawStyle(0, 9);
     v.SetDrawStyle(0, 6);
@@ -195,7 +198,8 @@ TEST(ViewerDrawStyle, MotionStyleTakesMotionTextureQualityAndAntialiasingStays) 
     int passes = 0;
     v.m_pSceneManager->getAntialiasing(smoothing, passes);
     EXPECT_EQ(passes, 5);
-    EXPECT_EQ(v.m_pComplexity->type.getValue(), int(SoComplexity::BOUNDING_BOX));
+    EXPECT_EQ(testsupport::Probe(v).m_pComplexity->type.getValue(),
+              int(SoComplexity::BOUNDING_BOX));
 }
 
 TEST_F(ViewerTest, AutomaticClippingKeepsNearAtOneHundredthAndFarJustBeyondTheScene) {
@@ -211,23 +215,24 @@ TEST_F(ViewerTest, AutomaticClippingKeepsNearAtOneHundredthAndFarJustBeyondTheSc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         Attach(c.scene);
-        viewer->m_pCamera->position = SbVec3f(0, 0, 0);
+        viewer->GetCamera()->position = SbVec3f(0, 0, 0);
         viewer->AdjustCameraClippingPlanes();
-        EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 0.01f);
-        EXPECT_NEAR(viewer->m_pCamera->farDistance.getValue(), c.expectedFar, c.expectedFar * 1e-4);
+        EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 0.01f);
+        EXPECT_NEAR(viewer->GetCamera()->farDistance.getValue(), c.expectedFar,
+                    c.expectedFar * 1e-4);
     }
     // Scene wholly behind the eye: nothing is written.
     Attach("Separator { Translation { translation 0 0 50 } Cube {} }");
-    viewer->m_pCamera->position = SbVec3f(0, 0, 0);
-    viewer->m_pCamera->nearDistance = 1.0f;
-    viewer->m_pCamera->farDistance = 10.0f;
+    viewer->GetCamera()->position = SbVec3f(0, 0, 0);
+    viewer->GetCamera()->nearDistance = 1.0f;
+    viewer->GetCamera()->farDistance = 10.0f;
     viewer->AdjustCameraClippingPlanes();
-    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 1.0f);
     // A world's own clipping stays.
     Attach(kCameraFar100);
     viewer->AdjustCameraClippingPlanes();
-    EXPECT_FLOAT_EQ(viewer->m_pCamera->nearDistance.getValue(), 2.0f);
-    EXPECT_FLOAT_EQ(viewer->m_pCamera->farDistance.getValue(), 100.0f);
+    EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(viewer->GetCamera()->farDistance.getValue(), 100.0f);
 }
 
 TEST_F(ViewerTest, VectorsAndRollAngleNeverNaN) {
@@ -236,7 +241,7 @@ TEST_F(ViewerTest, VectorsAndRollAngleNeverNaN) {
     EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, 0));
     EXPECT_TRUE(std::isfinite(viewer->GetRollAngle()));
     Attach(kNoCamera);
-    viewer->m_cachedOrientation = SbRotation::identity();
+    testsupport::Probe(*viewer).m_cachedOrientation = SbRotation::identity();
     EXPECT_EQ(viewer->GetViewDirection(v), SbVec3f(0, 0, -1));
     EXPECT_EQ(viewer->GetRightVector(v), SbVec3f(1, 0, 0));
     EXPECT_EQ(viewer->GetLeftVector(v), SbVec3f(-1, 0, 0));
@@ -255,7 +260,7 @@ TEST_F(ViewerTest, VectorsAndRollAngleNeverNaN) {
         SbRotation(SbVec3f(1, 1, 1), 2.0944f),  // axes permuted
     };
     for (const SbRotation& r : degenerate) {
-        viewer->m_cachedOrientation = r;
+        testsupport::Probe(*viewer).m_cachedOrientation = r;
         const float roll = viewer->GetRollAngle();
         EXPECT_TRUE(std::isfinite(roll));
         EXPECT_LE(std::fabs(roll), float(M_PI));
@@ -264,7 +269,7 @@ TEST_F(ViewerTest, VectorsAndRollAngleNeverNaN) {
 
 TEST_F(ViewerTest, HomeViewAndWalkHeight) {
     Attach(kCameraFar10);
-    SoCamera* camera = viewer->m_pCamera;
+    SoCamera* camera = viewer->GetCamera();
     const SbVec3f home = camera->position.getValue();
     camera->position = SbVec3f(9, 9, 9);
     camera->nearDistance = 3.0f;
@@ -275,7 +280,7 @@ TEST_F(ViewerTest, HomeViewAndWalkHeight) {
     // A slab with its top at y = 0 under the camera.
     Attach(
         "Separator { Translation { translation 0 -0.5 0 } Cube { width 20 height 1 depth 20 } }");
-    camera = viewer->m_pCamera;
+    camera = viewer->GetCamera();
     camera->position = SbVec3f(0, 5, 0);
     viewer->SetWalkHeight(2.0f);  // gravity off: only stored
     EXPECT_FLOAT_EQ(camera->position.getValue()[1], 5.0f);
@@ -287,10 +292,11 @@ TEST_F(ViewerTest, HomeViewAndWalkHeight) {
 
 TEST_F(ViewerTest, DefaultCameraTypeAcceptsOnlyCameras) {
     viewer->SetDefaultCameraType(SoCube::getClassTypeId());
-    EXPECT_EQ(viewer->m_defaultCameraType, SoPerspectiveCamera::getClassTypeId());
+    EXPECT_EQ(testsupport::Probe(*viewer).m_defaultCameraType,
+              SoPerspectiveCamera::getClassTypeId());
     viewer->SetDefaultCameraType(SoOrthographicCamera::getClassTypeId());
     Attach(kNoCamera);
-    EXPECT_TRUE(viewer->m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId()));
+    EXPECT_TRUE(viewer->GetCamera()->isOfType(SoOrthographicCamera::getClassTypeId()));
 }
 
 TEST(RenderArea, TimerQueueRunsOnlyWhatIsDue) {

@@ -48,10 +48,10 @@ protected:
         viewer->AttachScene(scene);
         camera()->position = SbVec3f(0, 0, 0);
         camera()->orientation = SbRotation::identity();
-        viewer->m_cachedOrientation = SbRotation::identity();
+        testsupport::Probe(*viewer).m_cachedOrientation = SbRotation::identity();
         return scene;
     }
-    SoCamera* camera() { return viewer->m_pCamera; }
+    SoCamera* camera() { return viewer->GetCamera(); }
     SbVec3f pos() { return camera()->position.getValue(); }
     void Fire() { SoMfcViewer::FlightTimerCallback(viewer.get(), nullptr); }
 
@@ -208,24 +208,25 @@ TEST_F(MotionTest, ShortFlightsJumpAndSoundEffectsAreAsked) {
     ASSERT_TRUE(viewer->FlyTo(SbVec3f(1, 2, 3), SbRotation::identity(), 0.0f, false, false));
     EXPECT_FALSE(viewer->IsFlying());
     EXPECT_EQ(pos(), SbVec3f(1, 2, 3));
-    EXPECT_EQ(viewer->m_soundPlayer.m_strFile, "darthit.wav");
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_strFile, "darthit.wav");
     // The sound file is installed with the program.
-    EXPECT_EQ(viewer->m_soundPlayer.m_nPlayCount, 1);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_nPlayCount, 1);
 
     ASSERT_TRUE(viewer->FlyTo(SbVec3f(4, 5, 6), SbRotation::identity(), 0.01f, true, true));
     EXPECT_EQ(pos(), SbVec3f(4, 5, 6));
-    EXPECT_EQ(viewer->m_soundPlayer.m_nPlayCount, 1);  // no sound for a 0.01 s jump
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_nPlayCount,
+              1);  // no sound for a 0.01 s jump
 
     viewer->FlyTo(SbVec3f(0, 0, 0), SbRotation::identity(), 1.0f, true, true);
-    EXPECT_EQ(viewer->m_soundPlayer.m_strFile, "roket1k2.wav");
-    EXPECT_EQ(viewer->m_soundPlayer.m_nPlayCount, 2);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_strFile, "roket1k2.wav");
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_nPlayCount, 2);
 
     viewer->EndFlight(0);
     camera()->position = SbVec3f(0, 0, 3);
     viewer->SetCollisionOn(true);
     viewer->StepForward(2.5f, kWalk);  // cube face at z = 1: 2 free, blocked
-    EXPECT_EQ(viewer->m_soundPlayer.m_strFile, "boinklo.wav");
-    EXPECT_EQ(viewer->m_soundPlayer.m_nPlayCount, 3);
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_strFile, "boinklo.wav");
+    EXPECT_EQ(testsupport::Probe(*viewer).m_soundPlayer.m_nPlayCount, 3);
 
     SoMfcViewer bare;
     EXPECT_FALSE(bare.FlyTo(SbVec3f(1, 1, 1), SbRotation::identity(), 2.0f, true, true));

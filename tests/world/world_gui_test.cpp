@@ -164,7 +164,7 @@ const char* kCamera = "PerspectiveCamera { position 0 0 10 nearDistance 1 farDis
 TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     EXPECT_TRUE(SoMFCDoc::IsInventorStarted());
     ASSERT_EQ(Load(WriteWorld("shown.wrl", std::string(kCamera) + " Cube { }")), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
 
     CMainFrame* frame = new CMainFrame;  // the application's current frame now
     frame->m_pView = g_view;
@@ -201,7 +201,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
         EXPECT_EQ(doc->OnNewDocument(), c.expect);
         EXPECT_EQ(g_view->m_worldPositions.GetCount(), c.positionsReset ? 0 : 1);
         EXPECT_EQ(g_view->m_bViewpointsCollected, c.positionsReset ? 0 : 1);
-        EXPECT_EQ(Viewer()->m_pScene, shown);  // the logo is never shown
+        EXPECT_EQ(Viewer()->GetScene(), shown);  // the logo is never shown
         EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);
         EXPECT_TRUE(g_boxes.empty());
         g_view->m_worldPositions.RemoveAll();
@@ -222,7 +222,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     frame->m_pView = nullptr;
     EXPECT_EQ(doc->OnOpenDocument(g_dir + "/shown.wrl"), 0);
     doc->OnCloseDocument();  // no view: nothing happens
-    EXPECT_EQ(Viewer()->m_pScene, shown);
+    EXPECT_EQ(Viewer()->GetScene(), shown);
 
     frame->m_pDoc = nullptr;
     delete doc;
@@ -236,7 +236,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
 TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath) {
     const std::string good = WriteWorld("plain.wrl", std::string(kCamera) + " Cube { }");
     ASSERT_EQ(Load(good), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
     mkdir((g_dir + "/x.htm").c_str(), 0700);
     const std::string inHtmFolder = g_dir + "/x.htm/room.wrl";
     WriteFile(inHtmFolder, World("Cube { }"));
@@ -250,7 +250,7 @@ TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath) {
         EXPECT_EQ(g_boxes[0].text, "This Tolmen Browser Only Reads VRML 1.0 Files.");
         EXPECT_EQ(g_boxes[0].caption, "Invalid Vrml File Error");
         EXPECT_TRUE(g_boxes[0].busyWhileUp);
-        EXPECT_EQ(Viewer()->m_pScene, shown);
+        EXPECT_EQ(Viewer()->GetScene(), shown);
     }
     EXPECT_TRUE(g_beeps.empty());
 }
@@ -258,7 +258,7 @@ TEST_F(WorldGui, HtmlIsRefusedAnywhereInThePath) {
 TEST_F(WorldGui, FailuresKeepTheOldWorld) {
     const std::string good = WriteWorld("keep.wrl", std::string(kCamera) + " Cube { }");
     ASSERT_EQ(Load(good), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
     const float depth = g_view->m_turnFactor;
 
     struct Case {
@@ -292,7 +292,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld) {
         EXPECT_EQ(g_boxes[0].caption, c.caption);
         EXPECT_EQ(g_boxes[0].busyWhileUp, c.busyWhileUp);
         EXPECT_EQ(g_beeps, std::vector<unsigned>{10});
-        EXPECT_EQ(Viewer()->m_pScene, shown);
+        EXPECT_EQ(Viewer()->GetScene(), shown);
         EXPECT_EQ(g_view->m_turnFactor, depth);
     }
     // A failed read leaves no request pointing at nodes that are gone; the texture hook
@@ -303,7 +303,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld) {
     // The old world still draws.
     g_view->Refresh(false);
     PumpFor(50);
-    EXPECT_EQ(Viewer()->m_pScene, shown);
+    EXPECT_EQ(Viewer()->GetScene(), shown);
 }
 
 // ---- gzip suffixes -----------------------------------------------------------------------------
@@ -337,7 +337,7 @@ TEST_F(WorldGui, GzipSuffixesAreCaseSensitive) {
 
 TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld) {
     ASSERT_EQ(Load(WriteWorld("before.wrl", std::string(kCamera) + " Cube { }")), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
     const std::string gz = Gzip(World("Cube { }" + std::string(5000, ' ')));
     const std::string broken = gz.substr(0, gz.size() - 12);
     const std::string path = g_dir + "/broken.wrl.gz";
@@ -349,7 +349,7 @@ TEST_F(WorldGui, BrokenGzipLeavesTheFileAndTheWorld) {
     EXPECT_EQ(ReadFile(path), broken);
     EXPECT_FALSE(Exists(g_dir + "/broken.wrl"));
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(Viewer()->m_pScene, shown);
+    EXPECT_EQ(Viewer()->GetScene(), shown);
 }
 
 TEST_F(WorldGui, GzipLoadDuringAGunzipIsDeferredToTheNextTick) {
@@ -442,7 +442,7 @@ TEST_F(WorldGui, InfoNodeTable) {
         Viewer()->SetGravityOn(false);
         Viewer()->SetCollisionOn(false);
         g_view->OnWalkMode();
-        Viewer()->m_fStillTextureQuality = 0.1f;
+        Viewer()->SetStillTextureQuality(0.1f);
         const std::string path = WriteWorld("info" + std::to_string(n++) + ".wrl",
                                             c.infos + " " + kCamera + " Cube { }");
         ASSERT_EQ(Load(path), 1);
@@ -452,8 +452,8 @@ TEST_F(WorldGui, InfoNodeTable) {
         EXPECT_EQ(Viewer()->m_pSceneManager->getBackgroundColor(), c.e.background);
         EXPECT_EQ(Viewer()->IsGravityOn(), c.e.gravity);
         EXPECT_EQ(Viewer()->IsCollisionOn(), c.e.collision);
-        EXPECT_EQ(Viewer()->m_bHeadlightOn, c.e.headlight);
-        EXPECT_FLOAT_EQ(Viewer()->m_fStillTextureQuality, 0.5f);
+        EXPECT_EQ(Viewer()->IsHeadlightOn(), c.e.headlight);
+        EXPECT_FLOAT_EQ(Viewer()->GetStillTextureQuality(), 0.5f);
         EXPECT_TRUE(g_boxes.empty());
     }
     g_view->OnWalkMode();
@@ -577,7 +577,7 @@ TEST_F(WorldGui, CameraDepthAndViewpoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Load(WriteWorld("cam" + std::to_string(n++) + ".wrl", c.body)), 1);
-        EXPECT_EQ(Viewer()->m_bCreatedCamera, c.createdCamera);
+        EXPECT_EQ(Viewer()->HasCreatedCamera(), c.createdCamera);
         if (c.depth >= 0) {
             EXPECT_FLOAT_EQ(g_view->m_turnFactor, c.depth);
             EXPECT_NEAR(g_view->m_stepScale, std::sqrt(c.depth) * 8.0f / 3.0f, 1e-4);
@@ -603,7 +603,7 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     const std::string first = WriteWorld("tick1.wrl", std::string(kCamera) + " Cube { }");
     const std::string second = WriteWorld("tick2.wrl", std::string(kCamera) + " Sphere { }");
     ASSERT_EQ(Load(first), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
 
     // The fetch thread hands a finished file over.
     std::thread fetch([&] { g_view->RequestLoad(second, "http://127.0.0.1/tick2.wrl"); });
@@ -621,12 +621,12 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
         }
         for (int i = 0; i < 3; ++i) g_view->OnTimer(ID_TIMER_VIEW);
         EXPECT_TRUE(g_view->IsLoadPending());
-        EXPECT_EQ(Viewer()->m_pScene, shown);
+        EXPECT_EQ(Viewer()->GetScene(), shown);
         EXPECT_EQ(fired.load(), 0);
     }
     g_view->OnTimer(ID_TIMER_VIEW);
     EXPECT_FALSE(g_view->IsLoadPending());
-    EXPECT_NE(Viewer()->m_pScene, shown);
+    EXPECT_NE(Viewer()->GetScene(), shown);
     EXPECT_EQ(g_view->m_strCurrentUrl, "http://127.0.0.1/tick2.wrl");
     EXPECT_EQ(fired.load(), 1);
     alarm.unschedule();
@@ -785,7 +785,7 @@ TEST_F(WorldGui, EachTicksChangeIsDrawnOnceOnThatTick) {
 
 TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing) {
     ASSERT_EQ(Load(WriteWorld("boxbefore.wrl", std::string(kCamera) + " Cube { }")), 1);
-    SoNode* shown = Viewer()->m_pScene;
+    SoNode* shown = Viewer()->GetScene();
     const std::string corrupt = WriteWorld("boxcorrupt.wrl", "Cube { width }} {");
     const std::string good = WriteWorld("boxgood.wrl", std::string(kCamera) + " Sphere { }");
     bool nestedRan = false;
@@ -806,10 +806,10 @@ TEST_F(WorldGui, TicksAndPaintsInsideATimerLoadsBoxDoNothing) {
     EXPECT_EQ(g_boxes[0].caption, "Vrml Format Error");
     EXPECT_EQ(swapsInBox, swapsBefore);    // no picture while the timer's load runs
     EXPECT_TRUE(g_view->IsLoadPending());  // the nested tick left the new load waiting
-    EXPECT_EQ(Viewer()->m_pScene, shown);
+    EXPECT_EQ(Viewer()->GetScene(), shown);
     g_view->OnTimer(ID_TIMER_VIEW);  // the next tick carries it out
     EXPECT_FALSE(g_view->IsLoadPending());
-    EXPECT_NE(Viewer()->m_pScene, shown);
+    EXPECT_NE(Viewer()->GetScene(), shown);
     EXPECT_EQ(g_view->m_strCurrentUrl, good);
 }
 
