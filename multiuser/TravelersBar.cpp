@@ -276,7 +276,7 @@ void CTravelersBar::Redraw() {
 
 SoMfcViewer* CTravelersBar::Viewer() const {
     CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
-    return view ? view->m_pViewer : nullptr;
+    return view ? view->GetViewer() : nullptr;
 }
 
 CTreeNode* CTravelersBar::ChildNamed(CTreeNode* parent, const std::string& text) {

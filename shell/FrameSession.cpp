@@ -523,13 +523,13 @@ std::string CMainFrame::AvatarInfoValue(const std::string& key) const {
 }
 
 void CMainFrame::AddAvatarToScene(SoNode* root) {
-    SoMfcViewer* viewer = m_pView ? m_pView->m_pViewer : nullptr;
+    SoMfcViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
     SoSeparator* world = viewer ? viewer->GetRoot() : nullptr;
     if (world && root && world->findChild(root) < 0) world->addChild(root);
 }
 
 void CMainFrame::RemoveAvatarFromScene(SoNode* root) {
-    SoMfcViewer* viewer = m_pView ? m_pView->m_pViewer : nullptr;
+    SoMfcViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
     SoSeparator* world = viewer ? viewer->GetRoot() : nullptr;
     const int index = world && root ? world->findChild(root) : -1;
     if (index >= 0) world->removeChild(index);

@@ -17,7 +17,7 @@ CDunelView* CurrentView() {
 }
 SoMfcViewer* CurrentViewer() {
     CDunelView* view = CurrentView();
-    return view ? view->m_pViewer : nullptr;
+    return view ? view->GetViewer() : nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <Inventor/fields/SoSFVec3f.h>
 
 #include "media/MciPlayer.h"
+#include "platform/TestProbe.h"
 #include "platform/ViewReadiness.h"
 #include "viewer/GLView.h"
 #include "world/ViewFlags.h"
@@ -205,27 +206,17 @@ public:
     void OnAvatarInfo();
     void OnAudioTest();
 
-    // Members, in the order of the view's data model.
-    SoMfcViewer* m_pViewer = nullptr;
+    // Members, in the order of the view's data model (the private ones below).
     CPositionList m_userPositions;
-    CPositionList m_worldPositions;
     CPositionCursor m_positionCursor;
     // The view's busy flag: every modal dialog of the system, and the timer around its
     // download step, raise it; while it is up the view timer does nothing.
     world::BusyFlag m_bBusy;
     int m_bViewpointsCollected = 0;
     std::string m_strCurrentUrl;
-    SoNode* m_pAnchorNode = nullptr;
-    CMciPlayer m_soundPlayer;
     float m_movementRes = 8.0f;
     float m_stepScale = 1.0f;
-    // What the world holds with every use expanded, its inlines included so far: the
-    // inlines that arrive later get what is left of the screen's bounds.
-    world::SceneSize m_sceneSize;
     CTipTextWnd* m_pAnchorTip = nullptr;
-    wxBitmap* m_pBackgroundBitmap = nullptr;
-    int m_nBackgroundWidth = 0;
-    int m_nBackgroundHeight = 0;
     int m_bMultiUserStarted = 0;
     std::string m_strOwnAvatarWorldUrl;
     CViewFrame* m_pFrame = nullptr;
@@ -234,14 +225,34 @@ public:
     int16_t m_bModeTextPending = 0;
     int16_t m_bPadMoving = 0;
     int16_t m_nDragKind = 0;
-    float m_dragVector[2] = {0.0f, 0.0f};
     int16_t m_bDragging = 0;
-    std::string m_szAnchorUrl;
     std::string m_szAnchorDescription;
-    float m_turnFactor = 10.0f;
-    CPositionsDlg* m_pPositionsDlg = nullptr;
     int m_clientRect[4] = {0, 0, 0, 0};  // left, top, right, bottom
     int m_bThrottle = 0;
+    std::vector<CUrlRequest*> m_inlineRequests;
+    std::vector<CTextureRequest*> m_textureRequests;
+    // What the view last wrote of its readiness on its window (batch runs only).
+    platform::ViewReadiness m_publishedReadiness;
+    bool m_bReadinessPublished = false;
+
+private:
+    friend struct testsupport::Probe<CDunelView>;
+
+    // The view's own members, in the order of its data model.
+    SoMfcViewer* m_pViewer = nullptr;
+    CPositionList m_worldPositions;
+    SoNode* m_pAnchorNode = nullptr;
+    CMciPlayer m_soundPlayer;
+    // What the world holds with every use expanded, its inlines included so far: the
+    // inlines that arrive later get what is left of the screen's bounds.
+    world::SceneSize m_sceneSize;
+    wxBitmap* m_pBackgroundBitmap = nullptr;
+    int m_nBackgroundWidth = 0;
+    int m_nBackgroundHeight = 0;
+    float m_dragVector[2] = {0.0f, 0.0f};
+    std::string m_szAnchorUrl;
+    float m_turnFactor = 10.0f;
+    CPositionsDlg* m_pPositionsDlg = nullptr;
     std::string m_strResolvedAnchorUrl;
     std::string m_strMapSuffix;
     int16_t m_pressPoint[2] = {0, 0};
@@ -251,11 +262,6 @@ public:
     SbRotation m_pendingStartOrientation;
     SbVec3f m_pendingStartPosition{0.0f, 0.0f, 0.0f};
     int m_bPendingStart = 0;
-    std::vector<CUrlRequest*> m_inlineRequests;
-    std::vector<CTextureRequest*> m_textureRequests;
-    // What the view last wrote of its readiness on its window (batch runs only).
-    platform::ViewReadiness m_publishedReadiness;
-    bool m_bReadinessPublished = false;
     int m_bDecodingTexture = 0;
     // URLs asked of the web browser by requests that were cancelled: their late
     // deliveries are dropped, not opened as worlds.
@@ -270,7 +276,6 @@ public:
     const std::vector<std::string>* m_pReadChain = nullptr;
     world::ViewMouseHookup m_mouseHookup{this};
 
-private:
     // The hand-over slot of a load from the fetch thread: written under the lock
     // by RequestLoad, taken by the timer tick.
     mutable std::mutex m_pendingMutex;

@@ -24,17 +24,17 @@ bool HasWork(const Queue& queue) {
 bool ViewIsReady(const CDunelView& view) {
     if (g_worldLoading || g_timerBusy || view.m_bBusy || view.IsLoadPending()) return false;
     if (HasWork(view.m_inlineRequests) || HasWork(view.m_textureRequests)) return false;
-    const SoMfcViewer* viewer = view.m_pViewer;
+    const SoMfcViewer* viewer = view.GetViewer();
     return viewer && !viewer->IsRedrawPending() && viewer->m_nSwapCount > 0;
 }
 
 void PublishReadiness(CDunelView& view, bool busy) {
-    if (!platform::IsBatchRun() || !view.m_pViewer) return;
+    if (!platform::IsBatchRun() || !view.GetViewer()) return;
     wxGLCanvas* canvas = view.GetCanvas();
     if (!canvas) return;
     platform::ViewReadiness state;
     state.ready = !busy && ViewIsReady(view);
-    state.pictures = static_cast<unsigned long>(view.m_pViewer->m_nSwapCount);
+    state.pictures = static_cast<unsigned long>(view.GetViewer()->m_nSwapCount);
     if (view.m_bReadinessPublished && view.m_publishedReadiness == state) return;
     platform::PublishViewReadiness(canvas->GetXWindow(), state);
     view.m_publishedReadiness = state;

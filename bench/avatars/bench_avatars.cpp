@@ -78,7 +78,7 @@ private:
 
 double Flight(CMainFrame* frame, const SbVec3f& start, const SbRotation& orientation,
               double seconds, float distance, bool shot = false) {
-    SoMfcViewer* viewer = frame->m_pView->m_pViewer;
+    SoMfcViewer* viewer = frame->m_pView->GetViewer();
     SoCamera* camera = viewer->GetCamera();
     camera->position.setValue(start);
     camera->orientation.setValue(orientation);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_avatars: no session\n");
         return 1;
     }
-    SoCamera* camera = frame->m_pView->m_pViewer->GetCamera();
+    SoCamera* camera = frame->m_pView->GetViewer()->GetCamera();
     const SbVec3f start = camera->position.getValue();
     const SbRotation orientation = camera->orientation.getValue();
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pump(500);
-    SoMfcViewer* viewer = view->m_pViewer;
+    SoMfcViewer* viewer = view->GetViewer();
     SoCamera* camera = viewer->GetCamera();
     const SbVec3f start = camera->position.getValue();
     const SbRotation orientation = camera->orientation.getValue();

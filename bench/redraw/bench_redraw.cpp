@@ -17,6 +17,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/ViewProbe.h"
 #include "viewer/SoMfcViewer.h"
 
 namespace {
@@ -25,7 +26,7 @@ using bench::Pump;
 
 // One flight of `seconds` from the world's camera 4 units ahead; redraws per second.
 double Fly(CDunelView* view, double seconds, bool forceEveryTick) {
-    SoMfcViewer* viewer = view->m_pViewer;
+    SoMfcViewer* viewer = view->GetViewer();
     view->ResetView();
     Pump(200);
     SoCamera* camera = viewer->GetCamera();
@@ -45,7 +46,7 @@ double Fly(CDunelView* view, double seconds, bool forceEveryTick) {
 
 // Pictures per second while the event loop runs for `seconds`.
 double Pictures(CDunelView* view, double seconds) {
-    SoMfcViewer* viewer = view->m_pViewer;
+    SoMfcViewer* viewer = view->GetViewer();
     const int swaps = viewer->m_nSwapCount;
     const wxLongLong t0 = wxGetLocalTimeMillis();
     Pump(static_cast<int>(seconds * 1000));
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     const double idle = Pictures(view, 2.0);
     // A left-button drag held in walk mode: one navigation step per tick.
     view->m_nDragKind = 1;
-    view->m_dragVector[0] = 20.0f;
-    view->m_dragVector[1] = 5.0f;
+    testsupport::Probe(*view).m_dragVector[0] = 20.0f;
+    testsupport::Probe(*view).m_dragVector[1] = 5.0f;
     view->m_bDragging = 1;
     const double drag = Pictures(view, 2.0);
     view->m_bDragging = 0;
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
             e.Skip();
         });
         framed->m_nDragKind = 1;
-        framed->m_dragVector[0] = 150.0f;
-        framed->m_dragVector[1] = 0.0f;
+        testsupport::Probe(*framed).m_dragVector[0] = 150.0f;
+        testsupport::Probe(*framed).m_dragVector[1] = 0.0f;
         framed->m_bDragging = 1;
         const int paintsBefore = dialPaints;
         const double turn = Pictures(framed, 2.0);

@@ -82,16 +82,16 @@ void CArtificialHorizonPad::SetDirection(float x, float z) {
 
 void CArtificialHorizonPad::UpdatePitch(float) {
     CDunelView* view = controls::FrameView(m_pFrame);
-    if (!view || !view->m_pViewer) return;
+    if (!view || !view->GetViewer()) return;
     SbVec3f direction;
-    m_fPitch = view->m_pViewer->GetViewDirection(direction)[1];
+    m_fPitch = view->GetViewer()->GetViewDirection(direction)[1];
 }
 
 void CArtificialHorizonPad::RaiseOverView() {
     CDunelView* view = controls::FrameView(m_pFrame);
-    if (!GetHandle() || !view || !view->m_pViewer) return;
-    const float x = view->m_pViewer->GetViewDirectionX();
-    const float z = view->m_pViewer->GetViewDirectionZ();
+    if (!GetHandle() || !view || !view->GetViewer()) return;
+    const float x = view->GetViewer()->GetViewDirectionX();
+    const float z = view->GetViewer()->GetViewDirectionZ();
     if (!std::isfinite(x) || !std::isfinite(z)) return;
     if (MarkerOriginFor(22.0f * x, 22.0f * z) != m_paintedMarker) Refresh(false);
 }
@@ -123,9 +123,9 @@ void CArtificialHorizonPad::OnPaint(wxPaintEvent&) {
         }
     }
     CDunelView* view = controls::FrameView(m_pFrame);
-    if (view && view->m_pViewer) {
+    if (view && view->GetViewer()) {
         // The heading as of the viewer's last picture.
-        SetNeedle(view->m_pViewer->GetViewDirectionX(), view->m_pViewer->GetViewDirectionZ());
+        SetNeedle(view->GetViewer()->GetViewDirectionX(), view->GetViewer()->GetViewDirectionZ());
         const wxBitmap& marker = HeadingMarker();
         if (marker.IsOk()) mem.DrawBitmap(marker, MarkerOrigin(), true);
         m_paintedMarker = MarkerOrigin();

@@ -30,7 +30,7 @@ CDunelView* CameraView(const CViewFrame* frame) {
 }
 
 SoCamera* ViewCamera(const CDunelView* view) {
-    return view && view->m_pViewer ? view->m_pViewer->GetCamera() : nullptr;
+    return view && view->GetViewer() ? view->GetViewer()->GetCamera() : nullptr;
 }
 
 float PadNavigateScale(const CDunelView& view) {

@@ -237,7 +237,7 @@ void CPad::StopLeft() {
     if (!view) return;
     view->m_bPadMoving = 0;
     view->m_bDragging = 0;
-    if (view->m_pViewer) view->m_pViewer->EndFlight(0);
+    if (view->GetViewer()) view->GetViewer()->EndFlight(0);
     view->m_nDragKind = 0;
     view->SetMotionDrawStyle(0);
     view->Navigate(0, 0.0f, 0.0f, controls::PadNavigateScale(*view));
@@ -305,7 +305,7 @@ void CPad::OnMotion(wxMouseEvent& event) {
             view->m_nDragKind = 0;
             view->m_bPadMoving = 0;
             view->m_bDragging = 0;
-            view->m_pViewer->EndFlight(0);
+            view->GetViewer()->EndFlight(0);
             view->SetMotionDrawStyle(0);
         }
     }
@@ -374,7 +374,7 @@ void CPad::OnKillFocus(wxFocusEvent& event) {
     m_timer.Stop();
     view->m_bPadMoving = 0;
     view->m_bDragging = 0;
-    if (view->m_pViewer) view->m_pViewer->EndFlight(0);
+    if (view->GetViewer()) view->GetViewer()->EndFlight(0);
     view->m_nDragKind = 0;
     view->Navigate(0, 0.0f, 0.0f, controls::PadNavigateScale(*view));
     view->SetMotionDrawStyle(0);
@@ -425,7 +425,7 @@ void CElevPad::Track(int y) {
     if (!view) return;
     SoCamera& camera = *controls::ViewCamera(view);
     // Each row above 33 raises the camera by a 19th of the world's depth.
-    const float h = view->m_turnFactor / 19.0f * static_cast<float>(33 - y);
+    const float h = view->GetTurnScale() / 19.0f * static_cast<float>(33 - y);
     if (!std::isfinite(h)) return;
     SbVec3f p = camera.position.getValue();
     p[1] = m_fStartHeight + h;
@@ -436,13 +436,13 @@ void CElevPad::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
     CDunelView* view = controls::CameraView(m_pFrame);
     if (!view || !m_hitRect.Contains(event.GetPosition())) return;
-    view->m_pViewer->EndFlight(0);
+    view->GetViewer()->EndFlight(0);
     view->SetMotionDrawStyle(1);
     m_bKnobDragging = 1;
     MovePointer(m_nKnobY, event.GetY() - 4);
     m_fStartHeight = controls::ViewCamera(view)->position.getValue()[1];
     Track(event.GetY());
-    m_pFrame->UpdatePitch(view->m_pViewer->GetDownVectorY());
+    m_pFrame->UpdatePitch(view->GetViewer()->GetDownVectorY());
 }
 
 void CElevPad::OnMotion(wxMouseEvent& event) {

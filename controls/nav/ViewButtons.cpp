@@ -63,7 +63,7 @@ int ViewStepButton::Step() {
         current ? SecondsToMs(next ? current->m_nextDuration : current->m_prevDuration) : 0;
     m_nDwellMs = SecondsToMs(next ? cursor.PeekNextDwell() : cursor.PeekPreviousDwell());
     m_nStepStart = static_cast<uint32_t>(platform::NowMs());
-    return next ? cursor.GoNext(view->m_pViewer) : cursor.GoPrevious(view->m_pViewer);
+    return next ? cursor.GoNext(view->GetViewer()) : cursor.GoPrevious(view->GetViewer());
 }
 
 void ViewStepButton::ShowPressed(bool down) {

@@ -64,7 +64,7 @@ CPositionsDlg::CPositionsDlg(CPositionList* userList, CPositionList* worldList, 
     if (CDunelView* view = userList ? userList->m_pView : nullptr) {
         m_pFrame = view->m_pFrame;
         m_pCursor = &view->m_positionCursor;
-        m_pViewer = view->m_pViewer;
+        m_pViewer = view->GetViewer();
     }
     m_pRoot = NewGroupItem("Vrml Positions");
     m_pPredefinedNode = NewGroupItem("Pre-Defined Positions");

@@ -86,7 +86,7 @@ TEST_F(FrameCommands, OpenLocationOfALocalFile) {
         frame->RouteCommand(ID_OPEN_LOCATION);
         ASSERT_TRUE(c2::WaitForFetches(frame));
         EXPECT_EQ(frame->m_pView->m_strCurrentUrl, text);
-        EXPECT_TRUE(frame->m_pView->m_pViewer->HasCreatedCamera())
+        EXPECT_TRUE(frame->m_pView->GetViewer()->HasCreatedCamera())
             << "the world without a camera is shown";
     }
 }
@@ -226,9 +226,9 @@ TEST_F(FrameCommands, ModeAndResetButtons) {
                                            : id == ID_MODE_MODEL ? MODE_MODEL
                                                                  : MODE_WALK);
     }
-    view->m_pViewer->StepLeft(4.0f, MODE_FLY);
+    view->GetViewer()->StepLeft(4.0f, MODE_FLY);
     frame->RouteCommand(ID_RESET_SCENE);
-    EXPECT_NEAR((view->m_pViewer->GetCamera()->position.getValue() - SbVec3f(0, 1, 10)).length(),
+    EXPECT_NEAR((view->GetViewer()->GetCamera()->position.getValue() - SbVec3f(0, 1, 10)).length(),
                 0.0f, 1e-4f);
 }
 

@@ -100,10 +100,10 @@ TEST(FrameFromTheStart, MenuAndPanesShowTheWorldsInfoSettingsBeforeAnyInput) {
                 menu(ID_MODE_WALK);
                 EXPECT_EQ(Read(top, frame), Expected("walk", collision, gravity));
                 menu(ID_COLLISION);
-                EXPECT_EQ(view->m_pViewer->IsCollisionOn(), !collision);
+                EXPECT_EQ(view->GetViewer()->IsCollisionOn(), !collision);
                 EXPECT_EQ(Read(top, frame), Expected("walk", !collision, gravity));
                 menu(ID_GRAVITY);
-                EXPECT_EQ(view->m_pViewer->IsGravityOn(), !gravity);
+                EXPECT_EQ(view->GetViewer()->IsGravityOn(), !gravity);
                 EXPECT_EQ(Read(top, frame), Expected("walk", !collision, !gravity));
                 menu(ID_MODE_FLY);
                 EXPECT_EQ(Read(top, frame), Expected("fly", !collision, !gravity));

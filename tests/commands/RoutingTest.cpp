@@ -62,7 +62,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(frame->m_pView, nullptr);
         view = frame->m_pView;
-        viewer = view->m_pViewer;
+        viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);
         host = std::make_unique<HostHandler>(top);
     }

@@ -12,6 +12,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/ViewProbe.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
@@ -39,7 +40,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         view = frame->m_pView;
         ASSERT_NE(view, nullptr);
-        viewer = view->m_pViewer;
+        viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);
         ASSERT_NE(viewer->GetCamera(), nullptr);
     }
@@ -464,7 +465,7 @@ TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
     wxFrame* top = nullptr;
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithoutCamera());
     ASSERT_NE(frame, nullptr);
-    SoMfcViewer* viewer = frame->m_pView->m_pViewer;
+    SoMfcViewer* viewer = frame->m_pView->GetViewer();
     ASSERT_TRUE(viewer->HasCreatedCamera());
     const SbVec3f framed = viewer->GetCamera()->position.getValue();
     viewer->GetCamera()->position = framed + SbVec3f(50, 0, 0);

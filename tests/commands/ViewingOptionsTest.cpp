@@ -48,7 +48,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         view = frame->m_pView;
         ASSERT_NE(view, nullptr);
-        viewer = view->m_pViewer;
+        viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);
         // Settings no control of the dialog shows exactly as they are.
         viewer->SetDrawStyle(0, 9);  // antialiased

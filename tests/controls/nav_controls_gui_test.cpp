@@ -39,6 +39,7 @@
 #include "resources/bitmaps/NavBitmaps.h"
 #include "shell/MainFrame.h"
 #include "support/FrameTestEnv.h"
+#include "support/ViewProbe.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
@@ -97,7 +98,7 @@ void Start(Instance& in, const wxPoint& at, const wxSize& client) {
                         static_cast<wxWindow*>(in.next), static_cast<wxWindow*>(in.prev)})
         ASSERT_NE(w, nullptr);
     for (CNavBitmapButton* b : in.buttons) ASSERT_NE(b, nullptr);
-    ASSERT_EQ(in.view->m_worldPositions.GetCount(), 4);
+    ASSERT_EQ(testsupport::Probe(*in.view).m_worldPositions.GetCount(), 4);
 }
 
 void Screenshot(const std::string& name) {
@@ -152,7 +153,7 @@ void Mouse(wxWindow* w, wxEventType type, int x, int y, bool left = false, bool 
 }
 
 SoCamera* Camera(Instance& in = g_a) {
-    return in.view->m_pViewer->GetCamera();
+    return in.view->GetViewer()->GetCamera();
 }
 
 SbVec3f Direction(Instance& in = g_a) {
@@ -161,7 +162,7 @@ SbVec3f Direction(Instance& in = g_a) {
 
 // The viewer moves or turns continuously.
 bool Moving(Instance& in = g_a) {
-    SoMfcViewer* v = in.view->m_pViewer;
+    SoMfcViewer* v = in.view->GetViewer();
     return testsupport::Probe(*v).m_pFlightSensor->isScheduled() &&
            (testsupport::Probe(*v).m_fForwardSpeed != 0.0f ||
             testsupport::Probe(*v).m_fTurnRate != 0.0f);
@@ -177,10 +178,10 @@ void Reset(Instance& in) {
     v->m_nDragKind = 0;
     v->m_bDragging = 0;
     v->Navigate(1, 0, 0, 1.0f);
-    v->m_pViewer->EndFlight(0);
-    v->m_pViewer->SetGravityOn(false);
-    v->m_pViewer->SetCollisionOn(false);
-    v->m_positionCursor.Attach(&v->m_userPositions, &v->m_worldPositions);
+    v->GetViewer()->EndFlight(0);
+    v->GetViewer()->SetGravityOn(false);
+    v->GetViewer()->SetCollisionOn(false);
+    v->m_positionCursor.Attach(&v->m_userPositions, &testsupport::Probe(*v).m_worldPositions);
     if (in.view->m_nNavigationMode != MODE_WALK) in.view->OnWalkMode();
     Camera(in)->position = SbVec3f(0, 1.7f, 21);
     Camera(in)->orientation = SbRotation::identity();
@@ -423,7 +424,7 @@ TEST_F(NavCtl, MovePadSteersByTheOffsetFromItsCentre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Mouse(pad, wxEVT_LEFT_DOWN, c.x, c.y, true);
-        SoMfcViewer* v = g_a.view->m_pViewer;
+        SoMfcViewer* v = g_a.view->GetViewer();
         auto sign = [](float f) { return f > 0 ? 1 : f < 0 ? -1 : 0; };
         EXPECT_EQ(sign(testsupport::Probe(*v).m_fForwardSpeed), c.forward);
         EXPECT_EQ(sign(testsupport::Probe(*v).m_fTurnRate), c.turn);
@@ -566,7 +567,7 @@ TEST_F(NavCtl, PitchPadAtTheTopLevelsACameraLookingUp) {
 
 TEST_F(NavCtl, ElevationPadRaisesFromTheHeightAtThePress) {
     const float y0 = Camera()->position.getValue()[1];
-    const float perRow = g_a.view->m_turnFactor / 19.0f;
+    const float perRow = g_a.view->GetTurnScale() / 19.0f;
     ASSERT_GT(perRow, 0.0f);
     Mouse(g_a.elev, wxEVT_LEFT_DOWN, 10, 33, true);
     EXPECT_FLOAT_EQ(Camera()->position.getValue()[1], y0);  // row 33 changes nothing
@@ -595,14 +596,15 @@ protected:
         NavCtl::SetUp();
         g_now = 1000000;
         platform::SetClockForTests([] { return g_now; });
-        CPositionList& list = g_a.view->m_worldPositions;
+        CPositionList& list = testsupport::Probe(*g_a.view).m_worldPositions;
         ASSERT_EQ(list.GetCount(), 4);
         for (int i = 0; i < list.GetCount(); ++i) {
             list.GetAt(i)->m_dwell = 1.0f;
             list.GetAt(i)->m_nextDuration = 3.0f;
             list.GetAt(i)->m_prevDuration = 2.0f;
         }
-        Cursor().Attach(&g_a.view->m_userPositions, &g_a.view->m_worldPositions);
+        Cursor().Attach(&g_a.view->m_userPositions,
+                        &testsupport::Probe(*g_a.view).m_worldPositions);
     }
     CPositionCursor& Cursor() { return g_a.view->m_positionCursor; }
     int Index() { return Cursor().m_nIndex; }
@@ -623,7 +625,7 @@ TEST_F(ViewButtons, AClickFliesOneStep) {
     EXPECT_EQ(next->m_nState, 1);
     EXPECT_TRUE(next->IsShowingPressed());
     EXPECT_EQ(Index(), 1);
-    EXPECT_TRUE(g_a.view->m_pViewer->IsFlying());
+    EXPECT_TRUE(g_a.view->GetViewer()->IsFlying());
     EXPECT_EQ(next->m_nFlightMs, 3000u);
     EXPECT_EQ(next->m_nDwellMs, 1000u);
     Mouse(next, wxEVT_LEFT_UP, 5, 5);
@@ -636,7 +638,7 @@ TEST_F(ViewButtons, AClickFliesOneStep) {
 }
 
 TEST_F(ViewButtons, DoubleClickCyclesAfterEachFlightAndDwell) {
-    CPositionList& list = g_a.view->m_worldPositions;
+    CPositionList& list = testsupport::Probe(*g_a.view).m_worldPositions;
     list.GetAt(2)->m_dwell = 0.0f;   // no rest at the third
     list.GetAt(3)->m_dwell = -2.0f;  // the cycle ends at the fourth
     CNextViewButton* next = g_a.next;
@@ -749,7 +751,7 @@ TEST_F(ViewButtons, NoPositionsTellsTheUser) {
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0], "Notice: No View Positions Present");
     EXPECT_EQ(g_a.next->m_nState, 0);
-    EXPECT_FALSE(g_a.view->m_pViewer->IsFlying());
+    EXPECT_FALSE(g_a.view->GetViewer()->IsFlying());
     EXPECT_TRUE(Camera()->position.getValue() == before);
     EXPECT_FALSE(g_a.view->m_bBusy) << "the box's busy flag stayed up";
     // A double click without positions does not cycle.
@@ -816,7 +818,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
 }
 
 int Pictures(Instance& in = g_a) {
-    return in.view->m_pViewer->m_nSwapCount;
+    return in.view->GetViewer()->m_nSwapCount;
 }
 
 // The view drawn after every change so far, and nothing left to draw.

@@ -29,6 +29,7 @@
 #include <wx/wx.h>
 
 #include "platform/MessageBox.h"
+#include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
@@ -103,7 +104,7 @@ std::string Tex(const std::string& name) {
 template <typename Node>
 std::vector<Node*> NodesOf(SoType type) {
     std::vector<Node*> out;
-    SoNode* root = g_view->m_pViewer->GetScene();
+    SoNode* root = g_view->GetViewer()->GetScene();
     if (!root) return out;
     SoSearchAction sa;
     sa.setType(type);
@@ -239,7 +240,7 @@ TEST_F(ViewDownloads, DefUseInlineIsReplacedInBothPlacesByOneRoot) {
     EXPECT_EQ(
         g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "b.wrl")), 1);
     Tick();
-    SoGroup* root = static_cast<SoGroup*>(g_view->m_pViewer->GetScene());
+    SoGroup* root = static_cast<SoGroup*>(g_view->GetViewer()->GetScene());
     ASSERT_EQ(root->getNumChildren(), 3);
     SoNode* a = static_cast<SoGroup*>(root->getChild(1))->getChild(0);
     SoNode* b = static_cast<SoGroup*>(root->getChild(2))->getChild(0);
@@ -343,16 +344,16 @@ TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld) {
     const std::string sky = Example("textures/sky.bmp");
     // A world from the network names no local file, not even for its background.
     ASSERT_EQ(Load("bg0.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }"), 1);
-    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap, nullptr);
 
     ASSERT_EQ(Load("bg1.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }",
                    "file://" + g_dir + "/bg1.wrl"),
               1);
-    ASSERT_NE(g_view->m_pBackgroundBitmap, nullptr);
-    EXPECT_EQ(g_view->m_pBackgroundBitmap->GetWidth(), 96);
-    EXPECT_EQ(g_view->m_pBackgroundBitmap->GetHeight(), 48);
-    EXPECT_EQ(g_view->m_nBackgroundWidth, 32);
-    EXPECT_EQ(g_view->m_nBackgroundHeight, 16);
+    ASSERT_NE(testsupport::Probe(*g_view).m_pBackgroundBitmap, nullptr);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap->GetWidth(), 96);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap->GetHeight(), 48);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_nBackgroundWidth, 32);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_nBackgroundHeight, 16);
 
     // The second node wins, and when it does not load there is none.
     ASSERT_EQ(
@@ -361,13 +362,13 @@ TEST_F(ViewDownloads, BackgroundImageIsTiledThreeByThreeAndGoesWithTheWorld) {
                  "\" } DEF BackgroundImage Info { string \"" + g_dir + "/none.gif\" } Cube { }",
              "Test Url"),
         1);
-    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap, nullptr);
     ASSERT_EQ(Load("bg3.wrl", "DEF BackgroundImage Info { string \"" + sky + "\" } Cube { }",
                    g_dir + "/bg3.wrl"),
               1);
-    EXPECT_NE(g_view->m_pBackgroundBitmap, nullptr);
+    EXPECT_NE(testsupport::Probe(*g_view).m_pBackgroundBitmap, nullptr);
     ASSERT_EQ(Load("bg4.wrl", "Cube { }", "Test Url"), 1);
-    EXPECT_EQ(g_view->m_pBackgroundBitmap, nullptr);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap, nullptr);
 }
 
 // A ".wav" inline is a sound: nothing of it enters the scene, the inline ends nameless
@@ -394,7 +395,7 @@ TEST_F(ViewDownloads, WavInlineGoesToTheSoundPlayer) {
     EXPECT_EQ(node->getChildren()->getLength(), 0);
     EXPECT_TRUE(InlineHookInstalled());
     node->unref();
-    g_view->m_soundPlayer.Stop();
+    testsupport::Probe(*g_view).m_soundPlayer.Stop();
 }
 
 // A world URL without "/" (a plain local name): texture and inline names are local

@@ -84,7 +84,7 @@ protected:
         return u;
     }
     bool Drawn(const CAvatar* a) {
-        SoSeparator* root = frame->m_pView->m_pViewer->GetRoot();
+        SoSeparator* root = frame->m_pView->GetViewer()->GetRoot();
         return a && root->findChild(a->m_pRoot) >= 0;
     }
     bool InBox(const std::string& line, int ms = 8000) {
@@ -198,7 +198,7 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
     EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 23), before) << "poses went out while standing";
 
     // Walking for a second, a step every tick: at most ten a second.
-    SoCamera* camera = frame->m_pView->m_pViewer->GetCamera();
+    SoCamera* camera = frame->m_pView->GetViewer()->GetCamera();
     for (int i = 0; i < 100; ++i) {
         camera->position.setValue(camera->position.getValue() + SbVec3f(0, 0, -0.01f));
         now += 10;
@@ -220,7 +220,8 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
     float pos[3];
     std::memcpy(pos, last.bytes.data() + 50, 12);
     EXPECT_FLOAT_EQ(pos[2], camera->position.getValue()[2]);
-    EXPECT_NEAR(pos[1], camera->position.getValue()[1] - frame->m_pView->m_pViewer->GetWalkHeight(),
+    EXPECT_NEAR(pos[1],
+                camera->position.getValue()[1] - frame->m_pView->GetViewer()->GetWalkHeight(),
                 1e-5f);
     EXPECT_TRUE(ann->WaitFor([&](const std::vector<ReceivedFrame>& f) {
         return Count(f, 23) >= walked + 1;
@@ -270,7 +271,7 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     EXPECT_EQ(Find("eve-again"), nullptr);
 
     // A flood of moves: the view keeps drawing, and the avatar ends at the last pose.
-    const int swaps = frame->m_pView->m_pViewer->m_nSwapCount;
+    const int swaps = frame->m_pView->GetViewer()->m_nSwapCount;
     for (int i = 0; i < 3000; ++i) {
         const float p[3] = {float(i % 7), 0, float(-(i % 5))};
         eve->SendMove(p);
@@ -282,7 +283,7 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     now += 2000;
     ASSERT_TRUE(PumpUntil([&] { return e->m_nUpdateState == 0; }));
     EXPECT_EQ(e->m_pTransform->translation.getValue(), SbVec3f(2, 0, -2));
-    EXPECT_TRUE(PumpUntil([&] { return frame->m_pView->m_pViewer->m_nSwapCount > swaps; }))
+    EXPECT_TRUE(PumpUntil([&] { return frame->m_pView->GetViewer()->m_nSwapCount > swaps; }))
         << "the view stopped drawing";
 }
 
@@ -504,7 +505,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     ASSERT_TRUE(InBox("From ann:heard"));
 
     // Find: the camera flies to 2 units in front of her, at eye height, facing her.
-    SoMfcViewer* viewer = frame->m_pView->m_pViewer;
+    SoMfcViewer* viewer = frame->m_pView->GetViewer();
     const float eye = viewer->GetWalkHeight();
     bar->OnFind();
     EXPECT_TRUE(viewer->IsFlying());

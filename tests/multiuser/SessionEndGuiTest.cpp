@@ -73,13 +73,13 @@ LoopRun RunProgramLoop(int ms) {
     wxTimer stop, redraw;
     stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
     redraw.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { g_view->GetCanvas()->Refresh(false); });
-    const int swaps = g_view->m_pViewer->m_nSwapCount;
+    const int swaps = g_view->GetViewer()->m_nSwapCount;
     const double cpu = CpuSeconds();
     stop.StartOnce(ms);
     redraw.Start(100);
     loop.Run();
     redraw.Stop();
-    return {CpuSeconds() - cpu, g_view->m_pViewer->m_nSwapCount - swaps};
+    return {CpuSeconds() - cpu, g_view->GetViewer()->m_nSwapCount - swaps};
 }
 
 struct EndCase {

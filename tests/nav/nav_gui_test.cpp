@@ -24,6 +24,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
@@ -86,7 +87,7 @@ void LeftClick(int x0, int y0, int x1, int y1) {
 }
 
 SbVec3f Eye() {
-    return g_view->m_pViewer->GetCamera()->position.getValue();
+    return g_view->GetViewer()->GetCamera()->position.getValue();
 }
 
 void Screenshot(const std::string& name) {
@@ -115,7 +116,7 @@ public:
         g_doc = new CDunelDoc;
         g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen navigation test", kSize, 300);
         ASSERT_NE(g_view, nullptr);
-        ASSERT_NE(g_view->m_pViewer, nullptr);
+        ASSERT_NE(g_view->GetViewer(), nullptr);
         // A frame of the instance the view follows anchors for (made after the view, so
         // it does not own it).
         g_mainFrame = new CMainFrame;
@@ -148,7 +149,7 @@ protected:
         g_view->OnWalkMode();
         EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "a drag outlived its button";
     }
-    SoMfcViewer* Viewer() { return g_view->m_pViewer; }
+    SoMfcViewer* Viewer() { return g_view->GetViewer(); }
     // A drag with the left button from the centre to (x, y), held for ms.
     void LeftDrag(int x, int y, int ms) {
         Mouse(wxEVT_MOTION, kSize / 2, kSize / 2);
@@ -229,7 +230,7 @@ TEST_F(NavGui, DragTableGivesTheViewerCalls) {
     // The step scale: sqrt(truncated far distance) x movement resolution / 3; the
     // initial turn factor and resolution give turns of 4 tan(dx).
     g_view->m_nNavigationMode = MODE_WALK;
-    g_view->m_turnFactor = 10.0f;
+    testsupport::Probe(*g_view).m_turnFactor = 10.0f;
     g_view->m_movementRes = 8.0f;
     g_view->Navigate(1, -10.0f, 0, 1.0f);
     EXPECT_NEAR(g_view->m_stepScale, std::sqrt(100.0f) * 8.0f / 3.0f, 1e-4f);
@@ -252,8 +253,8 @@ TEST_F(NavGui, LeftDragWalksEachTickAndAWallStopsItAtTheMargin) {
     EXPECT_EQ(g_view->m_bDragging, 1);
     EXPECT_EQ(g_view->m_nDragKind, 1);
     Mouse(wxEVT_MOTION, 140, 120, true);
-    EXPECT_FLOAT_EQ(g_view->m_dragVector[0], 10.0f);
-    EXPECT_FLOAT_EQ(g_view->m_dragVector[1], -30.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*g_view).m_dragVector[0], 10.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(*g_view).m_dragVector[1], -30.0f);
     // Straight on, so the view ray meets the wall square.
     Mouse(wxEVT_MOTION, 150, 120, true);
     PumpFor(150);
@@ -385,14 +386,15 @@ TEST_F(NavGui, AnchorUrlCases) {
             EXPECT_EQ(g_urlCalls[0].url, c.url) << c.name;
             EXPECT_EQ(g_urlCalls[0].target, c.target) << c.name;
         }
-        EXPECT_EQ(g_view->m_bPendingStart, c.pendingStart ? 1 : 0) << c.name;
+        EXPECT_EQ(testsupport::Probe(*g_view).m_bPendingStart, c.pendingStart ? 1 : 0) << c.name;
         if (c.pendingStart) {
-            EXPECT_EQ(g_view->m_pendingStartPosition, SbVec3f(7, 8, 9)) << c.name;
+            EXPECT_EQ(testsupport::Probe(*g_view).m_pendingStartPosition, SbVec3f(7, 8, 9))
+                << c.name;
             // The next world starts at the anchor's camera, once.
             ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")),
                       1);
             EXPECT_EQ(Eye(), SbVec3f(7, 8, 9)) << c.name;
-            EXPECT_EQ(g_view->m_bPendingStart, 0) << c.name;
+            EXPECT_EQ(testsupport::Probe(*g_view).m_bPendingStart, 0) << c.name;
             ASSERT_EQ(Load(WriteWorld("room.wrl", "PerspectiveCamera { position 1 2 3 } Cube { }")),
                       1);
             EXPECT_EQ(Eye(), SbVec3f(1, 2, 3)) << c.name;
@@ -404,7 +406,7 @@ TEST_F(NavGui, AnchorUrlCases) {
                 << c.name;
         }
         Viewer()->EndFlight(0);
-        g_view->m_bPendingStart = 0;
+        testsupport::Probe(*g_view).m_bPendingStart = 0;
     }
 }
 
@@ -601,11 +603,11 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss) {
             std::string("PerspectiveCamera { position 0 1.6 0 farDistance 100 }\n") + kFloor)),
         1);
     wxWindow* canvas = g_view->GetCanvas();
-    const int taken = g_view->m_mouseHookup.m_nCaptures;
+    const int taken = testsupport::Probe(*g_view).m_mouseHookup.m_nCaptures;
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     EXPECT_EQ(wxWindow::GetCapture(), canvas);
     Mouse(wxEVT_RIGHT_DOWN, 100, 100, true, true);  // a second button joins the drag
-    EXPECT_EQ(g_view->m_mouseHookup.m_nCaptures, taken + 1);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_mouseHookup.m_nCaptures, taken + 1);
     Mouse(wxEVT_MOTION, 100, 60, true, true);
     Mouse(wxEVT_RIGHT_UP, 100, 60, true);
     EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "one release gives the capture back";

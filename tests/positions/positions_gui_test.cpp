@@ -29,6 +29,7 @@
 #include "platform/MessageBox.h"
 #include "resources/bitmaps/PositionBitmaps.h"
 #include "support/DialogDriver.h"
+#include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
@@ -556,7 +557,7 @@ protected:
         g_messages.clear();
         m_view = wxtest::OpenView(m_frame, &m_doc, "positions", 240, 100);
         ASSERT_NE(m_view, nullptr);
-        ASSERT_NE(m_view->m_pViewer, nullptr);
+        ASSERT_NE(m_view->GetViewer(), nullptr);
     }
     void TearDown() override {
         m_frame->Destroy();
@@ -570,7 +571,7 @@ protected:
         for (int i = 0; i < l.GetCount(); ++i) out.push_back(l.GetAt(i)->GetDescription());
         return out;
     }
-    SbVec3f CameraAt() { return m_view->m_pViewer->GetCamera()->position.getValue(); }
+    SbVec3f CameraAt() { return m_view->GetViewer()->GetCamera()->position.getValue(); }
 
     wxFrame* m_frame = nullptr;
     CDunelDoc m_doc;
@@ -583,17 +584,19 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     const std::string url = "http://example.org/viewpoints.wrl";
     ASSERT_EQ(Load(url), 1);
     const std::vector<std::string> viewpoints{"Entrance", "Fountain", "Tower", "Garden"};
-    EXPECT_EQ(Names(m_view->m_worldPositions), viewpoints);
-    ASSERT_NE(m_view->m_pPositionsDlg, nullptr);
-    EXPECT_EQ(Labels(m_view->m_pPositionsDlg->m_pPredefinedNode), viewpoints);
-    EXPECT_EQ(m_view->m_positionCursor.Current(), m_view->m_worldPositions.GetAt(0));
+    EXPECT_EQ(Names(testsupport::Probe(*m_view).m_worldPositions), viewpoints);
+    ASSERT_NE(testsupport::Probe(*m_view).m_pPositionsDlg, nullptr);
+    EXPECT_EQ(Labels(testsupport::Probe(*m_view).m_pPositionsDlg->m_pPredefinedNode), viewpoints);
+    EXPECT_EQ(m_view->m_positionCursor.Current(),
+              testsupport::Probe(*m_view).m_worldPositions.GetAt(0));
 
     // Going to a name jumps when the movement value is 0.
-    SoMfcViewer* viewer = m_view->m_pViewer;
+    SoMfcViewer* viewer = m_view->GetViewer();
     viewer->SetMovementSpeed(0.0f);
     m_view->GoToPosition("Tower");
-    EXPECT_EQ(CameraAt(), m_view->m_worldPositions.GetAt(2)->m_position);
-    EXPECT_EQ(m_view->m_positionCursor.Current(), m_view->m_worldPositions.GetAt(2));
+    EXPECT_EQ(CameraAt(), testsupport::Probe(*m_view).m_worldPositions.GetAt(2)->m_position);
+    EXPECT_EQ(m_view->m_positionCursor.Current(),
+              testsupport::Probe(*m_view).m_worldPositions.GetAt(2));
     viewer->SetMovementSpeed(3.0f);
 
     // Add View, twice under one name, from two places.
@@ -611,7 +614,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     ASSERT_EQ(Names(m_view->m_userPositions), (std::vector<std::string>{"Far", "Far"}));
     EXPECT_EQ(m_view->m_userPositions.m_bModified, 1);
     EXPECT_EQ(m_view->m_userPositions.GetAt(1)->m_position, SbVec3f(0, 1, 30));
-    CPositionsDlg* dlg = m_view->m_pPositionsDlg;
+    CPositionsDlg* dlg = testsupport::Probe(*m_view).m_pPositionsDlg;
     EXPECT_EQ(Labels(dlg->m_pUserNode), (std::vector<std::string>{"Far", "Far"}));
     // Cancel adds nothing.
     OnNextDescription([](CPositionDescDlg& d) { Click(&d, wxID_CANCEL); });
@@ -642,7 +645,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     m_view->OnSelectPositions();
     EXPECT_TRUE(viewer->IsFlying());
     EXPECT_EQ(testsupport::Probe(*viewer).m_flightEndPosition,
-              m_view->m_worldPositions.GetAt(1)->m_position);
+              testsupport::Probe(*m_view).m_worldPositions.GetAt(1)->m_position);
     EXPECT_FLOAT_EQ(testsupport::Probe(*viewer).m_fFlightDuration, 3.0f);
     viewer->EndFlight(0);
 
@@ -655,7 +658,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
     ASSERT_EQ(Load(url), 1);
     EXPECT_EQ(Names(m_view->m_userPositions), (std::vector<std::string>{"Far", "Far"}));
     EXPECT_EQ(m_view->m_userPositions.GetAt(1)->m_position, SbVec3f(0, 1, 30));
-    EXPECT_EQ(Labels(m_view->m_pPositionsDlg->m_pUserNode),
+    EXPECT_EQ(Labels(testsupport::Probe(*m_view).m_pPositionsDlg->m_pUserNode),
               (std::vector<std::string>{"Far", "Far"}));
     EXPECT_TRUE(g_messages.empty());
 }

@@ -35,6 +35,7 @@
 #include "platform/ViewReadiness.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
@@ -84,7 +85,7 @@ std::string WriteWorld(const std::string& name, const std::string& body) {
 // Draws the view's picture into the back buffer and reads it (rows bottom-up, RGB).
 std::vector<unsigned char> ReadViewPixels(int& w, int& h) {
     g_view->GetClientSize(&w, &h);
-    SoMfcViewer* viewer = g_view->m_pViewer;
+    SoMfcViewer* viewer = g_view->GetViewer();
     viewer->MakeCurrent();
     viewer->DrawScene();
     glFinish();
@@ -125,7 +126,7 @@ public:
         g_doc = new CDunelDoc;
         g_view = wxtest::OpenView(g_frame, g_doc, "Tolmen world test", 300, 300);
         ASSERT_NE(g_view, nullptr);
-        ASSERT_NE(g_view->m_pViewer, nullptr);
+        ASSERT_NE(g_view->GetViewer(), nullptr);
     }
     void TearDown() override {
         wxtest::CloseView(g_frame);
@@ -152,7 +153,7 @@ protected:
         EXPECT_EQ(g_cancellingRequests.Count(), 0);
         EXPECT_EQ(g_timerBusy.Count(), 0);
     }
-    SoMfcViewer* Viewer() { return g_view->m_pViewer; }
+    SoMfcViewer* Viewer() { return g_view->GetViewer(); }
 };
 
 const char* kCamera = "PerspectiveCamera { position 0 0 10 nearDistance 1 farDistance 21 }";
@@ -196,15 +197,16 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
             WriteFile(logo, c.logo);
         else
             std::remove(logo.c_str());
-        g_view->m_worldPositions.AddTail(new CCameraPosition);
+        testsupport::Probe(*g_view).m_worldPositions.AddTail(new CCameraPosition);
         g_view->m_bViewpointsCollected = 1;
         EXPECT_EQ(doc->OnNewDocument(), c.expect);
-        EXPECT_EQ(g_view->m_worldPositions.GetCount(), c.positionsReset ? 0 : 1);
+        EXPECT_EQ(testsupport::Probe(*g_view).m_worldPositions.GetCount(),
+                  c.positionsReset ? 0 : 1);
         EXPECT_EQ(g_view->m_bViewpointsCollected, c.positionsReset ? 0 : 1);
         EXPECT_EQ(Viewer()->GetScene(), shown);  // the logo is never shown
         EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);
         EXPECT_TRUE(g_boxes.empty());
-        g_view->m_worldPositions.RemoveAll();
+        testsupport::Probe(*g_view).m_worldPositions.RemoveAll();
     }
     if (oldHome)
         setenv("TOLMEN_HOME", savedHome.c_str(), 1);
@@ -214,9 +216,9 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     // Closing with a dialog up clears the positions and reads nothing back.
     {
         world::BusyScope dialog(g_view->m_bBusy);
-        g_view->m_worldPositions.AddTail(new CCameraPosition);
+        testsupport::Probe(*g_view).m_worldPositions.AddTail(new CCameraPosition);
         doc->OnCloseDocument();
-        EXPECT_EQ(g_view->m_worldPositions.GetCount(), 0);
+        EXPECT_EQ(testsupport::Probe(*g_view).m_worldPositions.GetCount(), 0);
     }
     // Opening through the framework needs a frame without a view.
     frame->m_pView = nullptr;
@@ -259,7 +261,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld) {
     const std::string good = WriteWorld("keep.wrl", std::string(kCamera) + " Cube { }");
     ASSERT_EQ(Load(good), 1);
     SoNode* shown = Viewer()->GetScene();
-    const float depth = g_view->m_turnFactor;
+    const float depth = g_view->GetTurnScale();
 
     struct Case {
         const char* what;
@@ -293,7 +295,7 @@ TEST_F(WorldGui, FailuresKeepTheOldWorld) {
         EXPECT_EQ(g_boxes[0].busyWhileUp, c.busyWhileUp);
         EXPECT_EQ(g_beeps, std::vector<unsigned>{10});
         EXPECT_EQ(Viewer()->GetScene(), shown);
-        EXPECT_EQ(g_view->m_turnFactor, depth);
+        EXPECT_EQ(g_view->GetTurnScale(), depth);
     }
     // A failed read leaves no request pointing at nodes that are gone; the texture hook
     // stays the view's, so the library reads no texture name by itself.
@@ -518,12 +520,12 @@ TEST_F(WorldGui, BackgroundImageInfoNode) {
         ASSERT_EQ(Load(WriteWorld("bg" + std::to_string(n++) + ".wrl",
                                   c.infos + " " + kCamera + " Cube { }")),
                   1);
-        ASSERT_EQ(g_view->m_pBackgroundBitmap != nullptr, c.bitmap);
+        ASSERT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap != nullptr, c.bitmap);
         if (c.bitmap) {
-            EXPECT_EQ(g_view->m_nBackgroundWidth, 4);
-            EXPECT_EQ(g_view->m_nBackgroundHeight, 1);
-            EXPECT_EQ(g_view->m_pBackgroundBitmap->GetWidth(), 12);
-            EXPECT_EQ(g_view->m_pBackgroundBitmap->GetHeight(), 3);
+            EXPECT_EQ(testsupport::Probe(*g_view).m_nBackgroundWidth, 4);
+            EXPECT_EQ(testsupport::Probe(*g_view).m_nBackgroundHeight, 1);
+            EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap->GetWidth(), 12);
+            EXPECT_EQ(testsupport::Probe(*g_view).m_pBackgroundBitmap->GetHeight(), 3);
         }
         EXPECT_TRUE(g_boxes.empty());
     }
@@ -579,15 +581,16 @@ TEST_F(WorldGui, CameraDepthAndViewpoints) {
         ASSERT_EQ(Load(WriteWorld("cam" + std::to_string(n++) + ".wrl", c.body)), 1);
         EXPECT_EQ(Viewer()->HasCreatedCamera(), c.createdCamera);
         if (c.depth >= 0) {
-            EXPECT_FLOAT_EQ(g_view->m_turnFactor, c.depth);
+            EXPECT_FLOAT_EQ(g_view->GetTurnScale(), c.depth);
             EXPECT_NEAR(g_view->m_stepScale, std::sqrt(c.depth) * 8.0f / 3.0f, 1e-4);
         }
         std::vector<std::string> names;
-        for (int i = 0; i < g_view->m_worldPositions.GetCount(); ++i)
-            names.push_back(g_view->m_worldPositions.GetAt(i)->GetDescription());
+        for (int i = 0; i < testsupport::Probe(*g_view).m_worldPositions.GetCount(); ++i)
+            names.push_back(
+                testsupport::Probe(*g_view).m_worldPositions.GetAt(i)->GetDescription());
         EXPECT_EQ(names, c.viewpoints);
         EXPECT_EQ(g_view->m_bViewpointsCollected, 1);
-        EXPECT_NE(g_view->m_pPositionsDlg, nullptr);
+        EXPECT_NE(testsupport::Probe(*g_view).m_pPositionsDlg, nullptr);
         EXPECT_EQ(g_view->m_strOwnAvatarWorldUrl, g_view->m_strCurrentUrl);
     }
     // The step scale of the worked example: depth 100, movement resolution 3 -> 10.

@@ -69,8 +69,9 @@ int DrawStyleCode(int id, int& which) {
 
 // The heading needle follows the camera after a turn.
 void UpdateNeedle(CDunelView& v) {
-    if (NavAids(v) && v.m_pViewer)
-        v.m_pFrame->SetNeedle(v.m_pViewer->GetViewDirectionX(), v.m_pViewer->GetViewDirectionZ());
+    if (NavAids(v) && v.GetViewer())
+        v.m_pFrame->SetNeedle(v.GetViewer()->GetViewDirectionX(),
+                              v.GetViewer()->GetViewDirectionZ());
 }
 
 void RefreshClientRect(CDunelView& v) {
@@ -107,7 +108,8 @@ using ViewMove = void (SoMfcViewer::*)(float, short);
 
 // A move of the viewer at the movement speed in the view's mode.
 void Move(CDunelView& v, ViewMove move) {
-    if (v.m_pViewer) (v.m_pViewer->*move)(v.m_pViewer->GetMovementSpeed(), v.m_nNavigationMode);
+    if (v.GetViewer())
+        (v.GetViewer()->*move)(v.GetViewer()->GetMovementSpeed(), v.m_nNavigationMode);
 }
 // A step sideways, up or down, measured against the client area.
 void Step(CDunelView& v, ViewMove move) {
@@ -167,7 +169,8 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_THROTTLE, [](V& v) { v.m_bThrottle = !v.m_bThrottle; }},
         {ID_SOUND_EFFECTS,
          [](V& v) {
-             if (v.m_pViewer) v.m_pViewer->SetSoundEffectsOn(!v.m_pViewer->AreSoundEffectsOn());
+             if (v.GetViewer())
+                 v.GetViewer()->SetSoundEffectsOn(!v.GetViewer()->AreSoundEffectsOn());
          }},
         {ID_HEADLIGHT, [](V& v) { v.OnHeadlight(); }},
         {ID_ADD_VIEW, [](V& v) { v.OnAddView(); }},
@@ -177,12 +180,12 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_NEXT_VIEW,
          [](V& v) {
              if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->NextView()) return;
-             if (v.m_pViewer) v.m_positionCursor.GoNext(v.m_pViewer);
+             if (v.GetViewer()) v.m_positionCursor.GoNext(v.GetViewer());
          }},
         {ID_PREVIOUS_VIEW,
          [](V& v) {
              if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->PreviousView()) return;
-             if (v.m_pViewer) v.m_positionCursor.GoPrevious(v.m_pViewer);
+             if (v.GetViewer()) v.m_positionCursor.GoPrevious(v.GetViewer());
          }},
         {ID_POINT_AND_CLICK,
          [](V& v) {
@@ -402,7 +405,7 @@ void CDunelView::OnCameraHeight() {
 namespace {
 
 world::ViewingSettings ReadViewingSettings(const CDunelView& v) {
-    const SoMfcViewer& viewer = *v.m_pViewer;
+    const SoMfcViewer& viewer = *v.GetViewer();
     world::ViewingSettings s;
     s.stillStyle = viewer.GetStillDrawStyle();
     s.motionStyle = viewer.GetMotionDrawStyle();
@@ -422,7 +425,7 @@ world::ViewingSettings ReadViewingSettings(const CDunelView& v) {
 // quality changed, so an untouched antialiased style is not applied a second time.
 void ApplyViewingSettings(CDunelView& v, const world::ViewingSettings& before,
                           const world::ViewingSettings& after) {
-    SoMfcViewer& viewer = *v.m_pViewer;
+    SoMfcViewer& viewer = *v.GetViewer();
     viewer.SetStillTextureQuality(after.stillTextureQuality);
     if (after.stillStyle != before.stillStyle ||
         after.stillTextureQuality != before.stillTextureQuality)
