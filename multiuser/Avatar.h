@@ -16,6 +16,7 @@
 
 #include "multiuser/FileTransfer.h"
 #include "multiuser/MuProtocol.h"
+#include "platform/TestProbe.h"
 #include "platform/Wave.h"
 
 class CAviWnd;
@@ -82,14 +83,8 @@ public:
     int m_bText = 1;
     int m_bShown = 1;
     uint16_t m_nId = 0;
-    // Monotonic milliseconds at the start of the move or at the last step.
-    uint32_t m_moveClock = 0;
     SbVec3f m_targetPos{0, 0, 0};
     SbRotation m_targetRot;
-    // 1/60 s frames counted since the move began.
-    float m_frames = 0;
-    // Seconds.
-    float m_duration = 0;
     CTravelersBar* m_pTravelersBar = nullptr;
     std::string m_strHandle;
     std::string m_strFile;
@@ -104,14 +99,10 @@ public:
     float m_wireMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     SbRotation m_currentRot;
     SbVec3f m_currentPos{0, 0, 0};
-    // The pose the current move started from.
-    SbRotation m_startRot;
-    SbVec3f m_startPos{0, 0, 0};
     // Scene nodes; the avatar holds one reference on each that is set.
     SoSeparator* m_pRoot = nullptr;
     SoTransform* m_pTransform = nullptr;
     SoNode* m_pModel = nullptr;
-    SoSeparator* m_pSubstitute = nullptr;
     // 1 announced, 0 gone (or the session ended), 2 after a text from the user.
     int m_nPresence = 0;
     // Other users: 1 while a move runs, 0 when it has landed. Own user: its
@@ -119,23 +110,37 @@ public:
     int m_nUpdateState = 0;
     // Own user: the frame's queued message has gone out.
     int m_bMessageSent = 0;
-    // Copies (type 11, state 1) of the text the user sent us; read by the chat bar.
-    std::deque<std::unique_ptr<CAvatarMessage>> m_textQueue;
     int m_bFollowed = 0;
     // The user's items in the travelers tree (owned by the tree).
     void* m_hAudioItem = nullptr;
     void* m_hTextItem = nullptr;
     void* m_hAvatarItem = nullptr;
     void* m_hUserItem = nullptr;
-    std::unique_ptr<CSoundStream> m_pSoundStream;
     // Where the voice stream's device notifications go: the wave window of the frame
     // that runs the session.
     platform::WaveTarget m_hFrameWnd = 0;
-    // The files this user offered us, oldest first.
-    multiuser::TransferList m_transfers;
     // The frame whose session announced the user (its download folder); null for the
     // own user and users made outside a session.
     multiuser::MultiUserFrame* m_pFrame = nullptr;
+
+private:
+    friend struct testsupport::Probe<CAvatar>;
+
+    // Monotonic milliseconds at the start of the move or at the last step.
+    uint32_t m_moveClock = 0;
+    // 1/60 s frames counted since the move began.
+    float m_frames = 0;
+    // Seconds.
+    float m_duration = 0;
+    // The pose the current move started from.
+    SbRotation m_startRot;
+    SbVec3f m_startPos{0, 0, 0};
+    SoSeparator* m_pSubstitute = nullptr;
+    // Copies (type 11, state 1) of the text the user sent us; read by the chat bar.
+    std::deque<std::unique_ptr<CAvatarMessage>> m_textQueue;
+    std::unique_ptr<CSoundStream> m_pSoundStream;
+    // The files this user offered us, oldest first.
+    multiuser::TransferList m_transfers;
     // Plays the sounds the user sends whole (message 15); made on the first.
     std::unique_ptr<media::ReceivedSoundPlayer> m_pReceivedSound;
 };

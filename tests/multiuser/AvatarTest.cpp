@@ -27,6 +27,7 @@
 #include "multiuser/AvatarModel.h"
 #include "multiuser/MultiUserSession.h"
 #include "platform/Clock.h"
+#include "support/AvatarProbe.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(AvatarTest, AMoveOfAtMostOneFrameLandsAtOnce) {
 
 TEST_F(AvatarTest, AMoveEasesOverTheIntervalAndLandsOnTheTarget) {
     a.MoveTo(SbVec3f(10, 0, 0), SbRotation());  // 5000 -> 50 s
-    EXPECT_FLOAT_EQ(a.m_duration, 50.0f);
+    EXPECT_FLOAT_EQ(testsupport::Probe(a).m_duration, 50.0f);
     m_now += 25000;  // half time: a = 0.5 of the remaining distance
     a.AnimateMove();
     EXPECT_NEAR(Position()[0], 5.0f, 1e-3f);
@@ -116,7 +117,7 @@ TEST_F(AvatarTest, ASecondMoveStartsFromWhereTheFirstHadGot) {
     a.AnimateMove();
     const SbVec3f reached = Position();
     a.MoveTo(SbVec3f(0, 0, 10), SbRotation());
-    EXPECT_EQ(a.m_frames, 0.0f);
+    EXPECT_EQ(testsupport::Probe(a).m_frames, 0.0f);
     EXPECT_EQ(a.m_currentPos, reached);
     m_now += 10;  // a step at once barely moves
     a.AnimateMove();
@@ -140,14 +141,14 @@ TEST_F(AvatarTest, MessagesActByTypeAndSwitch) {
     text.m_strText = "hello";
     a.m_bText = 0;
     a.HandleMessage(text);
-    EXPECT_TRUE(a.m_textQueue.empty());
+    EXPECT_TRUE(testsupport::Probe(a).m_textQueue.empty());
     a.m_bText = 1;
     a.HandleMessage(text);
     text.m_nType = 21;  // broadcast text is shown but not kept
     a.HandleMessage(text);
-    ASSERT_EQ(a.m_textQueue.size(), 1u);
-    EXPECT_EQ(a.m_textQueue[0]->m_strText, "hello");
-    EXPECT_EQ(a.m_textQueue[0]->m_nState, MESSAGE_KEPT);
+    ASSERT_EQ(testsupport::Probe(a).m_textQueue.size(), 1u);
+    EXPECT_EQ(testsupport::Probe(a).m_textQueue[0]->m_strText, "hello");
+    EXPECT_EQ(testsupport::Probe(a).m_textQueue[0]->m_nState, MESSAGE_KEPT);
     EXPECT_EQ(a.m_nPresence, 2);
     std::unique_ptr<CAvatarMessage> first = a.TakeQueuedText();
     ASSERT_TRUE(first);
@@ -156,7 +157,8 @@ TEST_F(AvatarTest, MessagesActByTypeAndSwitch) {
 
     text.m_nType = 11;
     for (size_t i = 0; i < CAvatar::kMaxQueuedTexts + 5; ++i) a.HandleMessage(text);
-    EXPECT_EQ(a.m_textQueue.size(), CAvatar::kMaxQueuedTexts) << "a flood grew the queue";
+    EXPECT_EQ(testsupport::Probe(a).m_textQueue.size(), CAvatar::kMaxQueuedTexts)
+        << "a flood grew the queue";
 }
 
 // A block of sound messages of `total` bytes: one data message.
@@ -174,14 +176,15 @@ TEST_F(AvatarTest, TheVoiceStreamIsReadyPast1024QueuedBytes) {
     a.m_hFrameWnd = 77;
     a.m_bAudio = 0;
     a.HandleMessage(*SoundBlock(2000));
-    EXPECT_EQ(a.m_pSoundStream->GetQueuedBytes(), 0) << "audio of a muted user was taken in";
+    EXPECT_EQ(testsupport::Probe(a).m_pSoundStream->GetQueuedBytes(), 0)
+        << "audio of a muted user was taken in";
     a.m_bAudio = 1;
     a.HandleMessage(*SoundBlock(1024));
-    EXPECT_EQ(a.m_pSoundStream->m_hNotifyWnd, 77u);
+    EXPECT_EQ(testsupport::Probe(a).m_pSoundStream->m_hNotifyWnd, 77u);
     EXPECT_EQ(a.GetReadyStream(), nullptr);
     a.HandleMessage(*SoundBlock(7));
-    EXPECT_EQ(a.m_pSoundStream->GetQueuedBytes(), 1031);
-    EXPECT_EQ(a.GetReadyStream(), a.m_pSoundStream.get());
+    EXPECT_EQ(testsupport::Probe(a).m_pSoundStream->GetQueuedBytes(), 1031);
+    EXPECT_EQ(a.GetReadyStream(), testsupport::Probe(a).m_pSoundStream.get());
     a.m_bAudio = 0;
     EXPECT_EQ(a.GetReadyStream(), nullptr);
 }
@@ -192,9 +195,9 @@ TEST_F(AvatarTest, ShowingTwiceLeavesTheModelAndHidingSwapsInTheSubstitute) {
     EXPECT_EQ(a.m_pRoot->findChild(a.m_pModel), 3);
     a.SetShown(0);
     EXPECT_EQ(a.m_pRoot->findChild(a.m_pModel), -1);
-    EXPECT_EQ(a.m_pRoot->findChild(a.m_pSubstitute), 3);
+    EXPECT_EQ(a.m_pRoot->findChild(testsupport::Probe(a).m_pSubstitute), 3);
     a.SetShown(0);
-    EXPECT_EQ(a.m_pRoot->findChild(a.m_pSubstitute), 3);
+    EXPECT_EQ(a.m_pRoot->findChild(testsupport::Probe(a).m_pSubstitute), 3);
     a.SetShown(1);
     EXPECT_EQ(a.m_pRoot->findChild(a.m_pModel), 3);
 }

@@ -36,6 +36,7 @@
 #include "platform/WaveVirtual.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/AvatarProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/Movie.h"
 #include "support/SessionFrame.h"
@@ -100,7 +101,7 @@ protected:
     CFileTransfer* Offered(const std::string& name) {
         CFileTransfer* found = nullptr;
         RunUntil([&] {
-            for (auto& t : Ann()->m_transfers)
+            for (auto& t : testsupport::Probe(*Ann()).m_transfers)
                 if (t->m_strName == name) found = t.get();
             return found != nullptr;
         });
@@ -174,8 +175,9 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 42), 1u);
     EXPECT_EQ(testsupport::ReadFile(downloads + "/beep.wav"), testsupport::MonoWav(beep, 8000));
     // A sound sent whole plays at once on a player of its own, to its end.
-    ASSERT_NE(Ann()->m_pReceivedSound, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return Ann()->m_pReceivedSound->Current() == nullptr; }));
+    ASSERT_NE(testsupport::Probe(*Ann()).m_pReceivedSound, nullptr);
+    ASSERT_TRUE(RunUntil(
+        [&] { return testsupport::Probe(*Ann()).m_pReceivedSound->Current() == nullptr; }));
     EXPECT_TRUE(Contains(Device().Played(), beep));
 
     Device().ClearPlayed();
@@ -297,7 +299,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     };
     for (const Case& c : cases) ann->SendFile({OwnId()}, 14, c.offered, c.bytes);
     ann->SendText({OwnId()}, "last");  // after every file
-    ASSERT_TRUE(RunUntil([&] { return !Ann()->m_textQueue.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !testsupport::Probe(*Ann()).m_textQueue.empty(); }));
     RunFor(200);
     std::set<std::string> expected = {"x", "link.txt"};
     for (const Case& c : cases) {
@@ -330,7 +332,7 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
     relay->SendTo(me, Frame(14, U16(a) + U16(998) + "never offered"));
     relay->SendTo(me, Frame(100, U16(lateId) + U16(4242) + "from nobody"));
     ann->SendText({me}, "done");
-    ASSERT_TRUE(RunUntil([&] { return Ann()->m_textQueue.size() >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return testsupport::Probe(*Ann()).m_textQueue.size() >= 2; }));
     RunFor(200);
     EXPECT_EQ(Listing(downloads), before);
     EXPECT_EQ(testsupport::ReadFile(downloads + "/late.txt"), "");

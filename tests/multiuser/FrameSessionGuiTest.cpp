@@ -40,6 +40,7 @@
 #include "platform/WaveVirtual.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/AvatarProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/HttpServer.h"
 #include "support/SessionFrame.h"
@@ -138,7 +139,7 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
     // Text reaches the chat bar's In box.
     ann->SendText({OwnId()}, "hello there");
     ASSERT_TRUE(InBox("From ann:hello there"));
-    EXPECT_EQ(a->m_textQueue.size(), 1u);
+    EXPECT_EQ(testsupport::Probe(*a).m_textQueue.size(), 1u);
 
     // Voice: bob's recorded sound plays through the virtual device.
     {
@@ -169,7 +170,7 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
             SessionEnvironment::Device().Advance(10);
             return SessionEnvironment::Device().Played().size() >= 2560;
         }));
-        EXPECT_EQ(g_playingStream, b->m_pSoundStream.get());
+        EXPECT_EQ(g_playingStream, testsupport::Probe(*b).m_pSoundStream.get());
     }
 
     // Departures: one, then all.

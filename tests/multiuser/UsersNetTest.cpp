@@ -16,6 +16,7 @@
 #include "media_relay.h"
 #include "platform/Clock.h"
 #include "session_fixture.h"
+#include "support/AvatarProbe.h"
 #include "support/HttpServer.h"
 
 using namespace mu_test;
@@ -155,8 +156,8 @@ TEST_F(UsersTest, TextAndAudioNoticesGoToTheInBox) {
     CAvatar* a = frame.User("ann");
     ann->SendText({OwnId()}, "hello");
     ASSERT_TRUE(Line("From ann:hello"));
-    ASSERT_EQ(a->m_textQueue.size(), 1u);
-    EXPECT_EQ(a->m_textQueue[0]->m_strText, "hello");
+    ASSERT_EQ(testsupport::Probe(*a).m_textQueue.size(), 1u);
+    EXPECT_EQ(testsupport::Probe(*a).m_textQueue[0]->m_strText, "hello");
     EXPECT_EQ(a->m_nPresence, 2);
 
     // From nobody we know: shown without a handle. A muted user's text: not shown.
@@ -171,9 +172,9 @@ TEST_F(UsersTest, TextAndAudioNoticesGoToTheInBox) {
     ann->SendAudio({OwnId()}, sound);
     ASSERT_TRUE(Line("From ann:Audio Message"));
     for (const std::string& l : frame.lines) EXPECT_NE(l, "From ann:muted");
-    EXPECT_EQ(a->m_textQueue.size(), 1u);
-    EXPECT_EQ(a->m_pSoundStream->GetQueuedBytes(), int32_t(sound.size()));
-    EXPECT_EQ(a->GetReadyStream(), a->m_pSoundStream.get());
+    EXPECT_EQ(testsupport::Probe(*a).m_textQueue.size(), 1u);
+    EXPECT_EQ(testsupport::Probe(*a).m_pSoundStream->GetQueuedBytes(), int32_t(sound.size()));
+    EXPECT_EQ(a->GetReadyStream(), testsupport::Probe(*a).m_pSoundStream.get());
 }
 
 TEST_F(UsersTest, MovesAreEasedAndNonFiniteOnesDropped) {
