@@ -109,6 +109,14 @@ bool CMainFrame::IsLive(const CMainFrame* frame) {
     return Exists(frame) && frame->m_nLiveTag == kFrameLiveTag;
 }
 
+void CMainFrame::ShowBarsForMode(bool embedded) {
+    m_bEmbedded = embedded ? 1 : 0;
+    m_bShowUrlBar = 0;
+    m_bShowNavAids = embedded ? 0 : 1;
+    m_bShowStatusBar = 0;
+    m_bShowLocationBar = 0;
+}
+
 bool CMainFrame::AdoptWindow(wxWindow* window) {
     if (!window || m_pWindow || m_bChildrenDestroyed) return false;
     // A window holds one frame: a second would build a second set of bars in it.

@@ -7,6 +7,7 @@
 
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserFrame.h"
+#include "platform/TestProbe.h"
 #include "platform/Wave.h"
 #include "platform/npapi.h"
 #include "world/ViewFrame.h"
@@ -161,6 +162,12 @@ public:
     void ToggleNavigationAids() override;
     void ToggleHud() override;
     NPP GetInstance() const override { return m_pInstance; }
+    // The instance the frame's streams go to: the host's (TOLMEN_NPE_New) or the frame's
+    // own record (TolmenStart).
+    void SetInstance(NPP instance) { m_pInstance = instance; }
+    // The bars of a plug-in instance: a full page shows the navigation aids, an embedded
+    // instance none; neither shows the location bar or the status bar.
+    void ShowBarsForMode(bool embedded);
     CDunelView* GetView() const override { return m_pView; }
     // The view is the frame's active view from the moment it is made, as a framework
     // frame's view is: commands and update rules reach it before any click.
@@ -229,80 +236,25 @@ public:
     int UrlBarHeight() const;
     int ChatBarHeight() const;
 
-    // Multi-user members.
+    // The members the application's start-up and its dialogs reach (the frame's own are
+    // private below).
     std::unique_ptr<CSoundStream> m_pTalkStream;
     CChatDialogBar* m_pChatBar = nullptr;
-    uint16_t m_textRecipients[2048] = {};
-    uint16_t m_audioRecipients[2048] = {};
-    int m_bInPump = 0;
-    CTravelersBar* m_pTravelersBar = nullptr;
-    // The own user's record: the pose and the world change go out through it.
-    std::unique_ptr<CAvatarMessage> m_pOwnMessage;
-    int m_bSessionStarted = 0;
-    int m_bNoSession = 1;
-    std::unique_ptr<CMultiUserSession> m_pSession;
-    multiuser::AvatarList m_avatarList;
-    std::string m_strLocalAddress;
-    std::string m_strServerAddress;
-    // Text, sound, file and request messages waiting to go out, oldest first: a new
-    // one never replaces one not yet sent. Each keeps the recipient list it was queued
-    // with (count, then ids).
-    struct Outgoing {
-        std::unique_ptr<CAvatarMessage> message;
-        std::vector<uint16_t> recipients;
-    };
-    std::deque<Outgoing> m_outgoing;
-    // The own pose last sent (message 23) and when (monotonic ms): the camera's pose
-    // goes out whenever it has changed, at most every kOwnPoseIntervalMs.
-    SbVec3f m_sentPosition{0, 0, 0};
-    SbRotation m_sentRotation;
-    uint64_t m_sentPoseMs = 0;
-    bool m_bPoseSent = false;
-    platform::WaveTarget m_waveWindow = 0;
-
-    int m_bShowHud = 1;
-    NPP m_pInstance = nullptr;
-    // The window's own handler chain as it was before adoption (the "host procedure").
-    wxEvtHandler* m_pfnHostWndProc = nullptr;
-    CDunelView* m_pView = nullptr;
-    CDunelDoc* m_pDoc = nullptr;
     int m_bAttached = 0;
-    int m_nLiveTag = kFrameLiveTag;
-    int m_bShowUrlBar = 1;
-    int m_bShowNavAids = 1;
     int m_bShowStatusBar = 1;
     int m_bShowLocationBar = 1;
     wxStatusBar* m_pStatusBar = nullptr;
     CUrlDialogBar* m_pUrlBar = nullptr;
     CDialogBar* m_pNavBar = nullptr;
     CDialogBar* m_pPadBar = nullptr;
-    CPad* m_pNavPad = nullptr;
-    CArtificialHorizonPad* m_pHorizonPad = nullptr;
-    CLookupPad* m_pLookupPad = nullptr;
-    CElevPad* m_pElevPad = nullptr;
-    CPrevViewButton* m_pPrevViewButton = nullptr;
-    CNextViewButton* m_pNextViewButton = nullptr;
-    CNavBitmapButton* m_pModelButton = nullptr;
-    CNavBitmapButton* m_pWalkButton = nullptr;
-    CNavBitmapButton* m_pFlyButton = nullptr;
-    CNavBitmapButton* m_pPositionsButton = nullptr;
-    CNavBitmapButton* m_pResetButton = nullptr;
-    CNavBitmapButton* m_pOptionsButton = nullptr;
-    CBookmarkList* m_pBookmarks = nullptr;
-    int m_bEmbedded = 0;
-    int m_bShowMultiUserPanes = 0;
-
     // A private instance record for a frame the host made with TolmenStart, so that
     // its get-URL calls and their streams travel like any instance's. Owned by the
     // library (it outlives the frame; its pdata is cleared when the frame goes).
     NPP m_pOwnInstance = nullptr;
 
-    // The view once it has been clicked; commands that both map go to it from then on.
-    CDunelView* m_pActiveView = nullptr;
-    // The menu bar this frame attached (owned by the window), or null.
-    wxMenuBar* m_pMenuBar = nullptr;
-
 private:
+    friend struct testsupport::Probe<CMainFrame>;
+
     // The session step's parts (shell/FrameSession.cpp), in their order.
     void TurnLampsOffNow();
     void EndSessionOnNetworkError(CMultiUserSession& session);
@@ -367,6 +319,63 @@ private:
     void DestroyChildren();
     // Pops this frame off the adopted window's handlers.
     void GiveWindowBack();
+
+    // The frame's members, in the order of its data model.
+    uint16_t m_textRecipients[2048] = {};
+    uint16_t m_audioRecipients[2048] = {};
+    int m_bInPump = 0;
+    CTravelersBar* m_pTravelersBar = nullptr;
+    // The own user's record: the pose and the world change go out through it.
+    std::unique_ptr<CAvatarMessage> m_pOwnMessage;
+    int m_bSessionStarted = 0;
+    int m_bNoSession = 1;
+    std::unique_ptr<CMultiUserSession> m_pSession;
+    multiuser::AvatarList m_avatarList;
+    std::string m_strLocalAddress;
+    std::string m_strServerAddress;
+    // Text, sound, file and request messages waiting to go out, oldest first: a new
+    // one never replaces one not yet sent. Each keeps the recipient list it was queued
+    // with (count, then ids).
+    struct Outgoing {
+        std::unique_ptr<CAvatarMessage> message;
+        std::vector<uint16_t> recipients;
+    };
+    std::deque<Outgoing> m_outgoing;
+    // The own pose last sent (message 23) and when (monotonic ms): the camera's pose
+    // goes out whenever it has changed, at most every kOwnPoseIntervalMs.
+    SbVec3f m_sentPosition{0, 0, 0};
+    SbRotation m_sentRotation;
+    uint64_t m_sentPoseMs = 0;
+    bool m_bPoseSent = false;
+    platform::WaveTarget m_waveWindow = 0;
+    int m_bShowHud = 1;
+    NPP m_pInstance = nullptr;
+    // The window's own handler chain as it was before adoption (the "host procedure").
+    wxEvtHandler* m_pfnHostWndProc = nullptr;
+    CDunelView* m_pView = nullptr;
+    CDunelDoc* m_pDoc = nullptr;
+    int m_nLiveTag = kFrameLiveTag;
+    int m_bShowUrlBar = 1;
+    int m_bShowNavAids = 1;
+    CPad* m_pNavPad = nullptr;
+    CArtificialHorizonPad* m_pHorizonPad = nullptr;
+    CLookupPad* m_pLookupPad = nullptr;
+    CElevPad* m_pElevPad = nullptr;
+    CPrevViewButton* m_pPrevViewButton = nullptr;
+    CNextViewButton* m_pNextViewButton = nullptr;
+    CNavBitmapButton* m_pModelButton = nullptr;
+    CNavBitmapButton* m_pWalkButton = nullptr;
+    CNavBitmapButton* m_pFlyButton = nullptr;
+    CNavBitmapButton* m_pPositionsButton = nullptr;
+    CNavBitmapButton* m_pResetButton = nullptr;
+    CNavBitmapButton* m_pOptionsButton = nullptr;
+    CBookmarkList* m_pBookmarks = nullptr;
+    int m_bEmbedded = 0;
+    int m_bShowMultiUserPanes = 0;
+    // The view once it has been clicked; commands that both map go to it from then on.
+    CDunelView* m_pActiveView = nullptr;
+    // The menu bar this frame attached (owned by the window), or null.
+    wxMenuBar* m_pMenuBar = nullptr;
 
     wxWindow* m_pWindow = nullptr;
     bool m_bHandlerPushed = false;

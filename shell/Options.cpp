@@ -13,7 +13,7 @@
 namespace {
 
 CDunelView* CurrentView() {
-    return g_pMainFrame ? g_pMainFrame->m_pView : nullptr;
+    return g_pMainFrame ? g_pMainFrame->GetView() : nullptr;
 }
 SoMfcViewer* CurrentViewer() {
     CDunelView* view = CurrentView();

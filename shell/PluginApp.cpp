@@ -44,12 +44,12 @@ struct StartUp {
 // Raises the main frame's view's busy flag around a modal dialog.
 struct ModalBusy {
     CDunelView* view;
-    ModalBusy() : view(g_pMainFrame ? g_pMainFrame->m_pView : nullptr) {
+    ModalBusy() : view(g_pMainFrame ? g_pMainFrame->GetView() : nullptr) {
         if (view) view->m_bBusy.Raise();
     }
     ~ModalBusy() {
         // The view may have gone while the dialog was up.
-        if (view && g_pMainFrame && g_pMainFrame->m_pView == view) view->m_bBusy.Lower();
+        if (view && g_pMainFrame && g_pMainFrame->GetView() == view) view->m_bBusy.Lower();
     }
 };
 
@@ -90,15 +90,15 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
     g_pMainFrame = frame;
     if (win) win->Show();
 
-    if (frame->m_pNavBar) frame->m_pNavBar->Show(frame->m_bShowNavAids != 0);
+    if (frame->m_pNavBar) frame->m_pNavBar->Show(frame->NavigationAidsShown());
     if (frame->m_pStatusBar) frame->m_pStatusBar->Show(frame->m_bShowStatusBar != 0);
-    if (frame->m_pUrlBar) frame->m_pUrlBar->Show(frame->m_bShowUrlBar != 0);
+    if (frame->m_pUrlBar) frame->m_pUrlBar->Show(frame->UrlBarShown());
     if (win) win->Update();
 
     m_pMainWnd = frame;
-    if (frame->m_bShowNavAids) {
+    if (frame->NavigationAidsShown()) {
         if (frame->m_pNavBar) frame->m_pNavBar->Show();
-        if (frame->m_pPadBar) frame->m_pPadBar->Show(frame->m_bShowHud != 0);
+        if (frame->m_pPadBar) frame->m_pPadBar->Show(frame->HudShown());
     }
     m_pCurrentFrame = frame;
 
@@ -117,27 +117,27 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
             frame->WatchViewActivation(view);
         }
     }
-    frame->m_pDoc = doc;
+    frame->SetDocument(doc);
     frame->RecalcBarLayout();
-    if (frame->m_pView) frame->m_pView->Show();
+    if (frame->GetView()) frame->GetView()->Show();
     doc->OnNewDocument();
 
-    if (!frame->m_pView) {
+    if (!frame->GetView()) {
         platform::MessageBox(" Vrml Window Failed to Open", "NPSHELL", platform::MB_OK);
         return 0;
     }
     LoadOptions();
-    frame->m_pDoc = doc;
+    frame->SetDocument(doc);
     // The panes from the first picture on, with the options' collision and gravity.
     frame->UpdateStatusPanes();
     return 1;
 }
 
 CDunelDoc* CPluginApp::OpenDocumentFile(const std::string& path) {
-    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->m_pView) {
-        g_pMainFrame->m_pView->m_strCurrentUrl = path;
+    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetView()) {
+        g_pMainFrame->GetView()->m_strCurrentUrl = path;
         std::string file = path;
-        g_pMainFrame->m_pView->LoadWorld(file);
+        g_pMainFrame->GetView()->LoadWorld(file);
     }
     return nullptr;
 }
@@ -204,9 +204,9 @@ void CPluginApp::OnFileOpen() {
         path = dlg.GetPath().ToStdString();
     }
     if (path.empty()) return;
-    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->m_pView) {
-        g_pMainFrame->m_pView->m_strCurrentUrl = path;
-        g_pMainFrame->m_pView->LoadWorld(path);
+    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetView()) {
+        g_pMainFrame->GetView()->m_strCurrentUrl = path;
+        g_pMainFrame->GetView()->LoadWorld(path);
     } else {
         OpenDocumentFile(path);
     }
@@ -250,7 +250,7 @@ extern "C" TOLMEN_EXPORT int TolmenStart(void* window, const char* file) {
         return 0;
     }
     // No instance of the host's: get-URL calls travel with the frame's own record.
-    frame->m_pInstance = frame->m_pOwnInstance;
+    frame->SetInstance(frame->m_pOwnInstance);
     frame->m_bAttached = frame->AttachPluginWindow(win);
     // A desktop user reaches the commands no control offers through the menu bar.
     frame->AttachMenuBar();

@@ -54,20 +54,8 @@ TOLMEN_EXPORT NPError TOLMEN_NPE_New(NPMIMEType, NPP instance, uint16_t mode, in
     if (!g_appInitialized) theApp.InitInstance();
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     CMainFrame* frame = theApp.CreateMainFrame();
-    frame->m_pInstance = instance;
-    if (mode == NP_FULL) {
-        frame->m_bEmbedded = 0;
-        frame->m_bShowUrlBar = 0;
-        frame->m_bShowNavAids = 1;
-        frame->m_bShowStatusBar = 0;
-        frame->m_bShowLocationBar = 0;
-    } else {
-        frame->m_bEmbedded = 1;
-        frame->m_bShowUrlBar = 0;
-        frame->m_bShowNavAids = 0;
-        frame->m_bShowStatusBar = 0;
-        frame->m_bShowLocationBar = 0;
-    }
+    frame->SetInstance(instance);
+    frame->ShowBarsForMode(mode != NP_FULL);
     instance->pdata = frame;
     return NPERR_NO_ERROR;
 }
@@ -87,7 +75,7 @@ TOLMEN_EXPORT NPError TOLMEN_NPE_SetWindow(NPP instance, NPWindow* window) {
         return NPERR_NO_ERROR;
     }
     if (!frame->m_bAttached) {
-        if (frame->m_nLiveTag != kFrameLiveTag) return NPERR_NO_ERROR;
+        if (!CMainFrame::IsLive(frame)) return NPERR_NO_ERROR;
         auto* win = static_cast<wxWindow*>(window->window);
         if (!frame->AdoptWindow(win)) return NPERR_GENERIC_ERROR;
         frame->m_bAttached = frame->AttachPluginWindow(win);
@@ -110,9 +98,9 @@ TOLMEN_EXPORT NPError TOLMEN_NPE_NewStream(NPP instance, NPMIMEType, NPStream*, 
 TOLMEN_EXPORT void TOLMEN_NPE_StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
     CMainFrame* frame = FrameOf(instance);
     bool loaded = false;
-    if (frame && CMainFrame::IsLive(frame) && frame->m_pView && fname) {
+    if (frame && CMainFrame::IsLive(frame) && frame->GetView() && fname) {
         const std::string url = (stream && stream->url) ? stream->url : "";
-        if (frame->m_pView->OnUrlDownloaded(url, fname) == 1) return;
+        if (frame->GetView()->OnUrlDownloaded(url, fname) == 1) return;
         loaded = frame->OpenWorld(fname, url.c_str()) != 0;
     }
     // Told to the browser when the stream ends (the entry itself has no result).

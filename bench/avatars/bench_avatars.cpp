@@ -22,6 +22,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "viewer/SoMfcViewer.h"
 
 using bench::Pump;
@@ -78,7 +79,7 @@ private:
 
 double Flight(CMainFrame* frame, const SbVec3f& start, const SbRotation& orientation,
               double seconds, float distance, bool shot = false) {
-    SoMfcViewer* viewer = frame->m_pView->GetViewer();
+    SoMfcViewer* viewer = frame->GetView()->GetViewer();
     SoCamera* camera = viewer->GetCamera();
     camera->position.setValue(start);
     camera->orientation.setValue(orientation);
@@ -118,14 +119,19 @@ int main(int argc, char** argv) {
     Pump(100);
     TolmenStart(top, world.c_str());
     CMainFrame* frame = dynamic_cast<CMainFrame*>(top->GetEventHandler());
-    if (!frame || !frame->m_pView) return 1;
+    if (!frame || !frame->GetView()) return 1;
     Pump(500);
     frame->RouteCommand(ID_START_MULTIUSER);
-    if (!PumpUntil([&] { return frame->m_pSession && frame->m_pSession->m_bLoggedIn; }, 10000)) {
+    if (!PumpUntil(
+            [&] {
+                return testsupport::Probe(*frame).m_pSession &&
+                       testsupport::Probe(*frame).m_pSession->m_bLoggedIn;
+            },
+            10000)) {
         std::fprintf(stderr, "bench_avatars: no session\n");
         return 1;
     }
-    SoCamera* camera = frame->m_pView->GetViewer()->GetCamera();
+    SoCamera* camera = frame->GetView()->GetViewer()->GetCamera();
     const SbVec3f start = camera->position.getValue();
     const SbRotation orientation = camera->orientation.getValue();
 
@@ -137,9 +143,10 @@ int main(int argc, char** argv) {
         if (!users.back()->Login()) return 1;
         users.back()->SendAvatarInfo("user" + std::to_string(i), kModel);
     }
-    if (!PumpUntil([&] { return frame->m_avatarList.size() == size_t(count); }, 20000)) {
-        std::fprintf(stderr, "bench_avatars: %zu of %d users arrived\n", frame->m_avatarList.size(),
-                     count);
+    if (!PumpUntil([&] { return testsupport::Probe(*frame).m_avatarList.size() == size_t(count); },
+                   20000)) {
+        std::fprintf(stderr, "bench_avatars: %zu of %d users arrived\n",
+                     testsupport::Probe(*frame).m_avatarList.size(), count);
         return 1;
     }
     Movers movers(users, start);

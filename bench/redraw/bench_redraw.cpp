@@ -17,6 +17,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "support/ViewProbe.h"
 #include "viewer/SoMfcViewer.h"
 
@@ -99,10 +100,10 @@ int main(int argc, char** argv) {
     TolmenStart(top, world.c_str());
     Pump(500);
     auto* started = dynamic_cast<CMainFrame*>(top->GetEventHandler());
-    if (started && started->m_pView && started->m_pHorizonPad) {
-        CDunelView* framed = started->m_pView;
+    if (started && started->GetView() && testsupport::Probe(*started).m_pHorizonPad) {
+        CDunelView* framed = started->GetView();
         int dialPaints = 0;
-        started->m_pHorizonPad->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        testsupport::Probe(*started).m_pHorizonPad->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
             ++dialPaints;
             e.Skip();
         });

@@ -9,6 +9,7 @@
 #include "multiuser/TravelersBar.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "support/HttpServer.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
@@ -29,8 +30,8 @@ protected:
     void SetUp() override {
         frame = c2::StartFrame(top, c2::WorldWithCamera());
         ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pBookmarks, nullptr);
-        frame->m_pBookmarks->RemoveAll();
+        ASSERT_NE(testsupport::Probe(*frame).m_pBookmarks, nullptr);
+        testsupport::Probe(*frame).m_pBookmarks->RemoveAll();
     }
     void TearDown() override { c2::Close(top); }
     // The bookmarks as the options file holds them now.
@@ -55,7 +56,7 @@ TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
             auto* edit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(1062));
             ASSERT_NE(edit, nullptr);
             prefilled = edit->GetValue().utf8_string();
-            busy = frame->m_pView->m_bBusy.Count();
+            busy = frame->GetView()->m_bBusy.Count();
             edit->ChangeValue(web.Url("/other.wrl"));
         });
         EXPECT_TRUE(frame->RouteCommand(ID_OPEN_LOCATION));
@@ -63,10 +64,10 @@ TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
     }
     EXPECT_EQ(prefilled, "Test Url");
     EXPECT_EQ(busy, 1);
-    EXPECT_EQ(frame->m_pView->m_bBusy.Count(), 0);
+    EXPECT_EQ(frame->GetView()->m_bBusy.Count(), 0);
     ASSERT_TRUE(c2::WaitForFetches(frame));
     EXPECT_EQ(web.Requests("/other.wrl"), 1) << "the location bar fetches it itself";
-    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url("/other.wrl"));
+    EXPECT_EQ(frame->GetView()->m_strCurrentUrl, web.Url("/other.wrl"));
     {
         c2::DialogAnswers answers(wxID_CANCEL);
         frame->RouteCommand(ID_OPEN_LOCATION);
@@ -85,8 +86,8 @@ TEST_F(FrameCommands, OpenLocationOfALocalFile) {
         });
         frame->RouteCommand(ID_OPEN_LOCATION);
         ASSERT_TRUE(c2::WaitForFetches(frame));
-        EXPECT_EQ(frame->m_pView->m_strCurrentUrl, text);
-        EXPECT_TRUE(frame->m_pView->GetViewer()->HasCreatedCamera())
+        EXPECT_EQ(frame->GetView()->m_strCurrentUrl, text);
+        EXPECT_TRUE(frame->GetView()->GetViewer()->HasCreatedCamera())
             << "the world without a camera is shown";
     }
 }
@@ -121,7 +122,8 @@ TEST_F(FrameCommands, AddBookmark) {
         });
         frame->RouteCommand(ID_ADD_BOOKMARK);
         EXPECT_EQ(url, c.location);
-        EXPECT_EQ(frame->m_pBookmarks->GetCount(), int(c.saved.size())) << c.location;
+        EXPECT_EQ(testsupport::Probe(*frame).m_pBookmarks->GetCount(), int(c.saved.size()))
+            << c.location;
         if (!c.saved.empty()) {
             EXPECT_EQ(Saved(), c.saved) << c.location;
         }
@@ -132,8 +134,8 @@ TEST_F(FrameCommands, AddBookmark) {
 // even when the dialog is cancelled.
 TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
     c2::LoopbackWeb web;
-    frame->m_pBookmarks->Add("Same", web.Url("/first.wrl"));
-    frame->m_pBookmarks->Add("Same", web.Url("/second.wrl"));
+    testsupport::Probe(*frame).m_pBookmarks->Add("Same", web.Url("/first.wrl"));
+    testsupport::Probe(*frame).m_pBookmarks->Add("Same", web.Url("/second.wrl"));
     for (int chosen : {0, 1}) {
         c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
             auto* d = dynamic_cast<CBookmarksDlg*>(&dlg);
@@ -143,7 +145,8 @@ TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
         });
         frame->RouteCommand(ID_BOOKMARK_LIST);
         ASSERT_TRUE(c2::WaitForFetches(frame));
-        EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url(chosen ? "/second.wrl" : "/first.wrl"));
+        EXPECT_EQ(frame->GetView()->m_strCurrentUrl,
+                  web.Url(chosen ? "/second.wrl" : "/first.wrl"));
     }
     EXPECT_EQ(web.Requests("/first.wrl"), 1);
     EXPECT_EQ(web.Requests("/second.wrl"), 1);
@@ -172,30 +175,30 @@ TEST_F(FrameCommands, HomeWorldAndHomePage) {
     frame->RouteCommand(ID_HOME_PAGE);
     ASSERT_TRUE(c2::WaitForFetches(frame));
     EXPECT_EQ(web.Requests("/zeb/worlds/zebhome.wrl"), 1);
-    EXPECT_EQ(frame->m_pView->m_strCurrentUrl, web.Url("/zeb/worlds/zebhome.wrl"));
+    EXPECT_EQ(frame->GetView()->m_strCurrentUrl, web.Url("/zeb/worlds/zebhome.wrl"));
     ASSERT_EQ(browser.calls.size(), 1u);
     EXPECT_EQ(browser.calls[0].url, web.Url("/"));
     EXPECT_EQ(browser.calls[0].target, "_current");
 }
 
 TEST_F(FrameCommands, BarToggles) {
-    CDunelView* view = frame->m_pView;
+    CDunelView* view = frame->GetView();
     const wxRect before = view->GetRect();
     // Navigation aids: bar and pads go together; back again.
     frame->RouteCommand(ID_NAVIGATION_AIDS);
-    EXPECT_EQ(frame->m_bShowNavAids, 0);
-    EXPECT_EQ(frame->m_bShowHud, 0);
+    EXPECT_EQ(testsupport::Probe(*frame).m_bShowNavAids, 0);
+    EXPECT_EQ(testsupport::Probe(*frame).m_bShowHud, 0);
     EXPECT_FALSE(frame->m_pNavBar->IsShown());
     EXPECT_FALSE(frame->m_pPadBar->IsShown());
     frame->RouteCommand(ID_NAVIGATION_AIDS);
-    EXPECT_EQ(frame->m_bShowNavAids, 1);
+    EXPECT_EQ(testsupport::Probe(*frame).m_bShowNavAids, 1);
     EXPECT_TRUE(frame->m_pNavBar->IsShown());
     EXPECT_TRUE(frame->m_pPadBar->IsShown());
     // Refused in an embedded instance.
-    frame->m_bEmbedded = 1;
+    testsupport::Probe(*frame).m_bEmbedded = 1;
     frame->RouteCommand(ID_NAVIGATION_AIDS);
-    EXPECT_EQ(frame->m_bShowNavAids, 1);
-    frame->m_bEmbedded = 0;
+    EXPECT_EQ(testsupport::Probe(*frame).m_bShowNavAids, 1);
+    testsupport::Probe(*frame).m_bEmbedded = 0;
     // The location bar: the view takes its room, and gives it back.
     frame->RouteCommand(ID_LOCATION_BAR);
     EXPECT_EQ(frame->m_bShowLocationBar, 0);
@@ -215,7 +218,7 @@ TEST_F(FrameCommands, BarToggles) {
 
 // The mode buttons run the view's mode commands; Reset Scene resets the camera.
 TEST_F(FrameCommands, ModeAndResetButtons) {
-    CDunelView* view = frame->m_pView;
+    CDunelView* view = frame->GetView();
     for (int id : {ID_MODE_FLY, ID_MODE_MODEL, ID_MODE_WALK}) {
         wxWindow* button = frame->m_pNavBar->FindWindow(res::WxId(id));
         ASSERT_NE(button, nullptr);

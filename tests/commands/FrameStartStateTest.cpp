@@ -85,7 +85,7 @@ TEST(FrameFromTheStart, MenuAndPanesShowTheWorldsInfoSettingsBeforeAnyInput) {
                 wxFrame* top = nullptr;
                 CMainFrame* frame = c2::StartFrame(top, world);
                 ASSERT_NE(frame, nullptr);
-                CDunelView* view = frame->m_pView;
+                CDunelView* view = frame->GetView();
                 ASSERT_NE(view, nullptr);
                 EXPECT_EQ(frame->GetActiveView(), view) << "the view is active from the start";
                 EXPECT_EQ(Read(top, frame), Expected(mode, collision, gravity));

@@ -8,6 +8,7 @@
 #include "shell/Help.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/FrameProbe.h"
 #include "world/DunelView.h"
 
 #include <wx/accel.h>
@@ -34,7 +35,7 @@ TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
     ASSERT_NE(frame, nullptr);
     wxMenuBar* bar = top->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(frame->m_pMenuBar, bar);
+    EXPECT_EQ(testsupport::Probe(*frame).m_pMenuBar, bar);
     std::vector<std::string> titles;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         titles.push_back(bar->GetMenuLabel(i).utf8_string());
@@ -63,7 +64,7 @@ TEST(MenuBar, StartFrameHasTheMenusPluginFrameHasNone) {
     CMainFrame* plugin = c2::PluginFrame(page, child, c2::WorldWithCamera());
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(page->GetMenuBar(), nullptr);
-    EXPECT_EQ(plugin->m_pMenuBar, nullptr);
+    EXPECT_EQ(testsupport::Probe(*plugin).m_pMenuBar, nullptr);
     EXPECT_FALSE(plugin->AttachMenuBar());
     EXPECT_TRUE(child->GetAcceleratorTable()->IsOk());
     c2::Close(page);
@@ -117,11 +118,11 @@ TEST(Accelerators, KeysInTheViewFireCommands) {
         CMainFrame* frame = round == 0 ? c2::StartFrame(top, c2::WorldWithCamera())
                                        : c2::PluginFrame(top, child, c2::WorldWithCamera());
         ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pView, nullptr);
+        ASSERT_NE(frame->GetView(), nullptr);
         top->Raise();
-        wxWindow* target = frame->m_pView->GetCanvas()
-                               ? static_cast<wxWindow*>(frame->m_pView->GetCanvas())
-                               : frame->m_pView;
+        wxWindow* target = frame->GetView()->GetCanvas()
+                               ? static_cast<wxWindow*>(frame->GetView()->GetCanvas())
+                               : frame->GetView();
         target->SetFocus();
         c2::Pump(10);
         browser.calls.clear();

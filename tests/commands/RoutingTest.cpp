@@ -60,8 +60,8 @@ protected:
     void SetUp() override {
         frame = c2::StartFrame(top, c2::WorldWithCamera());
         ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pView, nullptr);
-        view = frame->m_pView;
+        ASSERT_NE(frame->GetView(), nullptr);
+        view = frame->GetView();
         viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);
         host = std::make_unique<HostHandler>(top);
@@ -86,7 +86,7 @@ TEST_F(Routing, ActiveViewTakesSharedCommandsFromTheStart) {
     c2::DialogAnswers answers(wxID_CANCEL);
     viewer->SetCollisionOn(false);
     viewer->SetGravityOn(false);
-    EXPECT_EQ(frame->m_pActiveView, view) << "active before any click";
+    EXPECT_EQ(frame->GetActiveView(), view) << "active before any click";
 
     struct Case {
         int id;
@@ -113,7 +113,7 @@ TEST_F(Routing, ActiveViewTakesSharedCommandsFromTheStart) {
     }
     // A press makes the view active again, as it did before.
     Click(view);
-    EXPECT_EQ(frame->m_pActiveView, view);
+    EXPECT_EQ(frame->GetActiveView(), view);
     EXPECT_TRUE(host->seen.empty()) << "a command reached the host's handler";
 }
 

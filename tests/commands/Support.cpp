@@ -6,6 +6,7 @@
 #include "platform/npapi.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/HttpServer.h"
 #include "support/WxTestEnv.h"
@@ -80,7 +81,7 @@ bool WaitForFetches(CMainFrame* frame) {
         if (frame->m_pUrlBar->Fetches().Running() == 0) {
             // The hand-over is queued before the thread ends; the tick loads it.
             Pump();
-            if (!frame->m_pView || !frame->m_pView->IsLoadPending()) return true;
+            if (!frame->GetView() || !frame->GetView()->IsLoadPending()) return true;
         }
         wxtest::PumpFor(5);
     }
@@ -104,9 +105,9 @@ CMainFrame* PluginFrame(wxFrame*& top, wxWindow*& child, const std::string& worl
     top->Show();
     Pump();
     CMainFrame* frame = theApp.CreateMainFrame();
-    frame->m_bEmbedded = 0;
-    frame->m_bShowUrlBar = 0;
-    frame->m_bShowNavAids = 1;
+    testsupport::Probe(*frame).m_bEmbedded = 0;
+    testsupport::Probe(*frame).m_bShowUrlBar = 0;
+    testsupport::Probe(*frame).m_bShowNavAids = 1;
     frame->m_bShowStatusBar = 0;
     frame->AdoptWindow(child);
     frame->m_bAttached = frame->AttachPluginWindow(child);

@@ -12,6 +12,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/FrameProbe.h"
 #include "support/ViewProbe.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
@@ -38,7 +39,7 @@ protected:
     void Open(const std::string& world) {
         frame = c2::StartFrame(top, world);
         ASSERT_NE(frame, nullptr);
-        view = frame->m_pView;
+        view = frame->GetView();
         ASSERT_NE(view, nullptr);
         viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);
@@ -168,8 +169,8 @@ TEST_F(ViewCommands, TogglesFlipAndGravityInvalidatesOnlyWhenTurnedOff) {
         {ID_COLLISION, [&] { return viewer->IsCollisionOn(); }},
         {ID_THROTTLE, [&] { return view->m_bThrottle != 0; }},
         {ID_SOUND_EFFECTS, [&] { return viewer->AreSoundEffectsOn(); }},
-        {ID_HUD, [&] { return frame->m_bShowHud != 0; }},
-        {ID_NAVIGATION_AIDS, [&] { return frame->m_bShowNavAids != 0; }},
+        {ID_HUD, [&] { return testsupport::Probe(*frame).m_bShowHud != 0; }},
+        {ID_NAVIGATION_AIDS, [&] { return testsupport::Probe(*frame).m_bShowNavAids != 0; }},
     };
     for (const Toggle& t : toggles) {
         const bool before = t.read();
@@ -185,11 +186,11 @@ TEST_F(ViewCommands, TogglesFlipAndGravityInvalidatesOnlyWhenTurnedOff) {
     view->OnCommand(ID_HUD);
     EXPECT_TRUE(frame->m_pPadBar->IsShown());
     // An embedded instance refuses the navigation aids.
-    frame->m_bEmbedded = 1;
-    const int aids = frame->m_bShowNavAids;
+    testsupport::Probe(*frame).m_bEmbedded = 1;
+    const int aids = testsupport::Probe(*frame).m_bShowNavAids;
     view->OnCommand(ID_NAVIGATION_AIDS);
-    EXPECT_EQ(frame->m_bShowNavAids, aids);
-    frame->m_bEmbedded = 0;
+    EXPECT_EQ(testsupport::Probe(*frame).m_bShowNavAids, aids);
+    testsupport::Probe(*frame).m_bEmbedded = 0;
 }
 
 TEST_F(ViewCommands, DrawStylesSetTheirCodes) {
@@ -465,11 +466,11 @@ TEST(ViewCommandsNoCamera, ResetViewFramesTheWholeScene) {
     wxFrame* top = nullptr;
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithoutCamera());
     ASSERT_NE(frame, nullptr);
-    SoMfcViewer* viewer = frame->m_pView->GetViewer();
+    SoMfcViewer* viewer = frame->GetView()->GetViewer();
     ASSERT_TRUE(viewer->HasCreatedCamera());
     const SbVec3f framed = viewer->GetCamera()->position.getValue();
     viewer->GetCamera()->position = framed + SbVec3f(50, 0, 0);
-    frame->m_pView->ResetView();
+    frame->GetView()->ResetView();
     const SbVec3f p = viewer->GetCamera()->position.getValue();
     // The whole scene is in view again: looking at the cube's centre from in front of it.
     EXPECT_NEAR(p[0], 0.0f, 1e-3f);

@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         frame = c2::StartFrame(top, c2::WorldWithCamera());
         ASSERT_NE(frame, nullptr);
-        view = frame->m_pView;
+        view = frame->GetView();
         ASSERT_NE(view, nullptr);
         viewer = view->GetViewer();
         ASSERT_NE(viewer, nullptr);

@@ -38,6 +38,7 @@
 #include "resources/Ids.h"
 #include "resources/bitmaps/NavBitmaps.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/ViewProbe.h"
 #include "support/ViewerProbe.h"
@@ -81,18 +82,19 @@ void Start(Instance& in, const wxPoint& at, const wxSize& client) {
     ASSERT_NE(in.frame, nullptr);
     in.top->Move(at);
     CMainFrame& f = *in.frame;
-    in.view = f.m_pView;
+    in.view = f.GetView();
     ASSERT_NE(in.view, nullptr);
     in.padBar = f.m_pPadBar;
     in.navBar = f.m_pNavBar;
-    in.lookup = f.m_pLookupPad;
-    in.pad = f.m_pNavPad;
-    in.elev = f.m_pElevPad;
-    in.dial = f.m_pHorizonPad;
-    in.next = f.m_pNextViewButton;
-    in.prev = f.m_pPrevViewButton;
-    in.buttons = {f.m_pResetButton, f.m_pWalkButton,      f.m_pModelButton,
-                  f.m_pFlyButton,   f.m_pPositionsButton, f.m_pOptionsButton};
+    in.lookup = testsupport::Probe(f).m_pLookupPad;
+    in.pad = testsupport::Probe(f).m_pNavPad;
+    in.elev = testsupport::Probe(f).m_pElevPad;
+    in.dial = testsupport::Probe(f).m_pHorizonPad;
+    in.next = testsupport::Probe(f).m_pNextViewButton;
+    in.prev = testsupport::Probe(f).m_pPrevViewButton;
+    in.buttons = {testsupport::Probe(f).m_pResetButton,     testsupport::Probe(f).m_pWalkButton,
+                  testsupport::Probe(f).m_pModelButton,     testsupport::Probe(f).m_pFlyButton,
+                  testsupport::Probe(f).m_pPositionsButton, testsupport::Probe(f).m_pOptionsButton};
     for (wxWindow* w : {static_cast<wxWindow*>(in.lookup), static_cast<wxWindow*>(in.pad),
                         static_cast<wxWindow*>(in.elev), static_cast<wxWindow*>(in.dial),
                         static_cast<wxWindow*>(in.next), static_cast<wxWindow*>(in.prev)})

@@ -67,7 +67,7 @@ protected:
         for (int i = 0; i < 4000; ++i) {
             if (bar->Fetches().Running() == 0) {
                 wxtest::Pump();
-                if (!frame->m_pView->IsLoadPending()) return;
+                if (!frame->GetView()->IsLoadPending()) return;
             }
             wxtest::PumpFor(5);
         }
@@ -77,7 +77,7 @@ protected:
         bar->LoadUrl(text);
         Settle();
     }
-    std::string Url() const { return frame->m_pView->m_strCurrentUrl; }
+    std::string Url() const { return frame->GetView()->m_strCurrentUrl; }
     std::string Status() const { return frame->m_pStatusBar->GetStatusText(0).utf8_string(); }
 
     wxFrame* top = nullptr;
@@ -96,7 +96,7 @@ TEST_F(UrlBar, BarHasItsControlsAndItsRoom) {
     const wxRect r = bar->GetRect();
     EXPECT_EQ(r.y, 0);
     EXPECT_GE(r.height, bar->m_pCombo->GetSize().y);
-    EXPECT_EQ(frame->m_pView->GetRect().y, r.GetBottom() + 1) << "the view starts below the bar";
+    EXPECT_EQ(frame->GetView()->GetRect().y, r.GetBottom() + 1) << "the view starts below the bar";
     EXPECT_EQ(bar->m_pCombo->GetRect().GetRight(), r.width - 1 - 4);
 }
 

@@ -37,6 +37,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/AvatarProbe.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/Movie.h"
 #include "support/SessionFrame.h"
@@ -67,8 +68,8 @@ protected:
         StartFrame("Download Dir=" + downloads + "/\n",
                    "Separator { PerspectiveCamera { position 0 1.6 8 } "
                    "Material { diffuseColor 0.3 0.3 0.3 } Cube { width 20 height 0.1 depth 20 } }");
-        ASSERT_NE(frame->m_pTravelersBar, nullptr);
-        media = frame->m_pTravelersBar->m_pMediaWnd;
+        ASSERT_NE(frame->TravelersBar(), nullptr);
+        media = frame->TravelersBar()->m_pMediaWnd;
         ASSERT_NE(media, nullptr);
         RunFor(200);
         // Full volume (the options set their own): what plays is the file's samples.
@@ -231,11 +232,11 @@ TEST_F(FileExchange, ADroppedFileGoesToThatUserAloneUnderItsBaseName) {
     auto bob = std::make_unique<ScriptedUser>(relay->Port());
     ASSERT_TRUE(bob->Login());
     bob->SendAvatarInfo("bob", "#VRML V1.0 ascii\nCube {}\n");
-    ASSERT_TRUE(RunUntil([&] { return frame->m_avatarList.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return testsupport::Probe(*frame).m_avatarList.size() == 2; }));
     void* const annItem = Ann()->m_hUserItem;
     ASSERT_NE(annItem, nullptr);
     // bob is selected and Broadcast is on: neither widens a drop on ann.
-    frame->m_pTravelersBar->m_nSelectedId = bob->Id();
+    frame->TravelersBar()->m_nSelectedId = bob->Id();
     frame->m_pChatBar->m_bBroadcast = 1;
     const std::string folder = SessionEnvironment::Dir() + "/My Sounds.wav";
     wxMkdir(folder);
@@ -247,7 +248,7 @@ TEST_F(FileExchange, ADroppedFileGoesToThatUserAloneUnderItsBaseName) {
     EXPECT_FALSE(frame->SendFileToUser(&nobody, wav));
     EXPECT_FALSE(frame->SendFileToUser(nullptr, wav));
     // Dropped on ann's "Audio" switch: that is ann.
-    frame->m_pTravelersBar->AddDroppedFile(static_cast<CTreeNode*>(Ann()->m_hAudioItem), wav);
+    frame->TravelersBar()->AddDroppedFile(static_cast<CTreeNode*>(Ann()->m_hAudioItem), wav);
     ASSERT_TRUE(RunUntil([&] { return Count(relay->FramesFrom(OwnId()), 15) == 1; }));
     ASSERT_TRUE(
         ann->WaitFor([](const std::vector<ReceivedFrame>& f) { return Count(f, 32) == 1; }));

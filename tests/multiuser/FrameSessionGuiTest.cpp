@@ -41,6 +41,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/AvatarProbe.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/HttpServer.h"
 #include "support/SessionFrame.h"
@@ -85,7 +86,7 @@ protected:
         return u;
     }
     bool Drawn(const CAvatar* a) {
-        SoSeparator* root = frame->m_pView->GetViewer()->GetRoot();
+        SoSeparator* root = frame->GetView()->GetViewer()->GetRoot();
         return a && root->findChild(a->m_pRoot) >= 0;
     }
     bool InBox(const std::string& line, int ms = 8000) {
@@ -103,7 +104,7 @@ protected:
 TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
     ASSERT_TRUE(StartSession());
     EXPECT_TRUE(frame->MultiUserPanesShown());
-    EXPECT_EQ(frame->m_pView->m_bMultiUserStarted, 1);
+    EXPECT_EQ(frame->GetView()->m_bMultiUserStarted, 1);
     // The own avatar information went out with the profile of the options file.
     const auto mine = relay->FramesFrom(OwnId());
     ASSERT_EQ(mine[0].type, 1);
@@ -199,7 +200,7 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
     EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 23), before) << "poses went out while standing";
 
     // Walking for a second, a step every tick: at most ten a second.
-    SoCamera* camera = frame->m_pView->GetViewer()->GetCamera();
+    SoCamera* camera = frame->GetView()->GetViewer()->GetCamera();
     for (int i = 0; i < 100; ++i) {
         camera->position.setValue(camera->position.getValue() + SbVec3f(0, 0, -0.01f));
         now += 10;
@@ -222,7 +223,7 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
     std::memcpy(pos, last.bytes.data() + 50, 12);
     EXPECT_FLOAT_EQ(pos[2], camera->position.getValue()[2]);
     EXPECT_NEAR(pos[1],
-                camera->position.getValue()[1] - frame->m_pView->GetViewer()->GetWalkHeight(),
+                camera->position.getValue()[1] - frame->GetView()->GetViewer()->GetWalkHeight(),
                 1e-5f);
     EXPECT_TRUE(ann->WaitFor([&](const std::vector<ReceivedFrame>& f) {
         return Count(f, 23) >= walked + 1;
@@ -232,8 +233,8 @@ TEST_F(FrameSession, TheOwnPoseGoesOutWhileWalkingAndAWorldChangeIsAnnounced) {
     // server announces them again.
     const std::string other =
         wxtest::WriteWorld(SessionEnvironment::Dir(), "other.wrl", "Cube { }");
-    ASSERT_EQ(wxtest::LoadWorld(frame->m_pView, other, "http://worlds.test/other.wrl"), 1);
-    EXPECT_TRUE(frame->m_avatarList.empty());
+    ASSERT_EQ(wxtest::LoadWorld(frame->GetView(), other, "http://worlds.test/other.wrl"), 1);
+    EXPECT_TRUE(testsupport::Probe(*frame).m_avatarList.empty());
     ASSERT_TRUE(PumpUntil([&] { return Count(relay->FramesFrom(OwnId()), 8) == 1; }));
     const ReceivedFrame change = relay->FramesFrom(OwnId()).back().type == 8
                                      ? relay->FramesFrom(OwnId()).back()
@@ -272,7 +273,7 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     EXPECT_EQ(Find("eve-again"), nullptr);
 
     // A flood of moves: the view keeps drawing, and the avatar ends at the last pose.
-    const int swaps = frame->m_pView->GetViewer()->m_nSwapCount;
+    const int swaps = frame->GetView()->GetViewer()->m_nSwapCount;
     for (int i = 0; i < 3000; ++i) {
         const float p[3] = {float(i % 7), 0, float(-(i % 5))};
         eve->SendMove(p);
@@ -284,14 +285,14 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     now += 2000;
     ASSERT_TRUE(PumpUntil([&] { return e->m_nUpdateState == 0; }));
     EXPECT_EQ(e->m_pTransform->translation.getValue(), SbVec3f(2, 0, -2));
-    EXPECT_TRUE(PumpUntil([&] { return frame->m_pView->GetViewer()->m_nSwapCount > swaps; }))
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetView()->GetViewer()->m_nSwapCount > swaps; }))
         << "the view stopped drawing";
 }
 
 TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
     ASSERT_TRUE(StartSession());
     auto ann = User("ann", kLabelled);
-    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    frame->TravelersBar()->m_nSelectedId = ann->Id();
     std::vector<uint8_t> voice(22050);
     for (size_t i = 0; i < voice.size(); ++i)
         voice[i] = uint8_t(128 + 80 * std::sin(double(i) * 0.2));
@@ -320,7 +321,7 @@ TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {
 TEST_F(FrameSession, QueuedMessagesGoOutInOrderAndNoneReplacesAnother) {
     ASSERT_TRUE(StartSession());
     auto ann = User("ann", kLabelled);
-    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    frame->TravelersBar()->m_nSelectedId = ann->Id();
     const std::string wav = SessionEnvironment::Dir() + "/hello.wav";
     std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
     const size_t before = relay->FramesFrom(OwnId()).size();
@@ -355,8 +356,8 @@ TEST_F(FrameSession, QueuedMessagesGoOutInOrderAndNoneReplacesAnother) {
     for (const auto& f : ann->Received())
         if (f.type == 11) texts.push_back(f.bytes.substr(14, f.bytes.size() - 15));
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
-    EXPECT_EQ(frame->m_pOwnMessage->m_pAvatar->m_bMessageSent, 1);
-    EXPECT_TRUE(frame->m_outgoing.empty());
+    EXPECT_EQ(frame->OwnMessage()->m_pAvatar->m_bMessageSent, 1);
+    EXPECT_TRUE(testsupport::Probe(*frame).m_outgoing.empty());
 }
 
 TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
@@ -365,8 +366,8 @@ TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
     auto ann = User("ann", kLabelled);
     const uint16_t first = OwnId();
     frame->RouteCommand(ID_END_MULTIUSER);
-    EXPECT_FALSE(frame->m_pSession);
-    EXPECT_EQ(frame->m_bNoSession, 1);
+    EXPECT_FALSE(testsupport::Probe(*frame).m_pSession);
+    EXPECT_EQ(testsupport::Probe(*frame).m_bNoSession, 1);
     EXPECT_FALSE(frame->MultiUserPanesShown());
     EXPECT_FALSE(Drawn(Find("ann")));
     ASSERT_TRUE(relay->WaitFor([&] { return Count(relay->FramesFrom(first), 5) == 1; }));
@@ -376,10 +377,10 @@ TEST_F(FrameSession, TheSessionEndsByMenuByNetworkErrorAndWithTheFrame) {
     ASSERT_TRUE(StartSession());
     const uint16_t second = OwnId();
     relay->SendTo(second, "\r\n" + U32(3) + "bad");
-    ASSERT_TRUE(PumpUntil([&] { return !frame->m_pSession; }));
+    ASSERT_TRUE(PumpUntil([&] { return !testsupport::Probe(*frame).m_pSession; }));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Network Error ending Multiuser Session.");
-    EXPECT_EQ(frame->m_pView->m_bMultiUserStarted, 0);
+    EXPECT_EQ(frame->GetView()->m_bMultiUserStarted, 0);
     EXPECT_FALSE(frame->MultiUserPanesShown());
 
     // The frame going ends the session it runs.
@@ -423,7 +424,7 @@ TEST_F(FrameSession, TheChatBarTalksToTheSelectedUserAndToEveryoneWithBroadcast)
     ASSERT_TRUE(PumpUntil([&] { return chat->m_pLamps->m_bConnected == 1; }));
     auto ann = User("ann", kLabelled);
     auto bob = User("bob", kLabelled);
-    frame->m_pTravelersBar->m_nSelectedId = ann->Id();
+    frame->TravelersBar()->m_nSelectedId = ann->Id();
     // Three lines typed within one step: each waits for the one before, none replaces
     // another, and only the selected user gets them.
     enter("one");
@@ -459,7 +460,7 @@ TEST_F(FrameSession, TheChatBarTalksToTheSelectedUserAndToEveryoneWithBroadcast)
 
 TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     ASSERT_TRUE(StartSession());
-    CTravelersBar* bar = frame->m_pTravelersBar;
+    CTravelersBar* bar = frame->TravelersBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsShown());
     // The frame greys out what nobody maps; the bar's own Find stays usable.
@@ -506,7 +507,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     ASSERT_TRUE(InBox("From ann:heard"));
 
     // Find: the camera flies to 2 units in front of her, at eye height, facing her.
-    SoMfcViewer* viewer = frame->m_pView->GetViewer();
+    SoMfcViewer* viewer = frame->GetView()->GetViewer();
     const float eye = viewer->GetWalkHeight();
     bar->OnFind();
     EXPECT_TRUE(viewer->IsFlying());
@@ -557,7 +558,7 @@ TEST_F(FrameSession, AFileDroppedOnAnyOfAUsersItemsGoesToThatUserAlone) {
     auto ann = User("ann", kLabelled);
     auto bob = User("bob", kLabelled);
     CAvatar* a = Find("ann");
-    CTravelersBar* bar = frame->m_pTravelersBar;
+    CTravelersBar* bar = frame->TravelersBar();
     const std::string wav = SessionEnvironment::Dir() + "/hello.wav";
     std::ofstream(wav, std::ios::binary) << "RIFF....WAVEdata";
     // On her Text switch: it is hers all the same.

@@ -24,6 +24,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/ViewerProbe.h"
@@ -120,7 +121,7 @@ public:
         // A frame of the instance the view follows anchors for (made after the view, so
         // it does not own it).
         g_mainFrame = new CMainFrame;
-        g_mainFrame->m_pInstance = &g_instance;
+        g_mainFrame->SetInstance(&g_instance);
         g_view->m_pFrame = g_mainFrame;
     }
     void TearDown() override {
@@ -525,8 +526,8 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps) {
     Viewer()->SetGravityOn(false);
     Viewer()->SetHeadlightOn(true);
     Viewer()->SetCollisionOn(false);
-    g_mainFrame->m_bEmbedded = 0;
-    g_mainFrame->m_bShowNavAids = 1;
+    testsupport::Probe(*g_mainFrame).m_bEmbedded = 0;
+    testsupport::Probe(*g_mainFrame).m_bShowNavAids = 1;
     world::SetContextMenuTracker(&RecordMenu);
     g_menu = MenuSeen{};
 
@@ -564,14 +565,14 @@ TEST_F(NavGui, RightClickOpensTheMenuARightDragSteps) {
 
     // Fly mode and an embedded instance grey gravity and the navigation aids.
     g_view->OnFlyMode();
-    g_mainFrame->m_bEmbedded = 1;
+    testsupport::Probe(*g_mainFrame).m_bEmbedded = 1;
     Mouse(wxEVT_RIGHT_DOWN, 100, 100, false, true);
     Mouse(wxEVT_RIGHT_UP, 100, 100);
     EXPECT_EQ(g_menu.opened, 2);
     EXPECT_EQ(g_menu.lines[3], "View Navigation Aids.. grey 32780");
     EXPECT_EQ(g_menu.lines[8], "Fly Mode.. checked 32784");
     EXPECT_EQ(g_menu.lines[12], "Gravity.. grey 32839");
-    g_mainFrame->m_bEmbedded = 0;
+    testsupport::Probe(*g_mainFrame).m_bEmbedded = 0;
 
     // Model mode: the right button still opens the menu.
     g_view->OnModelMode();
@@ -638,7 +639,7 @@ TEST_F(NavGui, ContextMenuOnScreen) {
     if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
         GTEST_SKIP() << "set TOLMEN_SCREENSHOT_DIR to look at the menu";
     ASSERT_EQ(Load(WriteWorld("menu.wrl", AnchorWorld("name \"x.wrl\""))), 1);
-    g_mainFrame->m_bShowNavAids = 1;
+    testsupport::Probe(*g_mainFrame).m_bShowNavAids = 1;
     // The real menu, tracked by wx: a timer looks at it and closes it with Escape.
     bool shown = false;
     wxTimer timer;
@@ -726,14 +727,14 @@ TEST_F(NavGui, DoubleClicksStopMotionAndTheRightOneResetsTheView) {
 
 TEST_F(NavGui, APressStillMakesTheViewTheFramesActiveView) {
     // The frame watches the view's presses as the mouse handlers do; both see them.
-    g_mainFrame->m_pView = g_view;
+    testsupport::Probe(*g_mainFrame).m_pView = g_view;
     g_mainFrame->SetActiveView(nullptr);
     g_mainFrame->WatchViewActivation(g_view);
     Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
     EXPECT_EQ(g_view->m_bDragging, 1);
     Mouse(wxEVT_LEFT_UP, 100, 100);
     EXPECT_EQ(g_mainFrame->GetActiveView(), g_view);
-    g_mainFrame->m_pView = nullptr;
+    testsupport::Probe(*g_mainFrame).m_pView = nullptr;
 }
 
 TEST_F(NavGui, ModeCommandsSetTheirCursorAtOnce) {

@@ -3,6 +3,7 @@
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
 #include "support/WxTestEnv.h"
 #include "world/DunelView.h"
 
@@ -180,14 +181,14 @@ TEST_F(EntryPoints, NewSetsFlagsByMode) {
         ASSERT_EQ(NewInstance(inst, c.mode), NPERR_NO_ERROR);
         CMainFrame* f = FrameOf(inst);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->m_pInstance, &inst);
-        EXPECT_EQ(f->m_bEmbedded, c.embedded) << c.mode;
-        EXPECT_EQ(f->m_bShowNavAids, c.navAids) << c.mode;
-        EXPECT_EQ(f->m_bShowUrlBar, 0);
+        EXPECT_EQ(f->GetInstance(), &inst);
+        EXPECT_EQ(testsupport::Probe(*f).m_bEmbedded, c.embedded) << c.mode;
+        EXPECT_EQ(testsupport::Probe(*f).m_bShowNavAids, c.navAids) << c.mode;
+        EXPECT_EQ(testsupport::Probe(*f).m_bShowUrlBar, 0);
         EXPECT_EQ(f->m_bShowStatusBar, 0);
         EXPECT_EQ(f->m_bShowLocationBar, 0);
         EXPECT_EQ(f->m_bAttached, 0);
-        EXPECT_EQ(f->m_nLiveTag, 4057);
+        EXPECT_EQ(testsupport::Probe(*f).m_nLiveTag, 4057);
         EXPECT_EQ(Lib().Destroy(&inst, nullptr), NPERR_NO_ERROR);
         EXPECT_EQ(inst.pdata, nullptr);
     }
@@ -230,8 +231,9 @@ TEST_F(EntryPoints, SetWindowSequence) {
     EXPECT_EQ(f->m_bAttached, 1);
     EXPECT_EQ(f->GetWindow(), first);
     EXPECT_EQ(first->GetEventHandler(), static_cast<wxEvtHandler*>(f));
-    ASSERT_NE(f->m_pView, nullptr);
-    EXPECT_EQ(first->FindWindow(res::WxId(AFX_IDW_PANE_FIRST)), static_cast<wxWindow*>(f->m_pView));
+    ASSERT_NE(f->GetView(), nullptr);
+    EXPECT_EQ(first->FindWindow(res::WxId(AFX_IDW_PANE_FIRST)),
+              static_cast<wxWindow*>(f->GetView()));
     EXPECT_NE(first->FindWindow(IDD_NAVIGATION_BAR), nullptr);
     EXPECT_NE(first->FindWindow(res::WxId(IDC_NAV_PAD)), nullptr);
 
@@ -264,9 +266,9 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
     NPWindow rec = WindowRecord(w);
     ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
     CMainFrame* f = FrameOf(inst);
-    ASSERT_NE(f->m_pView, nullptr);
+    ASSERT_NE(f->GetView(), nullptr);
     wxtest::Pump();
-    EXPECT_EQ(f->m_pView->GetRect(), wxRect(wxPoint(0, 0), w->GetClientSize()));
+    EXPECT_EQ(f->GetView()->GetRect(), wxRect(wxPoint(0, 0), w->GetClientSize()));
     // The navigation and pad bars are made but hidden; no pads, no buttons.
     ASSERT_NE(w->FindWindow(IDD_NAVIGATION_BAR), nullptr);
     ASSERT_NE(w->FindWindow(IDD_PAD_BAR), nullptr);
@@ -290,7 +292,7 @@ TEST_F(EntryPoints, HostDestroyingTheWindowFirstIsLetGo) {
     NPWindow rec = WindowRecord(w);
     ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
     CMainFrame* f = FrameOf(inst);
-    wxWeakRef<wxWindow> view(f->m_pView);
+    wxWeakRef<wxWindow> view(f->GetView());
     // The host's own destroy handler still hears about its window.
     bool hostSawDestroy = false;
     w->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
@@ -303,7 +305,7 @@ TEST_F(EntryPoints, HostDestroyingTheWindowFirstIsLetGo) {
     EXPECT_FALSE(view);
     // The frame is an empty shell now: streams and windows are ignored.
     EXPECT_EQ(f->GetWindow(), nullptr);
-    EXPECT_NE(f->m_nLiveTag, 4057);
+    EXPECT_NE(testsupport::Probe(*f).m_nLiveTag, 4057);
     NPStream stream{};
     stream.url = "file:///nowhere.wrl";
     Lib().StreamAsFile(&inst, &stream, "/nowhere.wrl");
@@ -339,7 +341,7 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     NPWindow rec = WindowRecord(w);
     ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
     CMainFrame* f = FrameOf(inst);
-    ASSERT_NE(f->m_pView, nullptr);
+    ASSERT_NE(f->GetView(), nullptr);
 
     // A path past the 259 characters of a fixed buffer loads whole.
     const std::string dir =
@@ -351,7 +353,7 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     NPStream stream{};
     stream.url = "http://127.0.0.1:1/room.wrl";
     Lib().StreamAsFile(&inst, &stream, good.c_str());
-    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "http://127.0.0.1:1/room.wrl");
+    EXPECT_EQ(f->GetView()->m_strCurrentUrl, "http://127.0.0.1:1/room.wrl");
 
     // A file that is no world keeps the URL of the one shown.
     const std::string bad = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/bad.wrl";
@@ -359,7 +361,7 @@ TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     NPStream badStream{};
     badStream.url = "http://127.0.0.1:1/bad.wrl";
     Lib().StreamAsFile(&inst, &badStream, bad.c_str());
-    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "http://127.0.0.1:1/room.wrl");
+    EXPECT_EQ(f->GetView()->m_strCurrentUrl, "http://127.0.0.1:1/room.wrl");
 
     EXPECT_EQ(Lib().Destroy(&inst, nullptr), NPERR_NO_ERROR);
 }

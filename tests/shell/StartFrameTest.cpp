@@ -9,6 +9,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/WxTestEnv.h"
 #include "world/DunelView.h"
@@ -60,12 +61,12 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     ASSERT_NE(f, nullptr) << "the frame is the window's first handler";
     EXPECT_EQ(f->GetWindow(), top);
     EXPECT_EQ(f->m_bAttached, 1);
-    EXPECT_EQ(f->m_bEmbedded, 0);
+    EXPECT_EQ(testsupport::Probe(*f).m_bEmbedded, 0);
     EXPECT_EQ(g_pMainFrame, f);
     EXPECT_EQ(theApp.m_pCurrentFrame, f);
     EXPECT_EQ(g_hwndParent, top);
-    ASSERT_NE(f->m_pView, nullptr);
-    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "Test Url");
+    ASSERT_NE(f->GetView(), nullptr);
+    EXPECT_EQ(f->GetView()->m_strCurrentUrl, "Test Url");
 
     // Shown: location bar, status bar, navigation bar, pad bar; hidden: the panes.
     struct Bar {
@@ -125,7 +126,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     // The view lies between the location bar and the navigation bar, which sits on
     // the status bar.
     const wxRect url = top->FindWindow(IDD_URL_BAR)->GetRect();
-    const wxRect view = f->m_pView->GetRect();
+    const wxRect view = f->GetView()->GetRect();
     const wxRect nav = top->FindWindow(IDD_NAVIGATION_BAR)->GetRect();
     const wxRect sb = status->GetRect();
     EXPECT_EQ(view.y, url.GetBottom() + 1);
@@ -154,8 +155,8 @@ TEST_F(StartFrame, TheMediaWindowIsMadeHiddenWithTheFrame) {
     wxFrame* top = nullptr;
     CMainFrame* f = Start(top, world);
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->m_pTravelersBar, nullptr);
-    CAviWnd* media = f->m_pTravelersBar->m_pMediaWnd;
+    ASSERT_NE(f->TravelersBar(), nullptr);
+    CAviWnd* media = f->TravelersBar()->m_pMediaWnd;
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->GetId(), IDC_MEDIA_WINDOW);
     EXPECT_EQ(media->GetParent(), top);
@@ -173,7 +174,7 @@ TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     wxFrame* top = nullptr;
     CMainFrame* f = Start(top, world);
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->m_pView, nullptr);
+    ASSERT_NE(f->GetView(), nullptr);
     auto settle = [](int ms) {
         for (int waited = 0; waited < ms; waited += 10) {
             wxtest::Pump(1);
@@ -182,7 +183,7 @@ TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     };
     settle(400);
     int paints = 0;
-    wxWindow* canvas = f->m_pView->GetCanvas();
+    wxWindow* canvas = f->GetView()->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++paints;
@@ -213,11 +214,11 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
             resize(c.width);
             const wxLongLong giveUp = wxGetLocalTimeMillis() + 20000;
             auto laidOut = [&] {
-                return win->GetClientSize().x == c.width && f->m_pView->GetSize().x == c.width;
+                return win->GetClientSize().x == c.width && f->GetView()->GetSize().x == c.width;
             };
             while (!laidOut() && wxGetLocalTimeMillis() < giveUp) wxtest::Pump(1);
             ASSERT_TRUE(laidOut())
-                << "window " << win->GetClientSize().x << ", view " << f->m_pView->GetSize().x;
+                << "window " << win->GetClientSize().x << ", view " << f->GetView()->GetSize().x;
             EXPECT_EQ(win->FindWindow(IDD_PAD_BAR)->GetPosition().x, c.padX);
             wxWindow* nav = win->FindWindow(IDD_NAVIGATION_BAR);
             EXPECT_EQ(nav->GetSize().x, c.width);
@@ -239,7 +240,7 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
     wxtest::Pump();
     CMainFrame* inPage = dynamic_cast<CMainFrame*>(plugin->GetEventHandler());
     ASSERT_NE(inPage, nullptr);
-    ASSERT_NE(inPage->m_pView, nullptr);
+    ASSERT_NE(inPage->GetView(), nullptr);
     std::vector<Case> all = wide;
     all.insert(all.end(), narrow.begin(), narrow.end());
     follow(inPage, plugin, all, [&](int width) {
@@ -256,9 +257,9 @@ TEST_F(StartFrame, LayoutFollowsTheWindowWidth) {
 
     // The multi-user panes take 180 pixels from the view and the navigation bar.
     top->SetClientSize(800, 500);
-    f->m_bShowMultiUserPanes = 1;
+    testsupport::Probe(*f).m_bShowMultiUserPanes = 1;
     f->RecalcBarLayout();
-    EXPECT_EQ(f->m_pView->GetSize().x, 620);
+    EXPECT_EQ(f->GetView()->GetSize().x, 620);
     EXPECT_EQ(top->FindWindow(IDD_NAVIGATION_BAR)->GetSize().x, 620);
     EXPECT_TRUE(top->FindWindow(IDD_TRAVELERS_BAR)->IsShown());
     EXPECT_TRUE(top->FindWindow(IDD_CHAT_BAR)->IsShown());
@@ -282,7 +283,7 @@ TEST_F(StartFrame, OrderedTeardownLeavesNothingBehind) {
 
     std::vector<wxWeakRef<wxWindow>> children;
     for (wxWindow* w : top1->GetChildren()) children.emplace_back(w);
-    children.emplace_back(f1->m_pView);
+    children.emplace_back(f1->GetView());
     ASSERT_GE(children.size(), 8u);
     wxWeakRef<wxEvtHandler> frame1(f1);
     wxWeakRef<wxWindow> window1(top1);
@@ -346,12 +347,12 @@ TEST_F(StartFrame, GetUrlWithoutAndWithAHostTable) {
     wxFrame* top = nullptr;
     CMainFrame* f = Start(top, world);
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->m_pInstance, nullptr);
-    EXPECT_EQ(f->m_pInstance->pdata, f);
+    ASSERT_NE(f->GetInstance(), nullptr);
+    EXPECT_EQ(f->GetInstance()->pdata, f);
     g_urlCalls.clear();
-    EXPECT_EQ(NPN_GetURL(f->m_pInstance, "http://127.0.0.1:1/a.wrl", "_current"), NPERR_NO_ERROR);
+    EXPECT_EQ(NPN_GetURL(f->GetInstance(), "http://127.0.0.1:1/a.wrl", "_current"), NPERR_NO_ERROR);
     ASSERT_EQ(g_urlCalls.size(), 1u);
-    EXPECT_EQ(g_urlCalls[0].first, f->m_pInstance);
+    EXPECT_EQ(g_urlCalls[0].first, f->GetInstance());
     EXPECT_EQ(g_urlCalls[0].second, "http://127.0.0.1:1/a.wrl|_current");
 
     // The host delivers the result to that record like to any instance.
@@ -359,10 +360,10 @@ TEST_F(StartFrame, GetUrlWithoutAndWithAHostTable) {
     NPStream stream{};
     stream.url = "http://127.0.0.1:1/next.wrl";
     uint16_t stype = 0;
-    EXPECT_EQ(TOLMEN_NPE_NewStream(f->m_pInstance, nullptr, &stream, 0, &stype), NPERR_NO_ERROR);
+    EXPECT_EQ(TOLMEN_NPE_NewStream(f->GetInstance(), nullptr, &stream, 0, &stype), NPERR_NO_ERROR);
     EXPECT_EQ(stype, NP_ASFILE);
-    TOLMEN_NPE_StreamAsFile(f->m_pInstance, &stream, next.c_str());
-    EXPECT_EQ(f->m_pView->m_strCurrentUrl, "http://127.0.0.1:1/next.wrl");
+    TOLMEN_NPE_StreamAsFile(f->GetInstance(), &stream, next.c_str());
+    EXPECT_EQ(f->GetView()->m_strCurrentUrl, "http://127.0.0.1:1/next.wrl");
 
     CloseAndPump(top);
     g_pBrowserFuncs = saved;
@@ -372,8 +373,8 @@ TEST_F(StartFrame, UnreadableFileKeepsTheUrl) {
     wxFrame* top = nullptr;
     CMainFrame* f = Start(top, g_configDir + "/no such file.wrl");
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->m_pView, nullptr);
-    EXPECT_NE(f->m_pView->m_strCurrentUrl, "Test Url");
+    ASSERT_NE(f->GetView(), nullptr);
+    EXPECT_NE(f->GetView()->m_strCurrentUrl, "Test Url");
     // A null window is refused; a window that already holds a frame keeps it alone.
     CMainFrame* current = theApp.m_pCurrentFrame;
     TolmenStart(nullptr, "x.wrl");

@@ -26,6 +26,7 @@
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/Boxes.h"
+#include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 
 namespace mu_test {
@@ -92,7 +93,7 @@ protected:
         world = wxtest::WriteWorld(dir, "room.wrl", floor);
         frame = wxtest::StartFrameIn(top, world, wxSize(640, 480));
         ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pView, nullptr);
+        ASSERT_NE(frame->GetView(), nullptr);
     }
     void TearDown() override {
         CloseFrame();
@@ -140,16 +141,21 @@ protected:
         frame->RouteCommand(ID_START_MULTIUSER);
         return PumpUntil(
                    [this] {
-                       return frame->m_pSession && frame->m_pSession->m_bLoggedIn &&
+                       return testsupport::Probe(*frame).m_pSession &&
+                              testsupport::Probe(*frame).m_pSession->m_bLoggedIn &&
                               !relay->FramesFrom(OwnId()).empty();
                    },
                    ms) &&
                PumpUntil([this] { return Count(relay->FramesFrom(OwnId()), 23) >= 1; }, ms);
     }
-    uint16_t OwnId() const { return frame->m_pSession ? frame->m_pSession->OwnId() : 0; }
+    uint16_t OwnId() const {
+        return testsupport::Probe(*frame).m_pSession
+                   ? testsupport::Probe(*frame).m_pSession->OwnId()
+                   : 0;
+    }
     // The avatar of the user with that handle, nullptr while there is none.
     CAvatar* Find(const std::string& handle) {
-        for (auto& r : frame->m_avatarList)
+        for (auto& r : testsupport::Probe(*frame).m_avatarList)
             if (r->m_pAvatar && r->m_pAvatar->m_strHandle == handle) return r->m_pAvatar.get();
         return nullptr;
     }

@@ -35,6 +35,7 @@
 #include "platform/ViewReadiness.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
+#include "support/FrameProbe.h"
 #include "support/ViewProbe.h"
 #include "support/ViewTestEnv.h"
 #include "support/WxTestEnv.h"
@@ -168,10 +169,10 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     SoNode* shown = Viewer()->GetScene();
 
     CMainFrame* frame = new CMainFrame;  // the application's current frame now
-    frame->m_pView = g_view;
+    testsupport::Probe(*frame).m_pView = g_view;
     CDunelDoc* doc = new CDunelDoc;  // a second document: the library is not started again
     EXPECT_EQ(doc->m_pFrame, frame);
-    EXPECT_EQ(frame->m_pDoc, doc);
+    EXPECT_EQ(frame->GetDocument(), doc);
     EXPECT_EQ(theApp.m_pCurrentDoc, doc);
     EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);
 
@@ -221,12 +222,12 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
         EXPECT_EQ(testsupport::Probe(*g_view).m_worldPositions.GetCount(), 0);
     }
     // Opening through the framework needs a frame without a view.
-    frame->m_pView = nullptr;
+    testsupport::Probe(*frame).m_pView = nullptr;
     EXPECT_EQ(doc->OnOpenDocument(g_dir + "/shown.wrl"), 0);
     doc->OnCloseDocument();  // no view: nothing happens
     EXPECT_EQ(Viewer()->GetScene(), shown);
 
-    frame->m_pDoc = nullptr;
+    frame->SetDocument(nullptr);
     delete doc;
     EXPECT_EQ(theApp.m_pCurrentDoc, nullptr);
     delete frame;
