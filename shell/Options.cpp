@@ -4,6 +4,7 @@
 
 #include "controls/OptionsFile.h"
 #include "platform/Ini.h"
+#include "platform/MessageBox.h"
 #include "platform/Wave.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
@@ -18,6 +19,13 @@ CDunelView* CurrentView() {
 SoMfcViewer* CurrentViewer() {
     CDunelView* view = CurrentView();
     return view ? view->GetViewer() : nullptr;
+}
+
+// A save that did not happen is told: the user's changes are only in memory. The file
+// itself is as it was.
+void TellSaveFailed() {
+    platform::MessageBox("Error saving options file. File not saved.", "Tolmen",
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -82,7 +90,7 @@ void CPluginApp::LoadOptions() {
 void CPluginApp::SaveOptions() {
     platform::IniFile ini(ProfilePath());
     // Keep the sections other pieces own: never write over a file we could not read.
-    if (!ini.Load()) return;
+    if (!ini.Load()) return TellSaveFailed();
 
     OptionValues v;
     {
@@ -105,5 +113,5 @@ void CPluginApp::SaveOptions() {
     if (CDunelView* view = CurrentView()) v.movementRes = view->m_movementRes;
     v.duplex = g_fullDuplex;
     WriteOptions(ini, v);
-    ini.Save();
+    if (!ini.Save()) TellSaveFailed();
 }
