@@ -4,6 +4,7 @@
 #include "host/Capture.h"
 #include "host/Opener.h"
 #include "host/Url.h"
+#include "platform/Warning.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -110,7 +111,7 @@ Host& Host::Get() {
 }
 
 void Host::Fail(const std::string& message, int code) {
-    std::fprintf(stderr, "tolmen: %s\n", message.c_str());
+    platform::Warn(message);
     Quit(code);
 }
 
@@ -118,12 +119,12 @@ bool Host::Init(const Options& options) {
     m_opt = options;
     m_startMs = NowMs();
     // From here on a signal ends the run even while the loop cannot take it.
-    if (!m_signals.Start()) std::fprintf(stderr, "tolmen: cannot watch for signals\n");
+    if (!m_signals.Start()) platform::Warn("cannot watch for signals");
     if (!m_opt.screenshot.empty()) setenv("TOLMEN_BATCH", "1", 1);  // message boxes to stderr
     m_lib.SetTrace(m_opt.trace);
     std::string libPath = LibraryPath();
     if (!m_lib.Load(libPath)) {
-        std::fprintf(stderr, "tolmen: %s\n", m_lib.error().c_str());
+        platform::Warn(m_lib.error());
         return false;
     }
     FetchGlobalInit();
@@ -131,7 +132,7 @@ bool Host::Init(const Options& options) {
     RemoveOrphanedDirs("tolmen-host");
     m_tempDir = MakeOwnedDir("tolmen-host");
     if (m_tempDir.empty()) {
-        std::fprintf(stderr, "tolmen: cannot make a temporary folder\n");
+        platform::Warn("cannot make a temporary folder");
         return false;
     }
     m_signals.SetTempDir(m_tempDir);
@@ -223,8 +224,7 @@ void Host::TakeSignal(int signal) {
         m_signals.Taken();
         m_modals.RefuseNew();
         m_exitCode = 128 + signal;
-        std::fprintf(stderr, "tolmen: %s, ending\n",
-                     signal == SIGINT ? "interrupted" : "terminated");
+        platform::Warn(signal == SIGINT ? "interrupted, ending" : "terminated, ending");
     }
     if (m_quitting) return;
     // The plug-in's windows go only from the main loop: a dialog on a caller's stack would
@@ -259,12 +259,11 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
     if (!url || !*url) {
         r = NPERR_GENERIC_ERROR;
     } else if (scheme != "file" && scheme != "http" && scheme != "https") {
-        std::fprintf(stderr, "tolmen: cannot fetch %s: unsupported URL\n", u.c_str());
+        platform::Warn("cannot fetch " + u + ": unsupported URL");
         r = NPERR_GENERIC_ERROR;
     } else if (scheme == "file" && IsHttpUrl(base)) {
         // As browsers do: a page from the network may not read local files.
-        std::fprintf(stderr, "tolmen: %s may not be read by a page from %s\n", u.c_str(),
-                     base.c_str());
+        platform::Warn(u + " may not be read by a page from " + base);
         r = NPERR_GENERIC_ERROR;
     } else if (!target) {
         if (!instance)
@@ -280,13 +279,13 @@ NPError Host::GetURL(NPP instance, const char* url, const char* target) {
             StartFetch(Job::ReplacePage, nullptr, 0, u);
     } else if (IsHttpUrl(u)) {
         if (!m_opt.screenshot.empty()) {
-            std::fprintf(stderr, "tolmen: batch mode, not opening %s\n", u.c_str());
+            platform::Warn("batch mode, not opening " + u);
         } else if (!OpenWithDesktop(u)) {
-            std::fprintf(stderr, "tolmen: cannot start xdg-open for %s\n", u.c_str());
+            platform::Warn("cannot start xdg-open for " + u);
             r = NPERR_GENERIC_ERROR;
         }
     } else {
-        std::fprintf(stderr, "tolmen: no viewer for %s\n", u.c_str());
+        platform::Warn("no viewer for " + u);
         r = NPERR_GENERIC_ERROR;
     }
     m_lib.Trace("NPN_GetURL(instance=%p, url=\"%s\", target=%s%s%s) -> %d",
@@ -311,7 +310,7 @@ void Host::StartFetch(Job kind, NPP npp, int pageId, const std::string& url,
                       const std::string& asked) {
     std::string dir = m_tempDir + "/" + std::to_string(++m_serial);
     if (mkdir(dir.c_str(), 0700) != 0) {
-        std::fprintf(stderr, "tolmen: cannot make %s\n", dir.c_str());
+        platform::Warn("cannot make " + dir);
         return;
     }
     ++m_inFlight;
@@ -365,7 +364,7 @@ void Host::Deliver(const Delivery& d) {
     const FetchResult& r = d.result;
     if (d.kind == Job::Page || d.kind == Job::ReplacePage) {
         if (!r.ok) {
-            std::fprintf(stderr, "tolmen: cannot open %s: %s\n", d.url.c_str(), r.error.c_str());
+            platform::Warn("cannot open " + d.url + ": " + r.error);
             if (d.kind == Job::Page) Quit(1);
             return;
         }
@@ -383,7 +382,7 @@ void Host::Deliver(const Delivery& d) {
     }
     if (!r.ok) {
         // Like a browser: the plug-in hears nothing of a download that failed.
-        std::fprintf(stderr, "tolmen: cannot fetch %s: %s\n", d.url.c_str(), r.error.c_str());
+        platform::Warn("cannot fetch " + d.url + ": " + r.error);
         return;
     }
     if (!DeliveryTargetAlive(d.npp, d.pageId)) return;
@@ -409,9 +408,8 @@ bool Host::StreamFile(NPP npp, const std::string& url, const FetchResult& r) {
     if (err != NPERR_NO_ERROR) return false;
     NPReason reason = NPRES_DONE;
     if (stype != NP_ASFILE && stype != NP_ASFILEONLY && stype != NP_NORMAL) {
-        std::fprintf(stderr,
-                     "tolmen: plug-in asked for stream type %u, which this host does not serve\n",
-                     stype);
+        platform::Warn("plug-in asked for stream type " + std::to_string(stype) +
+                       ", which this host does not serve");
         m_lib.DestroyStream(npp, &s, NPRES_NETWORK_ERR);
         return false;
     }
@@ -489,7 +487,7 @@ void Host::OpenPage(const std::string& url, const FetchResult& r, uint16_t mode)
     NPError err = m_lib.New(r.mimeType.c_str(), &p.npp, mode, embed ? 4 : 0, embed ? argn : nullptr,
                             embed ? argv : nullptr);
     if (err != NPERR_NO_ERROR) {
-        std::fprintf(stderr, "tolmen: the plug-in refused %s (error %d)\n", url.c_str(), err);
+        platform::Warn("the plug-in refused " + url + " (error " + std::to_string(err) + ")");
         w->Destroy();
         m_page.reset();
         if (!m_worldDelivered) Quit(1);

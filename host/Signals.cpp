@@ -2,6 +2,7 @@
 #include "host/Signals.h"
 
 #include "host/Fetch.h"
+#include "platform/Warning.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 
 namespace host {
 namespace {
@@ -110,8 +110,7 @@ void SignalWatch::Run() {
 }
 
 void SignalWatch::Force(int signal) {
-    std::fprintf(stderr, "tolmen: %s, ending now\n",
-                 signal == SIGINT ? "interrupted" : "terminated");
+    platform::Warn(signal == SIGINT ? "interrupted, ending now" : "terminated, ending now");
     std::string dir;
     {
         std::lock_guard<std::mutex> l(m_lock);

@@ -10,12 +10,12 @@
 #include <Inventor/nodes/SoNode.h>
 #include <wx/dcclient.h>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
 #include "platform/Paint.h"
+#include "platform/Warning.h"
 #include "viewer/SoMfcViewer.h"
 
 CGLView::CGLView(const char* className) : wxWindow(), m_viewTimer(this, ID_TIMER_VIEW) {
@@ -121,7 +121,7 @@ void CGLView::OnDraw(wxDC*) {
     } catch (...) {
         why = "an unknown error";
     }
-    std::fprintf(stderr, "tolmen: a picture was skipped: %s\n", why.c_str());
+    platform::Warn("a picture was skipped: " + why);
     // The traversal stopped half way: the next picture starts from a fresh state.
     if (SoSceneManager* manager = m_pRenderArea->GetSceneManager())
         manager->getGLRenderAction()->invalidateState();

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -20,6 +19,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "platform/Warning.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/Gunzip.h"
@@ -137,7 +137,7 @@ SoSeparator* CDunelView::ReadWorld(SoInput& in, const std::string& path) {
     if (screen)
         root = SoDB::readAll(&in);
     else
-        std::fprintf(stderr, "tolmen: %s is not read: %s\n", path.c_str(), screen.reason.c_str());
+        platform::Warn(path + " is not read: " + screen.reason);
     in.closeFile();
     // Requests a failed read made point at nodes that are gone.
     if (!root) {

@@ -13,6 +13,7 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Warning.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
@@ -282,6 +283,24 @@ TEST(MessageBoxTest, SinkReceivesTextAndCaption) {
               platform::IDCANCEL);
     EXPECT_EQ(seen, "NPSHELL| Vrml Window Failed to Open");
     platform::SetMessageSink(old);
+}
+
+TEST(Warnings, GoToTheSinkOrAsALineOnStderr) {
+    std::vector<std::string> seen;
+    const platform::WarningSink previous =
+        platform::SetWarningSink([&seen](const std::string& text) { seen.push_back(text); });
+    platform::Warn("the texture t.gif is not read: empty");
+    EXPECT_EQ(seen, std::vector<std::string>{"the texture t.gif is not read: empty"});
+    // Restoring the default hands back the sink that was installed.
+    const platform::WarningSink mine = platform::SetWarningSink(nullptr);
+    ASSERT_TRUE(mine);
+    mine("direct");
+    EXPECT_EQ(seen.size(), 2u);
+    testing::internal::CaptureStderr();
+    platform::Warn("a picture was skipped: why");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tolmen: a picture was skipped: why\n");
+    EXPECT_EQ(seen.size(), 2u) << "the default sink is back";
+    platform::SetWarningSink(previous);
 }
 
 TEST(Paths, OverridesAndInstallDir) {

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Warning.h"
 #include "support/ViewerProbe.h"
 #include "support/WxTestEnv.h"
 #include "viewer/GLView.h"
@@ -123,16 +124,17 @@ TEST_F(WindowTest, APictureThatThrowsIsSkipped) {
     auto* deep = new SoSeparator;
     deep->addChild(thrower);
     static_cast<SoSeparator*>(scene->getChild(1))->addChild(deep);
-    testing::internal::CaptureStderr();
+    std::vector<std::string> warnings;
+    const platform::WarningSink previous = platform::SetWarningSink(
+        [&warnings](const std::string& text) { warnings.push_back(text); });
     view->OnDraw(nullptr);
     view->OnDraw(nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("tolmen: a picture was skipped: cannot draw this\n"), std::string::npos)
-        << err;
+    EXPECT_EQ(warnings, std::vector<std::string>(2, "a picture was skipped: cannot draw this"));
     static_cast<SoSeparator*>(scene->getChild(1))->removeChild(deep);
-    testing::internal::CaptureStderr();
+    warnings.clear();
     view->OnDraw(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    platform::SetWarningSink(previous);
     const std::vector<unsigned char> p = Draw();
     const int cx = kWidth / 2, cy = kHeight / 2;
     EXPECT_EQ(Colour(p, cx - 73, cy), "100") << "red cube on the left";

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/Warning.h"
 #include "world/screen/ShapeCheck.h"
 
 SoGroup* FindInlineParent(SoGroup* group, SoNode* node) {
@@ -83,8 +83,8 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
         limits.maxDepth > 0 ? ScreenVrmlFile(opened ? opened : localFile, limits) : ScreenResult{};
     if (!screen) {
         in.closeFile();
-        std::fprintf(stderr, "tolmen: the inline %s is not read: %s\n", localFile.c_str(),
-                     screen.reason.empty() ? "it would nest too deep" : screen.reason.c_str());
+        platform::Warn("the inline " + localFile + " is not read: " +
+                       (screen.reason.empty() ? "it would nest too deep" : screen.reason));
         return false;
     }
     SoSeparator* newRoot = SoDB::readAll(&in);

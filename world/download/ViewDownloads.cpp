@@ -6,8 +6,8 @@
 #include <wx/bitmap.h>
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/Warning.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 #include "world/TextureHook.h"
@@ -20,12 +20,13 @@
 #include "world/image/BackgroundBitmap.h"
 #include "world/image/ImageDecode.h"
 #include "world/image/TextureDecode.h"
+#include "world/screen/SgiCheck.h"
 
 namespace {
 
 // Deliveries still owed for cancelled requests are remembered up to this many URLs.
 constexpr size_t kMaxAbandonedUrls = 256;
-// Refusals told on stderr per world; a world that names thousands tells the first few.
+// Refusals warned of per world; a world that names thousands tells the first few.
 constexpr int kMaxRefusalsTold = 16;
 
 // The URLs that cancelled requests had asked of the web browser and not yet received.
@@ -54,11 +55,9 @@ NPP InstanceOf(const CDunelView& view) {
 void CDunelView::TellRefusal(const char* what, const std::string& name, const std::string& why) {
     if (m_nRefusalsTold > kMaxRefusalsTold) return;
     if (++m_nRefusalsTold > kMaxRefusalsTold)
-        std::fprintf(stderr, "tolmen: further names of %s are not fetched, without a word\n",
-                     m_strCurrentUrl.c_str());
+        platform::Warn("further names of " + m_strCurrentUrl + " are not fetched, without a word");
     else
-        std::fprintf(stderr, "tolmen: the %s \"%s\" is not fetched: %s\n", what, name.c_str(),
-                     why.c_str());
+        platform::Warn(std::string("the ") + what + " \"" + name + "\" is not fetched: " + why);
 }
 
 void CDunelView::OnFetchInline(SoWWWInline* node) {
@@ -126,8 +125,7 @@ void CDunelView::AttachInline(CUrlRequest& req) {
     if (!req.m_pNode) return;
     std::string why;
     if (!world::IsRequestFile(req.m_strLocalFile, world::kMaxRequestFileBytes, &why)) {
-        std::fprintf(stderr, "tolmen: the inline %s is not read: %s\n", req.m_strUrl.c_str(),
-                     why.c_str());
+        platform::Warn("the inline " + req.m_strUrl + " is not read: " + why);
         return;
     }
     // The hooks are this view's while its inline is read (another view may have loaded
@@ -155,8 +153,7 @@ void CDunelView::AttachInline(CUrlRequest& req) {
 void CDunelView::DecodeTexture(CTextureRequest& req) {
     std::string why;
     if (!world::IsRequestFile(req.m_strLocalFile, world::kMaxImageFileBytes, &why)) {
-        std::fprintf(stderr, "tolmen: the texture %s is not read: %s\n", req.m_strUrl.c_str(),
-                     why.c_str());
+        platform::Warn("the texture " + req.m_strUrl + " is not read: " + why);
         return;
     }
     const world::TextureDecodeResult r = world::DecodeTextureFile(
@@ -168,8 +165,7 @@ void CDunelView::DecodeTexture(CTextureRequest& req) {
         Refresh(false);
     else if (r == world::TextureDecodeResult::Failed &&
              world::TextureKindOf(req.m_strLocalFile) == world::TextureFileKind::SgiRgb)
-        std::fprintf(stderr, "tolmen: the SGI RGB image %s is damaged; it is not shown\n",
-                     req.m_strUrl.c_str());
+        world::WarnDamagedSgiImage(req.m_strUrl);
 }
 
 void CDunelView::CancelInlineRequests() {
@@ -196,8 +192,8 @@ wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
     m_pBackgroundBitmap = nullptr;
     // The name is a file on this machine: only a local world may name one.
     if (!world::IsLocalUrl(m_strCurrentUrl)) {
-        std::fprintf(stderr, "tolmen: the background image \"%s\" is not read: %s\n", file.c_str(),
-                     "a world from the network may not name local files");
+        platform::Warn("the background image \"" + file +
+                       "\" is not read: a world from the network may not name local files");
         return nullptr;
     }
     int w = 0, h = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include <Inventor/SoPath.h>
@@ -19,6 +18,7 @@
 #include <wx/window.h>
 
 #include "platform/Browser.h"
+#include "platform/Warning.h"
 #include "resources/Ids.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
@@ -277,8 +277,8 @@ const std::string& CDunelView::ResolveAnchorUrl(const std::string& url) {
 void CDunelView::FollowAnchor(const std::string& url) {
     const std::string resolved = ResolveAnchorUrl(url);
     if (resolved.empty()) {
-        std::fprintf(stderr, "tolmen: the anchor \"%s\" is not followed: %s\n", url.c_str(),
-                     "a world from the network may not name local files");
+        platform::Warn("the anchor \"" + url +
+                       "\" is not followed: a world from the network may not name local files");
         return;
     }
     m_szAnchorUrl = resolved;

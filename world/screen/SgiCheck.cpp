@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
+
+#include "platform/Warning.h"
 
 #include <Inventor/SbImage.h>
 #include <Inventor/SbString.h>
@@ -75,8 +76,7 @@ SbBool GuardSgiRead(const SbString& name, SbImage* image, void*) {
     const bool sgi = pread(fd, magic, sizeof magic, 0) == 2 && LooksLikeSgiRgb(magic, 2);
     close(fd);
     if (!sgi || IsSafeSgiRgbFile(name.getString())) return FALSE;
-    std::fprintf(stderr, "tolmen: the SGI RGB image %s is damaged; it is not shown\n",
-                 name.getString());
+    WarnDamagedSgiImage(name.getString());
     image->setValue(SbVec2s(0, 0), 0, nullptr);
     return TRUE;
 }
@@ -122,6 +122,10 @@ void InstallSgiRgbCheck() {
     if (installed) return;
     installed = true;
     SbImage::addReadImageCB(&GuardSgiRead, nullptr);
+}
+
+void WarnDamagedSgiImage(const std::string& name) {
+    platform::Warn("the SGI RGB image " + name + " is damaged; it is not shown");
 }
 
 }  // namespace world

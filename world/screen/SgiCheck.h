@@ -26,6 +26,9 @@ bool IsSafeSgiRgb(const unsigned char* data, size_t size);
 // read (only regular files are), or fails it.
 bool IsSafeSgiRgbFile(const std::string& path);
 
+// The warning that an SGI RGB image (named so) failed the check and is not shown.
+void WarnDamagedSgiImage(const std::string& name);
+
 // Puts the check in front of every image file the scene library reads
 // (SbImage::addReadImageCB): an SGI RGB file that fails it gives no image. Once.
 void InstallSgiRgbCheck();

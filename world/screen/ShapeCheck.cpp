@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/Warning.h"
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/SoPath.h>
@@ -265,9 +266,9 @@ private:
             if (e.parent == parent && e.child == node) return;
         m_edits.push_back(Edit{parent, const_cast<SoNode*>(node), isolate});
         const char* name = node->getName().getString();
-        std::fprintf(stderr, "tolmen: %s %s%s%s %s: %s\n", isolate ? "kept apart" : "left out",
-                     node->getTypeId().getName().getString(), *name ? " " : "", name,
-                     isolate ? "under a separator" : "from the scene", why.c_str());
+        platform::Warn(std::string(isolate ? "kept apart " : "left out ") +
+                       node->getTypeId().getName().getString() + (*name ? " " : "") + name +
+                       (isolate ? " under a separator: " : " from the scene: ") + why);
     }
 
     ShapeCheckCounts Apply() {
