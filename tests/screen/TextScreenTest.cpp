@@ -345,11 +345,10 @@ TEST(SceneBytes, ReadsWhatCoinsFileReaderReads) {
                            testsupport::Gzip(world).substr(0, 12) + "xxxxxx");
     ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
 
-    std::string text, why;
-    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("plain.wrl"), text, why));
-    EXPECT_EQ(text, world);
-    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("packed.wrl"), text, why));
-    EXPECT_EQ(text, world);
+    EXPECT_EQ(world::ReadSceneBytes(dir.Path("plain.wrl")).value(), world);
+    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("plain.wrl")));
+    EXPECT_EQ(world::ReadSceneBytes(dir.Path("packed.wrl")).value(), world);
+    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("packed.wrl")));
     EXPECT_TRUE(world::ScreenVrmlFile(dir.Path("packed.wrl")).ok);
 
     const std::vector<std::pair<std::string, const char*>> refused = {
@@ -361,17 +360,21 @@ TEST(SceneBytes, ReadsWhatCoinsFileReaderReads) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.first);
-        EXPECT_FALSE(world::ReadSceneBytes(dir.Path(c.first), text, why));
-        EXPECT_NE(why.find(c.second), std::string::npos) << why;
-        EXPECT_TRUE(text.empty());
+        const platform::Result<std::string> text = world::ReadSceneBytes(dir.Path(c.first));
+        EXPECT_FALSE(text);
+        EXPECT_NE(text.reason().find(c.second), std::string::npos) << text.reason();
+        EXPECT_TRUE(text->empty());
     }
 
     // A gzip bomb stops at the bound.
     testsupport::WriteFile(dir.Path("bomb.wrl"), testsupport::Gzip(std::string(4 << 20, ' ')));
-    EXPECT_FALSE(world::ReadSceneBytes(dir.Path("bomb.wrl"), text, why, 1 << 20));
-    EXPECT_NE(why.find("larger than"), std::string::npos) << why;
-    EXPECT_TRUE(world::ReadSceneBytes(dir.Path("bomb.wrl"), text, why, 8 << 20));
-    EXPECT_EQ(text.size(), size_t{4} << 20);
+    const platform::Result<std::string> cut = world::ReadSceneBytes(dir.Path("bomb.wrl"), 1 << 20);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(cut.reason().find("larger than"), std::string::npos) << cut.reason();
+    const platform::Result<std::string> whole =
+        world::ReadSceneBytes(dir.Path("bomb.wrl"), 8 << 20);
+    EXPECT_TRUE(whole) << whole.reason();
+    EXPECT_EQ(whole->size(), size_t{4} << 20);
 }
 
 // Info strings and camera positions go through the bounded reader, as the field parser

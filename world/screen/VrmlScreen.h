@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Result.h"
+
 namespace world {
 
 struct ScreenLimits {
@@ -53,10 +55,10 @@ struct SceneSize {
 ScreenResult ScreenVrmlText(std::string_view text, const ScreenLimits& limits = {});
 
 // What Coin's file reader would read from path: the bytes of a regular file, inflated
-// when they start as gzip does (bzip2 is refused). False with why when the file cannot
-// be read or is larger than maxBytes.
-bool ReadSceneBytes(const std::string& path, std::string& text, std::string& why,
-                    size_t maxBytes = ScreenLimits{}.maxBytes);
+// when they start as gzip does (bzip2 is refused). Fails, with why, when the file
+// cannot be read or is larger than maxBytes.
+platform::Result<std::string> ReadSceneBytes(const std::string& path,
+                                             size_t maxBytes = ScreenLimits{}.maxBytes);
 
 // ReadSceneBytes, then ScreenVrmlText.
 ScreenResult ScreenVrmlFile(const std::string& path, const ScreenLimits& limits = {});
