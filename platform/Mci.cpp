@@ -377,14 +377,9 @@ void Free(Device* d) {
     }
 }
 
-unsigned Build(Device* d, const std::string& file, guintptr xid) {
-    d->pipeline = gst_element_factory_make("playbin", nullptr);
-    if (!d->pipeline) return MCIERR_NO_MEDIA_SYSTEM;
-    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-    if (!uri) return MCIERR_FILE_NOT_FOUND;
-    g_object_set(d->pipeline, "uri", uri, nullptr);
-    g_free(uri);
-
+// The audio branch: the decoded sound as 16-bit PCM into our app sink, which the wave
+// layer plays.
+unsigned BuildAudio(Device* d) {
     GstElement* audio = MakeBin(
         "audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,format=S16LE,"
         "layout=interleaved,rate=(int)[8000,48000],channels=(int)[1,2]\" ! "
@@ -397,27 +392,30 @@ unsigned Build(Device* d, const std::string& file, guintptr xid) {
     callbacks.new_sample = OnSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(d->appSink), &callbacks, GUINT_TO_POINTER(d->id),
                                nullptr);
+    return MCI_OK;
+}
 
-    unsigned flags = kPlayAudio | kNativeAudio;
-    if (d->kind == MciKind::Movie) {
-        if (!HasElement("ximagesink")) return MCIERR_NO_MEDIA_SYSTEM;
-        GstElement* video = MakeBin(
-            "videoconvert ! videoscale add-borders=false ! capsfilter name=size ! "
-            "videoconvert ! ximagesink name=overlay");
-        if (!video) return MCIERR_NO_MEDIA_SYSTEM;
-        d->videoSink = ByName(video, "overlay");
-        d->sizeFilter = ByName(video, "size");
-        // The window's input stays with the toolkit.
-        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(d->videoSink), FALSE);
-        GstPad* pad = gst_element_get_static_pad(d->videoSink, "sink");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnVideoCaps,
-                          GUINT_TO_POINTER(d->id), nullptr);
-        gst_object_unref(pad);
-        g_object_set(d->pipeline, "video-sink", video, nullptr);
-        flags |= kPlayVideo | kNativeVideo;
-    }
-    g_object_set(d->pipeline, "flags", flags, nullptr);
+// The video branch of a movie: scaled to the size filter's caps into an X image sink.
+unsigned BuildVideo(Device* d) {
+    if (!HasElement("ximagesink")) return MCIERR_NO_MEDIA_SYSTEM;
+    GstElement* video = MakeBin(
+        "videoconvert ! videoscale add-borders=false ! capsfilter name=size ! "
+        "videoconvert ! ximagesink name=overlay");
+    if (!video) return MCIERR_NO_MEDIA_SYSTEM;
+    d->videoSink = ByName(video, "overlay");
+    d->sizeFilter = ByName(video, "size");
+    // The window's input stays with the toolkit.
+    gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(d->videoSink), FALSE);
+    GstPad* pad = gst_element_get_static_pad(d->videoSink, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnVideoCaps,
+                      GUINT_TO_POINTER(d->id), nullptr);
+    gst_object_unref(pad);
+    g_object_set(d->pipeline, "video-sink", video, nullptr);
+    return MCI_OK;
+}
 
+// The pipeline's messages and the wave layer's notices reach the device by its id.
+void Connect(Device* d, guintptr xid) {
     auto* link = new BusLink;
     link->id = d->id;
     link->window = xid;
@@ -431,7 +429,10 @@ unsigned Build(Device* d, const std::string& file, guintptr xid) {
         if (message == MM_WOM_DONE) WaveDone(id, reinterpret_cast<WaveHeader*>(lParam));
         return 0;
     });
+}
 
+// Paused, the stream is open and its first picture known: a movie's size is read.
+unsigned Preroll(Device* d) {
     if (gst_element_set_state(d->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return MCIERR_CANNOT_PLAY;
     switch (gst_element_get_state(d->pipeline, nullptr, nullptr, kOpenWait)) {
@@ -442,22 +443,39 @@ unsigned Build(Device* d, const std::string& file, guintptr xid) {
         default:
             break;
     }
-    if (d->kind == MciKind::Movie) {
-        GstPad* pad = nullptr;
-        g_signal_emit_by_name(d->pipeline, "get-video-pad", 0, &pad);
-        GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
-        const GstStructure* s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
-        if (s) {
-            gst_structure_get_int(s, "width", &d->sourceWidth);
-            gst_structure_get_int(s, "height", &d->sourceHeight);
-        }
-        if (caps) gst_caps_unref(caps);
-        if (pad) gst_object_unref(pad);
-        if (d->sourceWidth <= 0 || d->sourceHeight <= 0) return MCIERR_CANNOT_PLAY;
-        d->destWidth = d->sourceWidth;
-        d->destHeight = d->sourceHeight;
+    if (d->kind != MciKind::Movie) return MCI_OK;
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(d->pipeline, "get-video-pad", 0, &pad);
+    GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
+    const GstStructure* s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (s) {
+        gst_structure_get_int(s, "width", &d->sourceWidth);
+        gst_structure_get_int(s, "height", &d->sourceHeight);
     }
+    if (caps) gst_caps_unref(caps);
+    if (pad) gst_object_unref(pad);
+    if (d->sourceWidth <= 0 || d->sourceHeight <= 0) return MCIERR_CANNOT_PLAY;
+    d->destWidth = d->sourceWidth;
+    d->destHeight = d->sourceHeight;
     return MCI_OK;
+}
+
+unsigned Build(Device* d, const std::string& file, guintptr xid) {
+    d->pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!d->pipeline) return MCIERR_NO_MEDIA_SYSTEM;
+    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+    if (!uri) return MCIERR_FILE_NOT_FOUND;
+    g_object_set(d->pipeline, "uri", uri, nullptr);
+    g_free(uri);
+    if (unsigned e = BuildAudio(d)) return e;
+    unsigned flags = kPlayAudio | kNativeAudio;
+    if (d->kind == MciKind::Movie) {
+        if (unsigned e = BuildVideo(d)) return e;
+        flags |= kPlayVideo | kNativeVideo;
+    }
+    g_object_set(d->pipeline, "flags", flags, nullptr);
+    Connect(d, xid);
+    return Preroll(d);
 }
 
 }  // namespace

@@ -27,47 +27,41 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
-world::GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
-    // A name that is all suffix has nothing to unpack to.
-    if (path.size() <= 3 || (!platform::EndsWith(path, ".gz") && !platform::EndsWith(path, ".GZ")))
-        return world::GUNZIP_NOT_GZ_NAME;
-    const std::string target = path.substr(0, path.size() - 3);
-
-    const int inFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inFd < 0) return world::GUNZIP_OPEN_FAILED;
+// The gzip file at path, opened for reading: a regular file whose data start with
+// gzip's magic. `mode` gets its permission bits.
+world::GunzipResult OpenGzip(const std::string& path, int& fd, mode_t& mode) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return world::GUNZIP_OPEN_FAILED;
     struct stat st {};
-    if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(inFd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return world::GUNZIP_OPEN_FAILED;
     }
+    mode = st.st_mode & 0777;
     // Plain data are no gzip file, whatever the name says.
     unsigned char magic[2] = {0, 0};
-    if (::pread(inFd, magic, 2, 0) != 2 || magic[0] != 0x1f || magic[1] != 0x8b) {
-        ::close(inFd);
+    if (::pread(fd, magic, 2, 0) != 2 || magic[0] != 0x1f || magic[1] != 0x8b) {
+        ::close(fd);
         return world::GUNZIP_NOT_GZIP;
     }
+    return world::GUNZIP_OK;
+}
+
+// A new temporary file in the target's folder; -1 when none can be made.
+int MakeTemporaryBeside(const std::string& target, std::vector<char>& name) {
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    std::string tmpl = dir + "/.gunzip-XXXXXX";
-    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-    tmpName.push_back('\0');
-    const int outFd = ::mkostemp(tmpName.data(), O_CLOEXEC);
-    if (outFd < 0) {
-        ::close(inFd);
-        return world::GUNZIP_WRITE_FAILED;
-    }
+    const std::string tmpl = dir + "/.gunzip-XXXXXX";
+    name.assign(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
 
-    // Our own inflate loop: it must see the end of every member, so that a
-    // truncated file is an error and not a short world.
+// Our own inflate loop from inFd to outFd: it must see the end of every member, so that
+// a truncated file is an error and not a short world.
+world::GunzipResult InflateAll(int inFd, int outFd, uint64_t maxBytes) {
     z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
-        ::close(inFd);
-        ::close(outFd);
-        ::unlink(tmpName.data());
-        return world::GUNZIP_WRITE_FAILED;
-    }
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) return world::GUNZIP_WRITE_FAILED;
     world::GunzipResult result = world::GUNZIP_OK;
     std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
     uint64_t total = 0;
@@ -124,19 +118,44 @@ world::GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
         if (ret == Z_STREAM_END) inMember = false;
     }
     inflateEnd(&zs);
-    ::close(inFd);
+    return result;
+}
 
+// The inflated temporary file (closed here) takes the target's name when all went well;
+// otherwise it goes.
+world::GunzipResult PutInPlace(world::GunzipResult result, int outFd, mode_t mode,
+                               const char* tmpName, const std::string& target) {
     if (result == world::GUNZIP_OK) {
-        ::fchmod(outFd, st.st_mode & 0777);
+        ::fchmod(outFd, mode);
         if (::fsync(outFd) != 0) result = world::GUNZIP_WRITE_FAILED;
     }
     if (::close(outFd) != 0 && result == world::GUNZIP_OK) result = world::GUNZIP_WRITE_FAILED;
-    if (result == world::GUNZIP_OK && ::rename(tmpName.data(), target.c_str()) != 0)
+    if (result == world::GUNZIP_OK && ::rename(tmpName, target.c_str()) != 0)
         result = world::GUNZIP_WRITE_FAILED;
-    if (result != world::GUNZIP_OK) {
-        ::unlink(tmpName.data());
-        return result;
+    if (result != world::GUNZIP_OK) ::unlink(tmpName);
+    return result;
+}
+
+}  // namespace
+
+world::GunzipResult GunzipFileInPlace(std::string& path, uint64_t maxBytes) {
+    // A name that is all suffix has nothing to unpack to.
+    if (path.size() <= 3 || (!platform::EndsWith(path, ".gz") && !platform::EndsWith(path, ".GZ")))
+        return world::GUNZIP_NOT_GZ_NAME;
+    const std::string target = path.substr(0, path.size() - 3);
+    int inFd = -1;
+    mode_t mode = 0;
+    const world::GunzipResult opened = OpenGzip(path, inFd, mode);
+    if (opened != world::GUNZIP_OK) return opened;
+    std::vector<char> tmpName;
+    const int outFd = MakeTemporaryBeside(target, tmpName);
+    if (outFd < 0) {
+        ::close(inFd);
+        return world::GUNZIP_WRITE_FAILED;
     }
-    path = target;
-    return world::GUNZIP_OK;
+    const world::GunzipResult inflated = InflateAll(inFd, outFd, maxBytes);
+    ::close(inFd);
+    const world::GunzipResult result = PutInPlace(inflated, outFd, mode, tmpName.data(), target);
+    if (result == world::GUNZIP_OK) path = target;
+    return result;
 }

@@ -130,21 +130,122 @@ double BaselineFlood(uint16_t port, const std::string& server, size_t moves,
     return double(frames) / secs;
 }
 
-}  // namespace
+constexpr size_t kFlood = 200000;
 
-int main(int argc, char** argv) {
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+// A burst of kFlood moves of the users, one after another.
+std::string FloodOfMoves() {
+    std::string burst;
+    burst.reserve(kFlood * 62);
+    for (size_t i = 0; i < kFlood; ++i) burst += MoveFrame(uint16_t(100 + i % kUsers), int(i));
+    return burst;
+}
+
+bool StartConsoleApp(char* argv0) {
     SoDB::init();
     wxAppConsole::SetInstance(new wxAppConsole);
     int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 1;
+    char* wxArgv[] = {argv0, nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) return false;
     g_loop = new wxConsoleEventLoop;
     wxEventLoopBase::SetActive(g_loop);
     platform::SetMessageSink([](const std::string& t, const std::string&, unsigned) {
         std::fprintf(stderr, "box: %s\n", t.c_str());
         return platform::IDOK;
     });
+    return true;
+}
+
+void EndConsoleApp() {
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    wxEventLoopBase::SetActive(nullptr);
+    delete g_loop;
+    wxEntryCleanup();
+    SoDB::finish();
+}
+
+// The steady load of `seconds`, from a generator thread one batch per 10 ms tick, then
+// what it cost the UI thread.
+void SteadyLoad(CMultiUserSession& session, MediaServer& server, CountingFrame& frame,
+                int seconds) {
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> sentMsgs{kUsers};  // the users' avatar information
+    std::thread gen([&] {
+        auto next = Clock::now();
+        for (int tick = 0; !stop; ++tick) {
+            std::string batch;
+            uint64_t n = 0;
+            const int ticksPerMove = 1000 / kMovesPerSecond / kTickMs;  // 5
+            for (int i = 0; i < kUsers; ++i) {
+                if ((tick + i) % ticksPerMove == 0) {
+                    batch += MoveFrame(uint16_t(100 + i), tick);
+                    ++n;
+                }
+                if ((tick % kChatEveryTicks) == (i * kChatEveryTicks / kUsers)) {
+                    batch += Frame(
+                        21, U16(uint16_t(100 + i)) + Str("hello from user " + std::to_string(i)));
+                    ++n;
+                }
+            }
+            server.SendInput(batch);
+            sentMsgs += n;
+            next += std::chrono::milliseconds(kTickMs);
+            std::this_thread::sleep_until(next);
+        }
+    });
+
+    std::printf("steady load: %d users, %d moves/s each, chat every %d s each, %d s\n", kUsers,
+                kMovesPerSecond, kChatEveryTicks * kTickMs / 1000, seconds);
+    std::printf("%4s %12s %14s %16s\n", "sec", "parsed/s", "backlog msgs", "server queue B");
+    double cpu0 = ThreadCpuSeconds();
+    uint64_t parsed0 = frame.parsed;
+    uint64_t last = frame.parsed;
+    size_t maxBacklog = 0;
+    auto start = Clock::now();
+    for (int s = 1; s <= seconds; ++s) {
+        auto until = start + std::chrono::seconds(s);
+        while (Clock::now() < until) Turn(session);
+        uint64_t backlog = sentMsgs - frame.parsed;
+        maxBacklog = std::max<size_t>(maxBacklog, size_t(backlog));
+        std::printf("%4d %12llu %14llu %16zu\n", s, (unsigned long long)(frame.parsed - last),
+                    (unsigned long long)backlog, server.InputQueued());
+        last = frame.parsed;
+    }
+    stop = true;
+    gen.join();
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (frame.parsed < sentMsgs && Clock::now() < deadline) Turn(session);
+    double cpu = ThreadCpuSeconds() - cpu0;
+    uint64_t steadyParsed = frame.parsed - parsed0;
+    std::printf(
+        "parsed %llu of %llu sent (chat %llu), max backlog %zu msgs, UI thread %.2f us CPU per "
+        "message "
+        "(%.1f%% of one core)\n",
+        (unsigned long long)frame.parsed, (unsigned long long)sentMsgs.load(),
+        (unsigned long long)frame.chats, maxBacklog,
+        1e6 * cpu / double(steadyParsed ? steadyParsed : 1),
+        100.0 * cpu / std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+// The flood's messages per second through the session.
+double Flood(CMultiUserSession& session, MediaServer& server, CountingFrame& frame) {
+    const std::string burst = FloodOfMoves();
+    uint64_t before = frame.parsed;
+    auto t0 = Clock::now();
+    server.SendInput(burst);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (frame.parsed - before < kFlood && Clock::now() < deadline && !session.m_bError)
+        Turn(session);
+    const double rate =
+        double(frame.parsed - before) / std::chrono::duration<double>(Clock::now() - t0).count();
+    if (session.m_bError) std::fprintf(stderr, "bench_mu: session error during the flood\n");
+    return rate;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (!StartConsoleApp(argv[0])) return 1;
 
     MediaServer::Options opt;
     opt.serverAddress = "media.bench";
@@ -164,90 +265,13 @@ int main(int argc, char** argv) {
         std::string hello;
         for (int i = 0; i < kUsers; ++i) hello += InfoFrame(uint16_t(100 + i));
         server.SendInput(hello);
-        uint64_t sent = kUsers;
-
-        // Steady load from a generator thread, one batch per 10 ms tick.
-        std::atomic<bool> stop{false};
-        std::atomic<uint64_t> sentMsgs{sent};
-        std::thread gen([&] {
-            auto next = Clock::now();
-            for (int tick = 0; !stop; ++tick) {
-                std::string batch;
-                uint64_t n = 0;
-                const int ticksPerMove = 1000 / kMovesPerSecond / kTickMs;  // 5
-                for (int i = 0; i < kUsers; ++i) {
-                    if ((tick + i) % ticksPerMove == 0) {
-                        batch += MoveFrame(uint16_t(100 + i), tick);
-                        ++n;
-                    }
-                    if ((tick % kChatEveryTicks) == (i * kChatEveryTicks / kUsers)) {
-                        batch += Frame(21, U16(uint16_t(100 + i)) +
-                                               Str("hello from user " + std::to_string(i)));
-                        ++n;
-                    }
-                }
-                server.SendInput(batch);
-                sentMsgs += n;
-                next += std::chrono::milliseconds(kTickMs);
-                std::this_thread::sleep_until(next);
-            }
-        });
-
-        std::printf("steady load: %d users, %d moves/s each, chat every %d s each, %d s\n", kUsers,
-                    kMovesPerSecond, kChatEveryTicks * kTickMs / 1000, seconds);
-        std::printf("%4s %12s %14s %16s\n", "sec", "parsed/s", "backlog msgs", "server queue B");
-        double cpu0 = ThreadCpuSeconds();
-        uint64_t parsed0 = frame.parsed;
-        uint64_t last = frame.parsed;
-        size_t maxBacklog = 0;
-        auto start = Clock::now();
-        for (int s = 1; s <= seconds; ++s) {
-            auto until = start + std::chrono::seconds(s);
-            while (Clock::now() < until) Turn(session);
-            uint64_t backlog = sentMsgs - frame.parsed;
-            maxBacklog = std::max<size_t>(maxBacklog, size_t(backlog));
-            std::printf("%4d %12llu %14llu %16zu\n", s, (unsigned long long)(frame.parsed - last),
-                        (unsigned long long)backlog, server.InputQueued());
-            last = frame.parsed;
-        }
-        stop = true;
-        gen.join();
-        deadline = Clock::now() + std::chrono::seconds(5);
-        while (frame.parsed < sentMsgs && Clock::now() < deadline) Turn(session);
-        double cpu = ThreadCpuSeconds() - cpu0;
-        uint64_t steadyParsed = frame.parsed - parsed0;
-        std::printf(
-            "parsed %llu of %llu sent (chat %llu), max backlog %zu msgs, UI thread %.2f us CPU per "
-            "message "
-            "(%.1f%% of one core)\n",
-            (unsigned long long)frame.parsed, (unsigned long long)sentMsgs.load(),
-            (unsigned long long)frame.chats, maxBacklog,
-            1e6 * cpu / double(steadyParsed ? steadyParsed : 1),
-            100.0 * cpu / std::chrono::duration<double>(Clock::now() - start).count());
-
-        // Flood.
-        const size_t kFlood = 200000;
-        std::string burst;
-        burst.reserve(kFlood * 62);
-        for (size_t i = 0; i < kFlood; ++i) burst += MoveFrame(uint16_t(100 + i % kUsers), int(i));
-        uint64_t before = frame.parsed;
-        auto t0 = Clock::now();
-        server.SendInput(burst);
-        deadline = Clock::now() + std::chrono::seconds(60);
-        while (frame.parsed - before < kFlood && Clock::now() < deadline && !session.m_bError)
-            Turn(session);
-        flood = double(frame.parsed - before) /
-                std::chrono::duration<double>(Clock::now() - t0).count();
-        if (session.m_bError) std::fprintf(stderr, "bench_mu: session error during the flood\n");
+        SteadyLoad(session, server, frame, seconds);
+        flood = Flood(session, server, frame);
     }
     {
         MediaServer::Options o2 = opt;
         MediaServer server2(o2);
-        const size_t kFlood = 200000;
-        std::string burst;
-        burst.reserve(kFlood * 62);
-        for (size_t i = 0; i < kFlood; ++i) burst += MoveFrame(uint16_t(100 + i % kUsers), int(i));
-        baseline = BaselineFlood(server2.Port(), o2.serverAddress, kFlood, burst, server2);
+        baseline = BaselineFlood(server2.Port(), o2.serverAddress, kFlood, FloodOfMoves(), server2);
     }
     std::printf(
         "flood of 200000 moves: session %.0f msgs/s, baseline header walk %.0f msgs/s, ratio "
@@ -257,10 +281,6 @@ int main(int argc, char** argv) {
         "offered steady rate: %d msgs/s; headroom %.0fx\n",
         kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs),
         flood / double(kUsers * kMovesPerSecond + kUsers * 1000 / (kChatEveryTicks * kTickMs)));
-    wxAppConsole::GetInstance()->ProcessPendingEvents();
-    wxEventLoopBase::SetActive(nullptr);
-    delete g_loop;
-    wxEntryCleanup();
-    SoDB::finish();
+    EndConsoleApp();
     return 0;
 }
