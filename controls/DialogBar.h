@@ -5,7 +5,7 @@
 
 #include <wx/panel.h>
 
-class CViewFrame;
+#include "world/ViewFrame.h"
 
 class CDialogBar : public wxPanel {
 public:
@@ -13,7 +13,7 @@ public:
     // Made hidden; the frame shows it by its flags. False when the window fails.
     bool Create(wxWindow* parent, int templateId, const wxSize& size);
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
 
 private:
 };

@@ -154,15 +154,16 @@ void CAvatarTreeView::OnMenuCommand(int id) {
             break;
         case ID_AVATAR_INFO_SHOW: {
             // Modal with the view's timer held, so the user stays while it is shown.
-            CDunelView* view = m_pBar->m_pFrame ? m_pBar->m_pFrame->GetView() : nullptr;
+            const auto* page = m_pBar->m_pFrame.Get<world::PageHost>();
+            CDunelView* view = page ? page->GetView() : nullptr;
             if (view) view->m_bBusy.Raise();
             {
                 CAvatarInfoDlg dlg(nullptr);
                 dlg.m_pAvatar = user;
                 world::RunModal(dlg);
             }
-            if (view && m_pBar->m_pFrame && m_pBar->m_pFrame->GetView() == view)
-                view->m_bBusy.Lower();
+            page = m_pBar->m_pFrame.Get<world::PageHost>();
+            if (view && page && page->GetView() == view) view->m_bBusy.Lower();
             break;
         }
         default:
@@ -275,7 +276,8 @@ void CTravelersBar::Redraw() {
 }
 
 SoMfcViewer* CTravelersBar::Viewer() const {
-    CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
+    const auto* page = m_pFrame.Get<world::PageHost>();
+    CDunelView* view = page ? page->GetView() : nullptr;
     return view ? view->GetViewer() : nullptr;
 }
 

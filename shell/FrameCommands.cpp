@@ -96,8 +96,9 @@ bool CMainFrame::RouteCommand(int id) {
     const bool viewActive = view && m_pActiveView == view;
     // The first class that maps the id runs it: the active view, this frame, the
     // application. Each handler may end the frame (a dialog's loop): check between.
+    const wxWeakRef<CMainFrame> self(this);
     if (viewActive && view->OnCommand(id)) return true;
-    if (!IsLive(this)) return true;
+    if (!IsLive(self)) return true;
     if (OnFrameCommand(id)) return true;
     return theApp.OnCommand(id);
 }
@@ -237,9 +238,9 @@ void CMainFrame::SetView(CDunelView* view) {
 
 void CMainFrame::WatchViewActivation(CDunelView* view) {
     if (!view) return;
-    CMainFrame* const self = this;
+    const wxWeakRef<CMainFrame> self(this);
     auto activate = [self, view](wxMouseEvent& event) {
-        if (Exists(self) && self->m_pView == view) self->m_pActiveView = view;
+        if (self && self->m_pView == view) self->m_pActiveView = view;
         event.Skip();
     };
     view->Bind(wxEVT_LEFT_DOWN, activate);
@@ -280,7 +281,7 @@ void CMainFrame::AttachAccelerators() {
 }
 
 void CMainFrame::AttachBarHelp() {
-    CMainFrame* const self = this;
+    const wxWeakRef<CMainFrame> self(this);
     for (wxWindow* bar : {static_cast<wxWindow*>(m_pUrlBar), static_cast<wxWindow*>(m_pNavBar),
                           static_cast<wxWindow*>(m_pPadBar)}) {
         if (!bar) continue;
@@ -338,15 +339,17 @@ int CMainFrame::RunFrameModal(wxDialog& dialog) {
     // The view's busy flag is up while the dialog is; the view may be gone by its end.
     CDunelView* const view = m_pView;
     if (view) view->m_bBusy.Raise();
+    const wxWeakRef<CMainFrame> self(this);
     const int result = world::RunModal(dialog);
-    if (view && Exists(this) && m_pView == view) view->m_bBusy.Lower();
+    if (view && self && m_pView == view) view->m_bBusy.Lower();
     return result;
 }
 
 void CMainFrame::OnOpenLocation() {
     COpenUrlDlg dlg(m_pWindow);
     dlg.m_strUrl = Limit255(UrlBarText());
-    if (RunFrameModal(dlg) == wxID_OK && IsLive(this)) LoadUrl(Limit255(dlg.m_strUrl));
+    const wxWeakRef<CMainFrame> self(this);
+    if (RunFrameModal(dlg) == wxID_OK && IsLive(self)) LoadUrl(Limit255(dlg.m_strUrl));
 }
 
 void CMainFrame::OnAvatarInfo() {
@@ -368,8 +371,9 @@ void CMainFrame::OnStopDownload() {
 void CMainFrame::OnBookmarkList() {
     if (!m_pBookmarks) return;
     CBookmarksDlg dlg(m_pBookmarks, m_pWindow);
+    const wxWeakRef<CMainFrame> self(this);
     const int result = RunFrameModal(dlg);
-    if (!IsLive(this) || !m_pBookmarks) return;
+    if (!IsLive(self) || !m_pBookmarks) return;
     // Saved in any case: the dialog may have added, edited or deleted entries.
     m_pBookmarks->Save();
     if (result != wxID_OK) return;
@@ -386,7 +390,8 @@ void CMainFrame::OnAddBookmark() {
     if (!m_pBookmarks) return;
     CBookmarkDlg dlg(m_pWindow);
     dlg.m_strUrl = Limit255(UrlBarText());
-    if (RunFrameModal(dlg) != wxID_OK || !IsLive(this) || !m_pBookmarks || dlg.m_strUrl.empty())
+    const wxWeakRef<CMainFrame> self(this);
+    if (RunFrameModal(dlg) != wxID_OK || !IsLive(self) || !m_pBookmarks || dlg.m_strUrl.empty())
         return;
     m_pBookmarks->Add(dlg.m_strDescription.empty() ? dlg.m_strUrl : dlg.m_strDescription,
                       dlg.m_strUrl);
@@ -408,12 +413,13 @@ void CMainFrame::OnToggleStatusBar() {
 }
 
 void CMainFrame::OnMode(int mode) {
+    const wxWeakRef<CMainFrame> self(this);
     if (CDunelView* view = m_pView) {
         if (mode == MODE_MODEL) view->OnModelMode();
         if (mode == MODE_WALK) view->OnWalkMode();
         if (mode == MODE_FLY) view->OnFlyMode();
     }
-    if (IsLive(this)) ShowModeButtons(mode);
+    if (IsLive(self)) ShowModeButtons(mode);
 }
 
 void CMainFrame::OnResetScene() {

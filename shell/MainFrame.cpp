@@ -98,15 +98,10 @@ CMainFrame::~CMainFrame() {
     if (theApp.m_pCurrentFrame == this) theApp.m_pCurrentFrame = nullptr;
     if (theApp.m_pMainWnd == this) theApp.m_pMainWnd = nullptr;
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
-    LeaveRegistry();
-}
-
-bool CMainFrame::Exists(const CMainFrame* frame) {
-    return CViewFrame::Exists(frame);
 }
 
 bool CMainFrame::IsLive(const CMainFrame* frame) {
-    return Exists(frame) && frame->m_nLiveTag == kFrameLiveTag;
+    return frame && frame->m_nLiveTag == kFrameLiveTag;
 }
 
 void CMainFrame::ShowBarsForMode(bool embedded) {
@@ -121,7 +116,7 @@ bool CMainFrame::AdoptWindow(wxWindow* window) {
     if (!window || m_pWindow || m_bChildrenDestroyed) return false;
     // A window holds one frame: a second would build a second set of bars in it.
     for (wxEvtHandler* h = window->GetEventHandler(); h && h != window; h = h->GetNextHandler())
-        if (Exists(dynamic_cast<CMainFrame*>(h))) return false;
+        if (dynamic_cast<CMainFrame*>(h)) return false;
     m_pfnHostWndProc = window->GetEventHandler();
     window->PushEventHandler(this);
     m_pWindow = window;
@@ -393,9 +388,10 @@ int CMainFrame::OpenWorld(const char* file, const char* url) {
     std::string path = file;
     const std::string kept = m_pView->m_strCurrentUrl;
     m_pView->m_strCurrentUrl = url ? url : "";
+    const wxWeakRef<CMainFrame> self(this);
     const int result = m_pView->LoadWorld(path);
     // The loader may have closed the frame (a message box's loop); check before use.
-    if (!result && IsLive(this) && m_pView) m_pView->m_strCurrentUrl = kept;
+    if (!result && IsLive(self) && m_pView) m_pView->m_strCurrentUrl = kept;
     return result;
 }
 
@@ -579,10 +575,8 @@ void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
     // TolmenStart has nobody else to delete it.
     const bool hostInstance = m_pInstance && m_pInstance != m_pOwnInstance;
     if (!hostInstance && wxTheApp) {
-        CMainFrame* self = this;
-        wxTheApp->CallAfter([self]() {
-            if (Exists(self)) delete self;
-        });
+        const wxWeakRef<CMainFrame> self(this);
+        wxTheApp->CallAfter([self]() { delete self.get(); });
     }
 }
 

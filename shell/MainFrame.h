@@ -227,10 +227,10 @@ public:
 
     // The adopted window (null before adoption and once it is gone).
     wxWindow* GetWindow() const override { return m_pWindow; }
-    // True while the entry points may use this frame (constructed, not torn down).
+    // True while the entry points may use this frame (constructed, not torn down): its
+    // live tag. `frame` is null or a frame that has not been deleted (code that may
+    // outlive a frame holds a wxWeakRef<CMainFrame>, which is null once it is gone).
     static bool IsLive(const CMainFrame* frame);
-    // True while `frame` points at a frame object that has not been deleted.
-    static bool Exists(const CMainFrame* frame);
 
     // Height the location bar takes when shown, and the chat bar's height.
     int UrlBarHeight() const;

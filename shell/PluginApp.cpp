@@ -103,7 +103,7 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
     m_pCurrentFrame = frame;
 
     auto* doc = new CDunelDoc();
-    if (doc->m_pFrame != frame) doc->m_pFrame = frame;
+    if (doc->m_pFrame.Frame() != frame) doc->m_pFrame = frame;
 
     if (win) {
         auto* view = new CDunelView(doc);
@@ -242,11 +242,11 @@ extern "C" TOLMEN_EXPORT int TolmenStart(void* window, const char* file) {
     g_hwndParent = win;
     if (!g_appInitialized) theApp.InitInstance();
     if (!win) return 0;
-    CMainFrame* previous = theApp.m_pCurrentFrame;
+    const wxWeakRef<CMainFrame> previous(theApp.m_pCurrentFrame);
     CMainFrame* frame = theApp.CreateMainFrame();
     if (!frame->AdoptWindow(win)) {
         delete frame;
-        if (CMainFrame::Exists(previous)) theApp.m_pCurrentFrame = previous;
+        if (previous) theApp.m_pCurrentFrame = previous;
         return 0;
     }
     // No instance of the host's: get-URL calls travel with the frame's own record.
@@ -254,8 +254,9 @@ extern "C" TOLMEN_EXPORT int TolmenStart(void* window, const char* file) {
     frame->m_bAttached = frame->AttachPluginWindow(win);
     // A desktop user reaches the commands no control offers through the menu bar.
     frame->AttachMenuBar();
+    const wxWeakRef<CMainFrame> started(frame);
     theApp.InitMainFrame(frame);
     // The host hears whether the world came up (a batch run must not report a blank view
     // as a picture of it).
-    return CMainFrame::IsLive(frame) && frame->OpenWorld(file, "Test Url") ? 1 : 0;
+    return CMainFrame::IsLive(started) && started->OpenWorld(file, "Test Url") ? 1 : 0;
 }

@@ -15,12 +15,11 @@ namespace {
 // Its address in a stream's pdata marks a stream that was to be the world and did not load.
 char s_worldNotLoaded = 0;
 
-// The frame an instance holds, if it still exists (pdata may name a frame that was
-// torn down with its window; only the registry says whether it is still there).
+// The frame an instance holds (pdata is cleared before the frame goes: a frame whose
+// window was torn down stays until TOLMEN_NPE_Destroy; only a TolmenStart frame goes
+// with its window, and its pdata is its own record's).
 CMainFrame* FrameOf(NPP instance) {
-    if (!instance) return nullptr;
-    auto* frame = static_cast<CMainFrame*>(instance->pdata);
-    return CMainFrame::Exists(frame) ? frame : nullptr;
+    return instance ? static_cast<CMainFrame*>(instance->pdata) : nullptr;
 }
 
 // Deletes the instance's frame when it has one (the destructor gives the window back

@@ -75,13 +75,13 @@ CDunelDoc::CDunelDoc() {
         app->SetCurrentDocument(this);
         m_pFrame = app->CurrentFrame();
     }
-    if (m_pFrame) m_pFrame->SetDocument(this);
+    if (auto* page = m_pFrame.Get<world::PageHost>()) page->SetDocument(this);
 }
 
 CDunelDoc::~CDunelDoc() {
     if (CViewApp* app = CViewApp::Get()) app->ForgetDocument(this);
-    if (CViewFrame::Exists(m_pFrame) && m_pFrame->GetDocument() == this)
-        m_pFrame->SetDocument(nullptr);
+    auto* page = m_pFrame.Get<world::PageHost>();
+    if (page && page->GetDocument() == this) page->SetDocument(nullptr);
 }
 
 std::string CDunelDoc::LogoPath() {
@@ -103,7 +103,8 @@ int CDunelDoc::OnNewDocument() {
     logoScene->ref();
     logoScene->unref();
 
-    CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
+    auto* page = m_pFrame.Get<world::PageHost>();
+    CDunelView* view = page ? page->GetView() : nullptr;
     if (view) {
         view->m_bViewpointsCollected = 0;
         view->ClearPositions();
@@ -122,9 +123,11 @@ int CDunelDoc::OnSaveDocument(const std::string& path) {
 }
 
 void CDunelDoc::OnCloseDocument() {
-    CDunelView* view = m_pFrame ? m_pFrame->GetView() : nullptr;
+    auto* page = m_pFrame.Get<world::PageHost>();
+    CDunelView* view = page ? page->GetView() : nullptr;
     if (!view) return;
     view->ClearPositions();
-    if (m_pFrame->UrlBarShown()) m_pFrame->HistoryClear();
+    auto* history = m_pFrame.Get<world::UrlHistory>();
+    if (history && history->UrlBarShown()) history->HistoryClear();
     if (!view->m_bBusy) view->m_userPositions.ReadCamerasIni();
 }

@@ -5,8 +5,9 @@
 #pragma once
 #include <string>
 
+#include "world/ViewFrame.h"
+
 class SoSeparator;
-class CViewFrame;
 
 class SoMFCDoc {
 public:
@@ -57,5 +58,5 @@ public:
     // Read when the logo file cannot be opened: an Info node named Viewer, "walk".
     static const char* const kBuiltInLogoScene;
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
 };

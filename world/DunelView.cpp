@@ -21,13 +21,14 @@ CDunelView::CDunelView(CDunelDoc* pDoc)
     m_pViewer = GetViewer();
     CViewApp* app = CViewApp::Get();
     m_pFrame = app ? app->CurrentFrame() : nullptr;
-    if (m_pFrame) {
-        m_pFrame->SetView(this);
-        if (!m_pDoc) m_pDoc = m_pFrame->GetDocument();
+    if (auto* page = m_pFrame.Get<world::PageHost>()) {
+        page->SetView(this);
+        if (!m_pDoc) m_pDoc = page->GetDocument();
     }
     m_nNavigationMode = MODE_WALK;
     m_bPendingStart = 0;
-    if (m_pFrame && m_pFrame->NavigationAidsShown()) m_pFrame->ShowModeButtons(MODE_WALK);
+    if (FrameShowsNavigationAids())
+        m_pFrame.Get<world::NavigationAids>()->ShowModeButtons(MODE_WALK);
     SoWWWInline::setFetchURLCallBack(&CDunelView::FetchInlineCallback, this);
     SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     UpdateGravityIndicator();
@@ -43,7 +44,8 @@ CDunelView::~CDunelView() {
     CancelTextureRequests();
     m_bAnchorHover = 0;
     DeletePositionsDialog();
-    if (CViewFrame::Exists(m_pFrame) && m_pFrame->GetView() == this) m_pFrame->SetView(nullptr);
+    auto* page = m_pFrame.Get<world::PageHost>();
+    if (page && page->GetView() == this) page->SetView(nullptr);
     delete m_pBackgroundBitmap;
     m_pBackgroundBitmap = nullptr;
     cancelling.Release();
@@ -71,8 +73,8 @@ void CDunelView::OnDraw(wxDC* dc) {
         CGLView::OnDraw(dc);
     }
     if (m_pAnchorTip) m_pAnchorTip->RaiseOverView();
-    if (m_pFrame && m_pFrame->NavigationAidsShown() && m_pFrame->HudShown())
-        m_pFrame->RaisePadBar();
+    auto* aids = m_pFrame.Get<world::NavigationAids>();
+    if (aids && aids->NavigationAidsShown() && aids->HudShown()) aids->RaisePadBar();
 }
 
 void CDunelView::OnTimer(int nIdEvent) {
@@ -149,12 +151,12 @@ void CDunelView::TickLoadWorld(std::string& path) {
     const bool restore = m_bRestoreUrlOnFailure;
     m_bRestoreUrlOnFailure = false;
     const std::string before = m_strUrlBeforePending;
-    CViewFrame* const frame = m_pFrame;
+    const world::FrameRef frame = m_pFrame;
     const int loaded = LoadWorld(path);
     // A world that did not load leaves the current URL as it was. The loader's message
     // box may have closed the frame and this view with it: check before use.
-    if (!loaded && restore && CViewFrame::IsLive(frame) && frame->GetView() == this)
-        m_strCurrentUrl = before;
+    auto* page = frame.Live<world::PageHost>();
+    if (!loaded && restore && page && page->GetView() == this) m_strCurrentUrl = before;
 }
 
 void CDunelView::TickSensors(int nIdEvent) {
@@ -217,9 +219,11 @@ static void SetMode(CDunelView& view, NavigationMode mode) {
     view.m_nNavigationMode = mode;
     view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
-    if (view.m_pFrame && view.m_pFrame->NavigationAidsShown()) view.m_pFrame->ShowModeButtons(mode);
-    if (view.m_pFrame) view.m_pFrame->CheckModeItems(mode);
-    if (view.m_pFrame) view.m_pFrame->SetModeText(ModeText(mode));
+    if (auto* aids = view.m_pFrame.Get<world::NavigationAids>()) {
+        if (aids->NavigationAidsShown()) aids->ShowModeButtons(mode);
+        aids->CheckModeItems(mode);
+    }
+    if (auto* status = view.m_pFrame.Get<world::StatusLine>()) status->SetModeText(ModeText(mode));
 }
 
 void CDunelView::OnModelMode() {
@@ -232,11 +236,16 @@ void CDunelView::OnFlyMode() {
     SetMode(*this, MODE_FLY);
 }
 
+bool CDunelView::FrameShowsNavigationAids() const {
+    const auto* aids = m_pFrame.Get<world::NavigationAids>();
+    return aids && aids->NavigationAidsShown();
+}
+
 void CDunelView::ResetView() {
     if (!m_pViewer) return;
-    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
-        m_pFrame->SetNeedle(0.0f, -1.0f);
-        m_pFrame->UpdatePitch(-1.0f);
+    if (auto* gauges = FrameShowsNavigationAids() ? m_pFrame.Get<world::CameraGauges>() : nullptr) {
+        gauges->SetNeedle(0.0f, -1.0f);
+        gauges->UpdatePitch(-1.0f);
     }
     if (m_pViewer->HasCreatedCamera()) {
         m_pViewer->RestoreHomeView();
@@ -249,26 +258,28 @@ void CDunelView::ResetView() {
 
 void CDunelView::OnResetScene() {
     ResetView();
-    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
-        m_pFrame->ShowModeButtons(m_nNavigationMode);
+    if (FrameShowsNavigationAids()) {
+        m_pFrame.Get<world::NavigationAids>()->ShowModeButtons(m_nNavigationMode);
         // The pitch and elevation pads' pointers back at their rest.
-        m_pFrame->ResetLookupPad();
-        m_pFrame->ResetElevationPad();
+        auto* gauges = m_pFrame.Get<world::CameraGauges>();
+        gauges->ResetLookupPad();
+        gauges->ResetElevationPad();
     }
 }
 
 void CDunelView::UpdateCollisionIndicator() {
-    if (!m_pViewer || !m_pFrame) return;
+    auto* status = m_pFrame.Get<world::StatusLine>();
+    if (!m_pViewer || !status) return;
     const int on = m_pViewer->IsCollisionOn() ? 1 : 0;
-    m_pFrame->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
+    status->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
 }
 
 void CDunelView::UpdateGravityIndicator() {
     if (!m_pViewer) return;
     if (!m_pViewer->IsGravityOn()) m_pViewer->InvalidateCollisionCache();
-    if (m_pFrame) {
+    if (auto* status = m_pFrame.Get<world::StatusLine>()) {
         const int on = m_pViewer->IsGravityOn() ? 1 : 0;
-        m_pFrame->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
+        status->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
     }
 }
 

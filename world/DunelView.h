@@ -17,6 +17,7 @@
 #include "platform/ViewReadiness.h"
 #include "viewer/GLView.h"
 #include "world/ViewFlags.h"
+#include "world/ViewFrame.h"
 #include "world/ViewTick.h"
 #include "world/positions/Positions.h"
 #include "world/screen/VrmlScreen.h"
@@ -28,7 +29,6 @@ class SoInput;
 class SoWWWInline;
 class SoTexture2;
 class SoMfcViewer;
-class CViewFrame;
 class CDunelDoc;
 class CTipTextWnd;
 class CPositionsDlg;
@@ -134,6 +134,10 @@ public:
     void OpenContextMenu(int x, int y);
     void OnContextCommand(int id);
 
+    // ---- the frame around the view (m_pFrame, reached as the role a call needs) ------
+    // True while the frame is there and shows its navigation aids.
+    bool FrameShowsNavigationAids() const;
+
     // ---- view commands and operations called by the loader and the frame -------
     void ResetView();
     void UpdateGravityIndicator();
@@ -219,7 +223,7 @@ public:
     CTipTextWnd* m_pAnchorTip = nullptr;
     int m_bMultiUserStarted = 0;
     std::string m_strOwnAvatarWorldUrl;
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
     int16_t m_bAnchorHover = 0;
     NavigationMode m_nNavigationMode = MODE_WALK;
     int16_t m_bModeTextPending = 0;

@@ -163,13 +163,15 @@ void CDunelView::ClearOldWorld() {
 }
 
 void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {
-    const bool navAids = m_pFrame && m_pFrame->NavigationAidsShown();
+    const bool navAids = FrameShowsNavigationAids();
     if (navAids) {
         // The heading dial at rest; the location bar and its history on the new world.
-        m_pFrame->SetNeedle(-1.0f, 0.0f);
-        m_pFrame->UpdatePitch(m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
-        m_pFrame->SelectUrl(m_strCurrentUrl);
-        m_pFrame->HistoryAdd(path, m_strCurrentUrl);
+        auto* gauges = m_pFrame.Get<world::CameraGauges>();
+        gauges->SetNeedle(-1.0f, 0.0f);
+        gauges->UpdatePitch(m_pViewer ? m_pViewer->GetDownVectorY() : 0.0f);
+        auto* history = m_pFrame.Get<world::UrlHistory>();
+        history->SelectUrl(m_strCurrentUrl);
+        history->HistoryAdd(path, m_strCurrentUrl);
     }
     m_userPositions.ReadCamerasIni();  // the user's saved positions for this world
     AttachWorld(root);
@@ -181,7 +183,7 @@ void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {
     UpdateGravityIndicator();
     UpdateCollisionIndicator();
     m_strOwnAvatarWorldUrl = m_strCurrentUrl;
-    if (m_pFrame) m_pFrame->ResetLookupPad();
+    if (auto* gauges = m_pFrame.Get<world::CameraGauges>()) gauges->ResetLookupPad();
 }
 
 void CDunelView::AttachWorld(SoSeparator* root) {
@@ -206,9 +208,10 @@ void CDunelView::StartAtTheWorldsCamera(bool navAids) {
     ResetView();
     if (m_pViewer && m_pViewer->HasCreatedCamera()) m_pViewer->FrameScene();
     CameraDepth(m_pViewer, m_turnFactor);
-    if (navAids && m_pViewer) {
-        m_pFrame->SetDirection(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
-        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
+    auto* gauges = navAids ? m_pFrame.Get<world::CameraGauges>() : nullptr;
+    if (gauges && m_pViewer) {
+        gauges->SetDirection(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        gauges->UpdatePitch(m_pViewer->GetDownVectorY());
     }
     // Steps scale with the world's depth.
     m_stepScale = std::sqrt(m_turnFactor) * (m_movementRes / 3.0f);

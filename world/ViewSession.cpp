@@ -7,23 +7,19 @@
 #include "world/DunelView.h"
 #include "world/ViewFrame.h"
 
-namespace {
-bool FrameThere(const CViewFrame* frame) {
-    return frame && CViewFrame::IsLive(frame);
-}
-}  // namespace
-
 void CDunelView::OnStartMultiuser() {
-    if (!FrameThere(m_pFrame)) return;
-    m_pFrame->ToggleMultiUserPanes();
-    m_bMultiUserStarted = m_pFrame->StartMultiUser() ? 1 : 0;
+    auto* session = m_pFrame.Live<world::SessionControl>();
+    if (!session) return;
+    session->ToggleMultiUserPanes();
+    m_bMultiUserStarted = session->StartMultiUser() ? 1 : 0;
 }
 
 void CDunelView::OnEndMultiuser() {
-    if (!FrameThere(m_pFrame)) return;
-    m_pFrame->EndMultiUser();
+    auto* session = m_pFrame.Live<world::SessionControl>();
+    if (!session) return;
+    session->EndMultiUser();
     m_bMultiUserStarted = 0;
-    m_pFrame->ToggleMultiUserPanes();
+    session->ToggleMultiUserPanes();
 }
 
 void CDunelView::SetOwnAvatarFromCamera(SoSFVec3f& position, SoSFRotation& rotation) const {
@@ -36,9 +32,9 @@ void CDunelView::SetOwnAvatarFromCamera(SoSFVec3f& position, SoSFRotation& rotat
 }
 
 void CDunelView::RemoveAvatarsFromScene() {
-    if (FrameThere(m_pFrame)) m_pFrame->RemoveAvatarsFromScene();
+    if (auto* session = m_pFrame.Live<world::SessionControl>()) session->RemoveAvatarsFromScene();
 }
 
 void CDunelView::TickSession() {
-    if (FrameThere(m_pFrame)) m_pFrame->TickSession();
+    if (auto* session = m_pFrame.Live<world::SessionControl>()) session->TickSession();
 }

@@ -6,10 +6,10 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
+#include "world/ViewFrame.h"
+
 class wxMouseEvent;
 class wxPaintEvent;
-
-class CViewFrame;
 
 namespace controls {
 
@@ -48,7 +48,7 @@ public:
 
     bool AcceptsFocus() const override { return false; }
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
     float m_fPitch = -1.0f;
     float m_needleX = 0.0f;
     float m_needleZ = -24.0f;

@@ -20,11 +20,12 @@ SbVec3f Row(const SbRotation& orientation, int i) {
 
 }  // namespace
 
-CDunelView* FrameView(const CViewFrame* frame) {
-    return CViewFrame::IsLive(frame) ? frame->GetView() : nullptr;
+CDunelView* FrameView(const world::FrameRef& frame) {
+    const auto* page = frame.Live<world::PageHost>();
+    return page ? page->GetView() : nullptr;
 }
 
-CDunelView* CameraView(const CViewFrame* frame) {
+CDunelView* CameraView(const world::FrameRef& frame) {
     CDunelView* view = FrameView(frame);
     return ViewCamera(view) ? view : nullptr;
 }

@@ -6,8 +6,9 @@
 #pragma once
 #include <Inventor/SbLinear.h>
 
+#include "world/ViewFrame.h"
+
 class CDunelView;
-class CViewFrame;
 class SoCamera;
 class SoMfcViewer;
 
@@ -15,10 +16,10 @@ namespace controls {
 
 // The frame's view while the frame takes calls: null without a frame, before its view
 // is made, once the view is gone and while the frame is being torn down.
-CDunelView* FrameView(const CViewFrame* frame);
+CDunelView* FrameView(const world::FrameRef& frame);
 // The frame's view when a control may move the camera: a view whose viewer has a
 // camera (none before a world is shown).
-CDunelView* CameraView(const CViewFrame* frame);
+CDunelView* CameraView(const world::FrameRef& frame);
 SoCamera* ViewCamera(const CDunelView* view);
 
 // The scale a pad hands to Navigate: 200 / the view's step scale, or 0 when the step

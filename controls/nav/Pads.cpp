@@ -218,7 +218,8 @@ void CPad::DropCapture() {
 }
 
 bool CPad::StopCyclingButtons() {
-    return CViewFrame::IsLive(m_pFrame) && m_pFrame->StopViewCycling();
+    auto* cycling = m_pFrame.Live<world::ViewCycling>();
+    return cycling && cycling->StopViewCycling();
 }
 
 void CPad::Unlatch() {
@@ -442,7 +443,7 @@ void CElevPad::OnLeftDown(wxMouseEvent& event) {
     MovePointer(m_nKnobY, event.GetY() - 4);
     m_fStartHeight = controls::ViewCamera(view)->position.getValue()[1];
     Track(event.GetY());
-    m_pFrame->UpdatePitch(view->GetViewer()->GetDownVectorY());
+    m_pFrame.Get<world::CameraGauges>()->UpdatePitch(view->GetViewer()->GetDownVectorY());
 }
 
 void CElevPad::OnMotion(wxMouseEvent& event) {

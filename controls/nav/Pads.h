@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
+#include "world/ViewFrame.h"
+
 class wxMouseEvent;
 class wxMouseCaptureLostEvent;
 class wxFocusEvent;
 class wxPaintEvent;
 class wxTimerEvent;
-
-class CViewFrame;
 
 namespace controls {
 enum class PadStripUser;
@@ -34,7 +34,7 @@ public:
     bool Create(wxWindow* parent, const char* name, const wxRect& rect, int id);
     bool AcceptsFocus() const override { return false; }
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
 
 protected:
     // Paints the pad: the button face, then the strip's region `part` at (0, 0).

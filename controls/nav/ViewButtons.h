@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
+#include "world/ViewFrame.h"
+
 class wxMouseEvent;
 class wxPaintEvent;
 class wxTimerEvent;
-
-class CViewFrame;
 
 namespace controls {
 
@@ -42,7 +42,7 @@ public:
 
     bool AcceptsFocus() const override { return false; }
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
     int16_t m_nState = kIdle;
     wxBitmap m_upBitmap, m_downBitmap, m_spareBitmap;
     int m_bUpRecoloured = 0, m_bDownRecoloured = 0;

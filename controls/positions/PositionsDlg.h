@@ -10,10 +10,11 @@
 
 #include "controls/tree/TreeWnd.h"
 
+#include "world/ViewFrame.h"
+
 class wxDialog;
 class wxWindow;
 class CCameraPosition;
-class CViewFrame;
 class CPositionCursor;
 class CPositionDescDlg;
 class CPositionList;
@@ -76,7 +77,7 @@ public:
     CPositionTreeItem* SelectedItem() const;
     CCameraPosition* RecordOf(const CPositionTreeItem* item) const;
 
-    CViewFrame* m_pFrame = nullptr;
+    world::FrameRef m_pFrame;
     CTreeWnd* m_pTree = nullptr;  // the tree window while the dialog is shown
     CPositionList* m_pUserList;
     CPositionList* m_pWorldList;

@@ -111,8 +111,9 @@ void CUrlDialogBar::LoadUrl(const std::string& given) {
 }
 
 void CUrlDialogBar::Reload() {
-    if (!CViewFrame::IsLive(m_pFrame) || !m_pFrame->GetView()) return;
-    const std::string url = m_pFrame->GetView()->m_strCurrentUrl;
+    const auto* page = m_pFrame.Live<world::PageHost>();
+    if (!page || !page->GetView()) return;
+    const std::string url = page->GetView()->m_strCurrentUrl;
     if (url.empty()) return;
     m_bAddToHistory = 0;
     StopDownloads();
@@ -122,8 +123,9 @@ void CUrlDialogBar::Reload() {
 void CUrlDialogBar::StopDownloads() {
     CHttpGet::CancelCurrent();
     m_fetches.CancelAll();  // also fetches of this bar that have not started yet
-    if (!CViewFrame::IsLive(m_pFrame)) return;
-    if (CDunelView* view = m_pFrame->GetView()) {
+    const auto* page = m_pFrame.Live<world::PageHost>();
+    if (!page) return;
+    if (CDunelView* view = page->GetView()) {
         view->CancelInlineRequests();
         view->CancelTextureRequests();
     }
@@ -134,13 +136,14 @@ void CUrlDialogBar::StartFetch(const std::string& text) {
 }
 
 void CUrlDialogBar::ShowFetchText(const std::string& text) {
-    if (CViewFrame::IsLive(m_pFrame)) m_pFrame->SetMessageText(text);
+    if (auto* status = m_pFrame.Live<world::StatusLine>()) status->SetMessageText(text);
 }
 
 // The view loads the file at its next tick, with the URL as its current URL.
 void CUrlDialogBar::FetchFinished(const std::string& file, const std::string& url) {
-    if (!CViewFrame::IsLive(m_pFrame)) return;
-    if (CDunelView* view = m_pFrame->GetView()) view->RequestLoad(file, url);
+    const auto* page = m_pFrame.Live<world::PageHost>();
+    if (!page) return;
+    if (CDunelView* view = page->GetView()) view->RequestLoad(file, url);
 }
 
 // ---- the history -------------------------------------------------------------------
@@ -165,14 +168,15 @@ void CUrlDialogBar::HistoryClear() {
 }
 
 bool CUrlDialogBar::LoadEntry(int number) {
-    if (!CViewFrame::IsLive(m_pFrame) || number < 1 || number > int(m_urls.size())) return false;
+    if (!m_pFrame.Live<world::PageHost>() || number < 1 || number > int(m_urls.size()))
+        return false;
     // Copies: the load may change the history.
     const std::string url = m_urls[size_t(number - 1)];
     const std::string file = m_files[size_t(number - 1)];
     StopDownloads();
     m_bAddToHistory = 0;
-    CViewFrame* const frame = m_pFrame;
-    const int loaded = frame->OpenWorld(file.c_str(), url.c_str());
+    world::PageHost* const page = m_pFrame.Get<world::PageHost>();
+    const int loaded = page ? page->OpenWorld(file.c_str(), url.c_str()) : 0;
     m_bAddToHistory = 1;
     return loaded != 0;
 }

@@ -75,7 +75,9 @@ int LoopbackWeb::Requests(const std::string& path) const {
     return server->RequestCount(path);
 }
 
-bool WaitForFetches(CMainFrame* frame) {
+bool WaitForFetches(CMainFrame* started) {
+    // The frame may go while its fetches run.
+    const wxWeakRef<CMainFrame> frame(started);
     for (int i = 0; i < 4000; ++i) {
         if (!CMainFrame::IsLive(frame) || !frame->m_pUrlBar) return false;
         if (frame->m_pUrlBar->Fetches().Running() == 0) {

@@ -171,7 +171,7 @@ TEST_F(WorldGui, DocumentReadsTheLogoOnlyAsATestOfTheReader) {
     CMainFrame* frame = new CMainFrame;  // the application's current frame now
     testsupport::Probe(*frame).m_pView = g_view;
     CDunelDoc* doc = new CDunelDoc;  // a second document: the library is not started again
-    EXPECT_EQ(doc->m_pFrame, frame);
+    EXPECT_EQ(doc->m_pFrame.Frame(), frame);
     EXPECT_EQ(frame->GetDocument(), doc);
     EXPECT_EQ(theApp.m_pCurrentDoc, doc);
     EXPECT_EQ(doc->m_pRoot->getNumChildren(), 0);

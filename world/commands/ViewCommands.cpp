@@ -31,12 +31,14 @@ struct HeadlightDialogScopes {
 };
 HeadlightDialogScopes* s_headlight = nullptr;
 
-bool NavAids(const CDunelView& v) {
-    return v.m_pFrame && v.m_pFrame->NavigationAidsShown();
+// The frame's navigation aids while it shows them, else null.
+world::NavigationAids* ShownAids(const CDunelView& v) {
+    return v.FrameShowsNavigationAids() ? v.m_pFrame.Get<world::NavigationAids>() : nullptr;
 }
 
 wxWindow* DialogParent(CDunelView& v) {
-    if (v.m_pFrame && v.m_pFrame->GetWindow()) return v.m_pFrame->GetWindow();
+    auto* page = v.m_pFrame.Get<world::PageHost>();
+    if (page && page->GetWindow()) return page->GetWindow();
     return &v;
 }
 
@@ -69,9 +71,9 @@ int DrawStyleCode(int id, int& which) {
 
 // The heading needle follows the camera after a turn.
 void UpdateNeedle(CDunelView& v) {
-    if (NavAids(v) && v.GetViewer())
-        v.m_pFrame->SetNeedle(v.GetViewer()->GetViewDirectionX(),
-                              v.GetViewer()->GetViewDirectionZ());
+    auto* gauges = v.FrameShowsNavigationAids() ? v.m_pFrame.Get<world::CameraGauges>() : nullptr;
+    if (gauges && v.GetViewer())
+        gauges->SetNeedle(v.GetViewer()->GetViewDirectionX(), v.GetViewer()->GetViewDirectionZ());
 }
 
 void RefreshClientRect(CDunelView& v) {
@@ -97,7 +99,7 @@ void UpdateModeItem(CDunelView& v, NavigationMode own, CCmdUI& ui) {
     ui.SetCheck(1);
     if (own == MODE_MODEL) ui.Enable(false);
     if (v.m_bModeTextPending) {
-        if (v.m_pFrame) v.m_pFrame->SetModeText(kText[own]);
+        if (auto* status = v.m_pFrame.Get<world::StatusLine>()) status->SetModeText(kText[own]);
         v.m_bModeTextPending = 0;
     }
 }
@@ -179,24 +181,27 @@ const ViewCommand* FindViewCommand(int id) {
         // steps its cursor itself.
         {ID_NEXT_VIEW,
          [](V& v) {
-             if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->NextView()) return;
+             auto* cycling = v.m_pFrame.Live<world::ViewCycling>();
+             if (cycling && cycling->NextView()) return;
              if (v.GetViewer()) v.m_positionCursor.GoNext(v.GetViewer());
          }},
         {ID_PREVIOUS_VIEW,
          [](V& v) {
-             if (CViewFrame::IsLive(v.m_pFrame) && v.m_pFrame->PreviousView()) return;
+             auto* cycling = v.m_pFrame.Live<world::ViewCycling>();
+             if (cycling && cycling->PreviousView()) return;
              if (v.GetViewer()) v.m_positionCursor.GoPrevious(v.GetViewer());
          }},
         {ID_POINT_AND_CLICK,
          [](V& v) {
-             if (NavAids(v)) v.m_pFrame->ShowModeButtons(v.m_nNavigationMode);
-             if (v.m_pFrame) v.m_pFrame->ToggleMultiUserPanes();
+             if (auto* aids = ShownAids(v)) aids->ShowModeButtons(v.m_nNavigationMode);
+             if (auto* session = v.m_pFrame.Get<world::SessionControl>())
+                 session->ToggleMultiUserPanes();
          }},
         {ID_HOME_PAGE,
          [](V& v) {
-             if (NavAids(v)) v.m_pFrame->ShowModeButtons(v.m_nNavigationMode);
-             if (v.m_pFrame)
-                 NPN_GetURL(v.m_pFrame->GetInstance(), res::MakerHomePage().c_str(), "_current");
+             if (auto* aids = ShownAids(v)) aids->ShowModeButtons(v.m_nNavigationMode);
+             if (auto* page = v.m_pFrame.Get<world::PageHost>())
+                 NPN_GetURL(page->GetInstance(), res::MakerHomePage().c_str(), "_current");
          }},
         {ID_PROXY_SERVER, [](V& v) { v.OnProxyServer(); }},
         {ID_START_MULTIUSER, [](V& v) { v.OnStartMultiuser(); }},
@@ -204,15 +209,16 @@ const ViewCommand* FindViewCommand(int id) {
         {ID_MULTIUSER_OPTIONS, [](V& v) { v.OnMultiuserOptions(); }},
         {ID_GO_BACK,
          [](V& v) {
-             if (v.m_pFrame) v.m_pFrame->HistoryBack();
+             if (auto* history = v.m_pFrame.Get<world::UrlHistory>()) history->HistoryBack();
          }},
         {ID_GO_FORWARD,
          [](V& v) {
-             if (v.m_pFrame) v.m_pFrame->HistoryForward();
+             if (auto* history = v.m_pFrame.Get<world::UrlHistory>()) history->HistoryForward();
          }},
         {ID_NAVIGATION_AIDS,
          [](V& v) {
-             if (v.m_pFrame && !v.m_pFrame->IsEmbedded()) v.m_pFrame->ToggleNavigationAids();
+             auto* aids = v.m_pFrame.Get<world::NavigationAids>();
+             if (aids && !aids->IsEmbedded()) aids->ToggleNavigationAids();
          }},
         {ID_HUD, [](V& v) { v.OnHud(); }},
         {ID_VIEWING_OPTIONS, [](V& v) { v.OnViewingOptions(); }},
@@ -340,13 +346,13 @@ void CDunelView::InstallCommandHandlers() {
     });
     // The context menu's prompts on the frame's message line.
     Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
-        if (CViewFrame::IsLive(m_pFrame) && world::InIdSpace(event.GetMenuId()))
-            m_pFrame->SetMessageText(res::Prompt(res::CommandId(event.GetMenuId())));
+        auto* status = m_pFrame.Live<world::StatusLine>();
+        if (status && world::InIdSpace(event.GetMenuId()))
+            status->SetMessageText(res::Prompt(res::CommandId(event.GetMenuId())));
     });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
-        if (CViewFrame::IsLive(m_pFrame))
-            if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE))
-                m_pFrame->SetMessageText(idle);
+        if (auto* status = m_pFrame.Live<world::StatusLine>())
+            if (const char* idle = res::LoadString(IDS_IDLE_MESSAGE)) status->SetMessageText(idle);
         event.Skip();
     });
 }
@@ -462,7 +468,7 @@ void CDunelView::OnViewingOptions() {
         app->SaveOptions();
     }
     SetMotionDrawStyle(0);
-    if (NavAids(*this)) m_pFrame->ShowModeButtons(m_nNavigationMode);
+    if (auto* aids = ShownAids(*this)) aids->ShowModeButtons(m_nNavigationMode);
 }
 
 void CDunelView::OnHeadlight() {
@@ -484,7 +490,8 @@ void CDunelView::OnCollision() {
     if (!m_pViewer) return;
     m_pViewer->SetCollisionOn(!m_pViewer->IsCollisionOn());
     const int on = m_pViewer->IsCollisionOn() ? 1 : 0;
-    if (m_pFrame) m_pFrame->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
+    if (auto* status = m_pFrame.Get<world::StatusLine>())
+        status->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
 }
 
 void CDunelView::OnGravity() {
@@ -496,7 +503,8 @@ void CDunelView::OnGravity() {
         m_pViewer->SetGravityOn(true);
     }
     const int on = m_pViewer->IsGravityOn() ? 1 : 0;
-    if (m_pFrame) m_pFrame->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
+    if (auto* status = m_pFrame.Get<world::StatusLine>())
+        status->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);
 }
 
 void CDunelView::OnProxyServer() {
@@ -532,7 +540,7 @@ void CDunelView::OnAudioTest() {
     CViewApp* app = CViewApp::Get();
     if (!app) return;
     world::BusyScope busy(m_bBusy);
-    app->RunAudioTest(DialogParent(*this), m_pFrame);
+    app->RunAudioTest(DialogParent(*this), m_pFrame.Frame());
 }
 
 void CDunelView::OnHelp() {
@@ -540,5 +548,5 @@ void CDunelView::OnHelp() {
 }
 
 void CDunelView::OnHud() {
-    if (CViewFrame::Exists(m_pFrame)) m_pFrame->ToggleHud();
+    if (auto* aids = m_pFrame.Get<world::NavigationAids>()) aids->ToggleHud();
 }

@@ -47,7 +47,8 @@ void RememberOutstanding(const Queue& queue, std::vector<std::string>& abandoned
 
 // The frame's plug-in instance, which the web browser delivers to.
 NPP InstanceOf(const CDunelView& view) {
-    return CViewFrame::Exists(view.m_pFrame) ? view.m_pFrame->GetInstance() : nullptr;
+    const auto* page = view.m_pFrame.Get<world::PageHost>();
+    return page ? page->GetInstance() : nullptr;
 }
 
 }  // namespace

@@ -140,12 +140,13 @@ void HoverAnchor(CDunelView& view, int x, int y) {
 }
 
 bool StopViewCycling(CDunelView& view) {
-    return CViewFrame::IsLive(view.m_pFrame) && view.m_pFrame->StopViewCycling();
+    auto* cycling = view.m_pFrame.Live<world::ViewCycling>();
+    return cycling && cycling->StopViewCycling();
 }
 
 void PressModeButton(CDunelView& view) {
-    if (view.m_pFrame && view.m_pFrame->NavigationAidsShown())
-        view.m_pFrame->ShowModeButtons(view.m_nNavigationMode);
+    if (view.FrameShowsNavigationAids())
+        view.m_pFrame.Get<world::NavigationAids>()->ShowModeButtons(view.m_nNavigationMode);
 }
 
 float StopScale(const CDunelView& view) {
@@ -293,7 +294,8 @@ void CDunelView::FollowAnchor(const std::string& url) {
         return;
     }
     m_bPendingStart = 0;
-    NPP instance = CViewFrame::Exists(m_pFrame) ? m_pFrame->GetInstance() : nullptr;
+    const auto* page = m_pFrame.Get<world::PageHost>();
+    NPP instance = page ? page->GetInstance() : nullptr;
     if (resolved.find(".wrl") != std::string::npos || resolved.find(".WRL") != std::string::npos) {
         // An anchor that carries a camera as its last child starts the next world there.
         auto* group = m_pAnchorNode && m_pAnchorNode->isOfType(SoGroup::getClassTypeId())
@@ -459,11 +461,12 @@ void CDunelView::OnCaptureLost() {
 
 wxMenu* CDunelView::BuildContextMenu() {
     world::ContextMenuState state;
-    CViewFrame* frame = CViewFrame::Exists(m_pFrame) ? m_pFrame : nullptr;
-    state.canGoBack = frame && frame->CanGoBack();
-    state.canGoForward = frame && frame->CanGoForward();
-    state.showNavAids = frame && frame->NavigationAidsShown();
-    state.embedded = frame && frame->IsEmbedded();
+    const auto* history = m_pFrame.Get<world::UrlHistory>();
+    const auto* aids = m_pFrame.Get<world::NavigationAids>();
+    state.canGoBack = history && history->CanGoBack();
+    state.canGoForward = history && history->CanGoForward();
+    state.showNavAids = aids && aids->NavigationAidsShown();
+    state.embedded = aids && aids->IsEmbedded();
     state.mode = m_nNavigationMode;
     state.headlight = m_pViewer && m_pViewer->IsHeadlightOn();
     state.collision = m_pViewer && m_pViewer->IsCollisionOn();

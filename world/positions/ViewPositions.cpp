@@ -97,8 +97,8 @@ void CDunelView::OnSelectPositions() {
         GoToPosition(choice.name);
     m_pViewer->SetMovementSpeed(movement);
 
-    if (m_pFrame && m_pFrame->NavigationAidsShown()) {
-        m_pFrame->SetNeedle(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
-        m_pFrame->UpdatePitch(m_pViewer->GetDownVectorY());
+    if (auto* gauges = FrameShowsNavigationAids() ? m_pFrame.Get<world::CameraGauges>() : nullptr) {
+        gauges->SetNeedle(m_pViewer->GetViewDirectionX(), m_pViewer->GetViewDirectionZ());
+        gauges->UpdatePitch(m_pViewer->GetDownVectorY());
     }
 }
