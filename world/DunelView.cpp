@@ -133,7 +133,6 @@ void CDunelView::TickPumpDownloads() {
 }
 
 bool CDunelView::TickTakePendingLoad(std::string& path) {
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
     if (!m_bLoadPending) return false;
     m_bLoadPending = 0;
     path.swap(m_szPendingPath);
@@ -163,10 +162,9 @@ void CDunelView::TickSensors(int nIdEvent) {
     ProcessSensorTimers(nIdEvent);
 }
 
-// ---- hand-over from the fetch thread -----------------------------------------------
+// ---- hand-over of a finished fetch --------------------------------------------------
 
 int CDunelView::RequestLoad(const std::string& path) {
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_szPendingPath = path;
     m_bPendingHasUrl = false;
     m_bLoadPending = 1;
@@ -174,7 +172,6 @@ int CDunelView::RequestLoad(const std::string& path) {
 }
 
 int CDunelView::RequestLoad(const std::string& path, const std::string& url) {
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_szPendingPath = path;
     m_strPendingUrl = url;
     m_bPendingHasUrl = true;
@@ -183,7 +180,6 @@ int CDunelView::RequestLoad(const std::string& path, const std::string& url) {
 }
 
 bool CDunelView::IsLoadPending() const {
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
     return m_bLoadPending != 0;
 }
 

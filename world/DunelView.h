@@ -3,7 +3,6 @@
 // library's sensors, and loads worlds (LoadWorld) with their Info-node settings.
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,8 +94,9 @@ public:
     // Loads a local VRML 1.0 file as the world. path may be rewritten (a gunzipped
     // file's name). m_strCurrentUrl must be set before. 1 loaded or deferred, 0 not.
     int LoadWorld(std::string& path);
-    // Any thread: hands a finished file to the next timer tick. The second form also
-    // sets the current URL on the user-interface thread just before the load.
+    // Hands a finished file to the next timer tick (a fetch's result reaches the
+    // user-interface thread before it comes here). The second form also sets the
+    // current URL just before the load.
     int RequestLoad(const std::string& path);
     int RequestLoad(const std::string& path, const std::string& url);
     // Applies the Info-node settings directly under a freshly read world's root.
@@ -280,9 +280,8 @@ private:
     const std::vector<std::string>* m_pReadChain = nullptr;
     world::ViewMouseHookup m_mouseHookup{this};
 
-    // The hand-over slot of a load from the fetch thread: written under the lock
-    // by RequestLoad, taken by the timer tick.
-    mutable std::mutex m_pendingMutex;
+    // The hand-over slot of a load: written by RequestLoad, taken by the timer tick
+    // (both on the user-interface thread).
     int16_t m_bLoadPending = 0;
     std::string m_szPendingPath;
     std::string m_strPendingUrl;

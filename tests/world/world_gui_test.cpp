@@ -14,7 +14,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
@@ -609,9 +608,9 @@ TEST_F(WorldGui, TickWaitsWhileBusyThenLoadsAndRunsSensors) {
     ASSERT_EQ(Load(first), 1);
     SoNode* shown = Viewer()->GetScene();
 
-    // The fetch thread hands a finished file over.
-    std::thread fetch([&] { g_view->RequestLoad(second, "http://127.0.0.1/tick2.wrl"); });
-    fetch.join();
+    // A finished fetch hands its file over (on the user-interface thread, as the
+    // location bar does once the fetch's result has reached it).
+    g_view->RequestLoad(second, "http://127.0.0.1/tick2.wrl");
 
     std::atomic<int> fired{0};
     SoAlarmSensor alarm([](void* d, SoSensor*) { ++*static_cast<std::atomic<int>*>(d); }, &fired);
