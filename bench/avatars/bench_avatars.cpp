@@ -16,13 +16,13 @@
 #include <Inventor/nodes/SoCamera.h>
 
 #include "bench/common/ViewBench.h"
-#include "media_relay.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserSession.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/FrameProbe.h"
+#include "support/MediaRelay.h"
 #include "viewer/SoMfcViewer.h"
 
 using bench::Pump;

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "image/ImageFixtures.h"
 #include "world/image/ImageDecode.h"
+#include "world/image/ImageFixtures.h"
 
 using namespace fixtures;
 

@@ -26,12 +26,12 @@
 #include <cstring>
 #include <thread>
 
-#include "media_server.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserFrame.h"
 #include "multiuser/MultiUserSession.h"
 #include "platform/MessageBox.h"
+#include "support/MediaServer.h"
 
 using namespace mu_test;
 using Clock = std::chrono::steady_clock;

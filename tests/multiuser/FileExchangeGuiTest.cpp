@@ -22,7 +22,6 @@
 
 #include "media/AviWnd.h"
 #include "media/ReceivedSound.h"
-#include "media_relay.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
@@ -39,6 +38,7 @@
 #include "support/AvatarProbe.h"
 #include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
+#include "support/MediaRelay.h"
 #include "support/Movie.h"
 #include "support/SessionFrame.h"
 #include "support/TestFiles.h"

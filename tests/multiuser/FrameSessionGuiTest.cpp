@@ -27,7 +27,6 @@
 
 #include "controls/nav/StatusLamps.h"
 #include "media/SoundStream.h"
-#include "media_relay.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
@@ -44,6 +43,7 @@
 #include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
 #include "support/HttpServer.h"
+#include "support/MediaRelay.h"
 #include "support/SessionFrame.h"
 #include "support/ViewTestEnv.h"
 #include "viewer/SoMfcViewer.h"

@@ -2,7 +2,7 @@
 // passed to whom and with which sender id, files offered and fetched, departures.
 #include <gtest/gtest.h>
 
-#include "media_relay.h"
+#include "support/MediaRelay.h"
 
 using namespace mu_test;
 

@@ -14,8 +14,8 @@
 
 #include <fstream>
 
-#include "media_server.h"
-#include "session_fixture.h"
+#include "SessionFixture.h"
+#include "support/MediaServer.h"
 #include "support/ViewTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 

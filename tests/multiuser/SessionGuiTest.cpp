@@ -10,8 +10,8 @@
 
 #include <fstream>
 
-#include "media_server.h"
-#include "session_fixture.h"
+#include "SessionFixture.h"
+#include "support/MediaServer.h"
 #include "support/WxTestEnv.h"
 
 using namespace mu_test;

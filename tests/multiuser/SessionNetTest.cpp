@@ -13,8 +13,8 @@
 
 #include <Inventor/SbRotation.h>
 
-#include "media_server.h"
-#include "session_fixture.h"
+#include "SessionFixture.h"
+#include "support/MediaServer.h"
 
 using namespace mu_test;
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "SessionFixture.h"
 #include "platform/Socket.h"
-#include "session_fixture.h"
 
 using namespace mu_test;
 using platform::SocketWatch;

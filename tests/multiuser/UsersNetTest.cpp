@@ -12,12 +12,12 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoWWWInline.h>
 
+#include "SessionFixture.h"
 #include "media/SoundStream.h"
-#include "media_relay.h"
 #include "platform/Clock.h"
-#include "session_fixture.h"
 #include "support/AvatarProbe.h"
 #include "support/HttpServer.h"
+#include "support/MediaRelay.h"
 
 using namespace mu_test;
 

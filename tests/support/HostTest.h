@@ -83,8 +83,8 @@ inline HostRunSetup WhileRunning(std::function<void()> fn) {
 }
 
 // A test of whole host runs: skipped without an X display; wx is there to read the
-// pictures; `home` is the runs' HOME (removed at the end) and `server` is started.
-// With TOLMEN_SHOTS set, the pictures the runs saved are kept there.
+// pictures; `home` is the runs' HOME (removed at the end). With TOLMEN_SHOTS set, the
+// pictures the runs saved are kept there.
 class HostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -96,12 +96,8 @@ protected:
 
     void SetUp() override {
         if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(server.Start());
     }
-    void TearDown() override {
-        KeepPictures();
-        server.Stop();
-    }
+    void TearDown() override { KeepPictures(); }
 
     // Runs the host with args, no picture asked for.
     RunResult Run(const std::vector<std::string>& args, const HostRunSetup& setup = {}) {
@@ -123,7 +119,6 @@ protected:
 
     const HostHome home{"tolmen-host"};
     const std::string tmp = home.Path();
-    testsupport::HttpServer server;
 
 private:
     // Copies the pictures in home to the shots folder as <test>-<picture>.
@@ -139,6 +134,22 @@ private:
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
     }
+};
+
+// The same with the test HTTP server started for the runs.
+class HostWithServerTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        HostTest::TearDown();
+        server.Stop();
+    }
+
+    testsupport::HttpServer server;
 };
 
 }  // namespace hosttest

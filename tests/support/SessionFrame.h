@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "media_relay.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserSession.h"
@@ -28,6 +27,7 @@
 #include "support/Boxes.h"
 #include "support/FrameProbe.h"
 #include "support/FrameTestEnv.h"
+#include "support/MediaRelay.h"
 
 namespace mu_test {
 

@@ -58,12 +58,12 @@ std::string Example(const std::string& rel) {
 
 class GuiEnvironment : public wxtest::Environment {
 public:
-    GuiEnvironment() : wxtest::Environment("downloads2_view", true) {}
+    GuiEnvironment() : wxtest::Environment("download_view", true) {}
     void SetUp() override {
         if (!std::getenv("DISPLAY")) return;
         wxtest::Environment::SetUp();
         if (!Started()) return;
-        g_dir = wxtest::UseTempWorkDir("tolmen-downloads2");
+        g_dir = wxtest::UseTempWorkDir("tolmen-downloads");
         platform::SetMessageSink([](const std::string& text, const std::string&, unsigned) {
             g_boxes.push_back(text);
             return platform::IDOK;

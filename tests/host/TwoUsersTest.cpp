@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "media_relay.h"
 #include "support/HostProcess.h"
+#include "support/MediaRelay.h"
 #include "support/Movie.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"

@@ -28,7 +28,7 @@ std::string Fixture(const std::string& name) {
     return Env("TOLMEN_SOURCE_DIR") + "/tests/host/data/" + name;
 }
 
-class HostRun : public hosttest::HostTest {
+class HostRun : public hosttest::HostWithServerTest {
 protected:
     // Runs the host with `args` (with shot, the screenshot goes to home/out.png) and waits
     // for it. `whileRunning` (if any) is called once the process has started.

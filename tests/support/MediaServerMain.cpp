@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "media_relay.h"
-#include "media_server.h"
+#include "support/MediaRelay.h"
+#include "support/MediaServer.h"
 
 using namespace mu_test;
 

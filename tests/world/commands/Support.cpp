@@ -19,7 +19,7 @@
 #include <fstream>
 
 ::testing::Environment* const g_wxEnv =
-    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("shell_test"));
+    ::testing::AddGlobalTestEnvironment(new wxtest::Environment("commands"));
 
 namespace c2 {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/HostProcess.h"
+#include "support/HostTest.h"
 #include "support/TestFiles.h"
 #include "support/WxTestEnv.h"
 
@@ -79,22 +79,13 @@ struct Case {
     bool gzip;               // the world gzip-compressed, under its .wrl name
 };
 
-class HostileWorlds : public ::testing::Test {
+class HostileWorlds : public hosttest::HostTest {
 protected:
-    static void SetUpTestSuite() {
-        wxInitialize();
-        wxtest::AddPngHandler();
-    }
-    static void TearDownTestSuite() { wxUninitialize(); }
-
     void SetUp() override {
-        if (Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        HostTest::SetUp();
         home.MakeDir("config");
         home.MakeDir("w");
     }
-
-    const hosttest::HostHome home{"host-hostile"};
-    const std::string tmp = home.Path();
 };
 
 TEST_F(HostileWorlds, EachEndsInTimeWithTheLoadersMessageOrThePictureOfTheRest) {

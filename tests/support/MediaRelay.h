@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "media_server.h"
+#include "support/MediaServer.h"
 
 namespace mu_test {
 

@@ -1,9 +1,9 @@
 // The host's URL rules decide where a download lands and what name the plug-in sees,
 // so a wrong answer here means a world from the wrong place or a file outside the
 // host's folder.
-#include "host/Url.h"
 #include "host/Opener.h"
 #include "host/Options.h"
+#include "host/Url.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

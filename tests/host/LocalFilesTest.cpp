@@ -59,7 +59,7 @@ std::string Face(const std::string& name) {
     return "Texture2 { filename \"" + name + "\" } Cube { width 2 height 2 depth 0.1 }";
 }
 
-class LocalFiles : public hosttest::HostTest {
+class LocalFiles : public hosttest::HostWithServerTest {
 protected:
     void SetUp() override {
         for (const char* d : {"site/sub", "secret", "local"}) home.MakeDir(d);
@@ -72,7 +72,7 @@ protected:
         WriteFile(secret + "/secret.gif", ReadAll(Example("textures/flag.gif")));
         WriteFile(secret + "/secret.bmp", ReadAll(Example("textures/wood.bmp")));
         server.ServeDirectory(home.Path("site"));
-        HostTest::SetUp();
+        HostWithServerTest::SetUp();
     }
 
     // Runs the host with --trace and --screenshot home/<shot>.png before args.

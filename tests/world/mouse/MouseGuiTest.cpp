@@ -101,7 +101,7 @@ void Screenshot(const std::string& name) {
 
 class GuiEnvironment : public wxtest::Environment {
 public:
-    GuiEnvironment() : wxtest::Environment("nav_gui", true) {}
+    GuiEnvironment() : wxtest::Environment("mouse_gui", true) {}
     void SetUp() override {
         wxtest::Environment::SetUp();
         if (!Started()) return;

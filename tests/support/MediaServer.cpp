@@ -1,4 +1,4 @@
-#include "media_server.h"
+#include "support/MediaServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -21,10 +21,10 @@ std::string Examples() {
     return Env("TOLMEN_SOURCE_DIR") + "/examples";
 }
 
-class HostDownloads : public hosttest::HostTest {
+class HostDownloads : public hosttest::HostWithServerTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
+        HostWithServerTest::SetUp();
         home.MakeDir("site");
     }
 

@@ -1,4 +1,4 @@
-#include "media_relay.h"
+#include "support/MediaRelay.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
