@@ -288,10 +288,10 @@ wxImage Grab(wxWindow* w) {
 }
 
 void Save(const wxImage& img, const std::string& name) {
-    const char* shots = std::getenv("TOLMEN_SHOTS");
-    if (!shots || !*shots) return;
+    const std::string shots = testsupport::ShotsDir();
+    if (shots.empty()) return;
     wxtest::AddPngHandler();
-    img.SaveFile(std::string(shots) + "/" + name, wxBITMAP_TYPE_PNG);
+    img.SaveFile(shots + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
 // Pixels that differ between two pictures of one size.

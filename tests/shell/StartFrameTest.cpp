@@ -134,14 +134,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     EXPECT_EQ(nav.GetBottom() + 1, sb.y);
     EXPECT_EQ(sb.GetBottom() + 1, top->GetClientSize().y);
 
-    if (const char* shot = std::getenv("TOLMEN_SHELL_SCREENSHOT")) {
-        for (int i = 0; i < 40; ++i) {
-            wxtest::Pump(1);
-            wxMilliSleep(25);
-        }
-        const std::string cmd = std::string("/usr/bin/import -window root ") + shot;
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    wxtest::Shot("start-frame", 1000);
     CloseAndPump(top);
 }
 

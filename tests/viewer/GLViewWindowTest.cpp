@@ -159,10 +159,7 @@ TEST_F(WindowTest, CubesLandWhereTheyBelongWithDepthTesting) {
     view->GetCanvas()->Update();
     Pump(100);
     EXPECT_GE(viewer->m_nSwapCount, 1);
-    if (const char* shot = std::getenv("TOLMEN_VIEWER_SCREENSHOT")) {
-        std::string cmd = std::string("/usr/bin/import -window root ") + shot;
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    testsupport::SaveScreen("viewer-window");
 }
 
 TEST_F(WindowTest, AntialiasedStyleStillDrawsTheWorld) {

@@ -67,8 +67,8 @@ TEST_F(TreeWndGui, PaintsRowsAndAdjustsScrollRanges) {
         for (int x = 0; x < img.GetWidth(); ++x)
             if (img.GetBlue(x, y) == 255 && img.GetRed(x, y) == 0) ++blue;
     EXPECT_GT(blue, 50);
-    if (const char* out = getenv("TOLMEN_SCREENSHOT_DIR"))
-        img.SaveFile(wxString(out) + "/tree.png", wxBITMAP_TYPE_PNG);
+    if (!testsupport::ShotsDir().empty())
+        img.SaveFile(testsupport::ShotsDir() + "/tree.png", wxBITMAP_TYPE_PNG);
 
     // The tree shrinks: the position above the new maximum drops to max - 1.
     world->ToggleExpanded();

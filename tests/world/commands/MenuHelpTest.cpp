@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/FrameProbe.h"
+#include "support/Screenshot.h"
 #include "world/DunelView.h"
 
 #include <wx/accel.h>
@@ -165,7 +166,7 @@ TEST(Help, BooksOpenAtTheirContents) {
         EXPECT_GE(c->GetHelpWindow()->GetData()->GetContentsArray().size(), 4u) << b.name;
         if (std::string(b.name) == shell::kFrameHelpBook) {
             c->GetFrame()->SetSize(100, 100, 820, 560);
-            c2::Screenshot("help.png");
+            c2::Screenshot("help");
         }
     }
     EXPECT_TRUE(log.texts.empty());
@@ -185,7 +186,7 @@ TEST(Help, BooksOpenAtTheirContents) {
 
 // With TOLMEN_SHOTS set: the TolmenStart frame with its View menu open.
 TEST(Screens, StartFrameWithItsMenuOpen) {
-    if (!getenv("TOLMEN_SHOTS")) GTEST_SKIP() << "TOLMEN_SHOTS not set";
+    if (testsupport::ShotsDir().empty()) GTEST_SKIP() << "TOLMEN_SHOTS not set";
     wxFrame* top = nullptr;
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithCamera());
     ASSERT_NE(frame, nullptr);
@@ -209,7 +210,7 @@ TEST(Screens, StartFrameWithItsMenuOpen) {
         usleep(20000);
     }
     EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0).utf8_string(), res::Prompt(ID_LOCATION_BAR));
-    c2::Screenshot("start-frame-menu.png");
+    c2::Screenshot("start-frame-menu");
     sim.Char(WXK_ESCAPE);
     c2::Pump(10);
     c2::Close(top);
@@ -217,7 +218,7 @@ TEST(Screens, StartFrameWithItsMenuOpen) {
 
 // With TOLMEN_SHOTS set: the Open URL Location dialog as the frame opens it.
 TEST(Screens, OpenLocationDialog) {
-    if (!getenv("TOLMEN_SHOTS")) GTEST_SKIP() << "TOLMEN_SHOTS not set";
+    if (testsupport::ShotsDir().empty()) GTEST_SKIP() << "TOLMEN_SHOTS not set";
     wxFrame* top = nullptr;
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithCamera());
     ASSERT_NE(frame, nullptr);
@@ -225,7 +226,7 @@ TEST(Screens, OpenLocationDialog) {
         dlg.Move(200, 200);
         dlg.Show();
         c2::Pump(20);
-        c2::Screenshot("open-location.png");
+        c2::Screenshot("open-location");
         dlg.Hide();
     });
     frame->RouteCommand(ID_OPEN_LOCATION);

@@ -170,11 +170,9 @@ BrowserCalls::~BrowserCalls() {
 }
 
 void Screenshot(const std::string& name) {
-    const char* dir = std::getenv("TOLMEN_SHOTS");
-    if (!dir || !*dir) return;
+    if (testsupport::ShotsDir().empty()) return;
     Pump(10);
-    const std::string cmd = "/usr/bin/import -window root '" + std::string(dir) + "/" + name + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "screenshot failed: " << cmd;
+    testsupport::SaveScreen(name);
 }
 
 }  // namespace c2

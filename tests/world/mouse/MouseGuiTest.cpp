@@ -91,14 +91,6 @@ SbVec3f Eye() {
     return g_view->GetViewer()->GetCamera()->position.getValue();
 }
 
-void Screenshot(const std::string& name) {
-    const char* out = std::getenv("TOLMEN_SCREENSHOT_DIR");
-    if (!out) return;
-    const std::string cmd =
-        "/usr/bin/import -window root '" + std::string(out) + "/" + name + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "screenshot %s failed\n", name.c_str());
-}
-
 class GuiEnvironment : public wxtest::Environment {
 public:
     GuiEnvironment() : wxtest::Environment("mouse_gui", true) {}
@@ -466,7 +458,7 @@ TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse) {
 
     // What a person sees: the real pointer resting on the first door. On request
     // only: tests share one display and its pointer when they run side by side.
-    if (!std::getenv("TOLMEN_SCREENSHOT_DIR")) return;
+    if (testsupport::ShotsDir().empty()) return;
     wxUIActionSimulator sim;
     const wxPoint screen = g_view->ClientToScreen(wxPoint(50, 150));
     sim.MouseMove(screen);
@@ -475,7 +467,7 @@ TEST_F(NavGui, HoverTipFollowsTheAnchorUnderTheMouse) {
     EXPECT_EQ(tip->GetText(), "Door one");
     g_view->Refresh();
     PumpFor(200);
-    Screenshot("nav-hover-tip.png");
+    testsupport::SaveScreen("nav-hover-tip");
     sim.MouseMove(g_view->ClientToScreen(wxPoint(150, 290)));
     PumpFor(100);
 }
@@ -636,8 +628,7 @@ TEST_F(NavGui, CaptureIsTakenOnceAndReleasedOnButtonUpOrLoss) {
 
 TEST_F(NavGui, ContextMenuOnScreen) {
     // The real pointer and keyboard: on request only, as the tests share one display.
-    if (!std::getenv("TOLMEN_SCREENSHOT_DIR"))
-        GTEST_SKIP() << "set TOLMEN_SCREENSHOT_DIR to look at the menu";
+    if (testsupport::ShotsDir().empty()) GTEST_SKIP() << "set TOLMEN_SHOTS to look at the menu";
     ASSERT_EQ(Load(WriteWorld("menu.wrl", AnchorWorld("name \"x.wrl\""))), 1);
     testsupport::Probe(*g_mainFrame).m_bShowNavAids = 1;
     // The real menu, tracked by wx: a timer looks at it and closes it with Escape.
@@ -645,7 +636,7 @@ TEST_F(NavGui, ContextMenuOnScreen) {
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         shown = true;
-        Screenshot("nav-context-menu.png");
+        testsupport::SaveScreen("nav-context-menu");
         wxUIActionSimulator sim;
         sim.Char(WXK_ESCAPE);
     });
