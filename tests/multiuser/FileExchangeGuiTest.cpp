@@ -98,6 +98,19 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return Ann() != nullptr; }));
     }
     CAvatar* Ann() { return Find("ann"); }
+    // The media window is shown and its movie plays (half a second of it, at least).
+    void ExpectMoviePlaying() {
+        ASSERT_NE(media->m_pMoviePlayer, nullptr);
+        const platform::MciDeviceId id = media->m_pMoviePlayer->m_nDeviceId;
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(media->IsShown());
+        platform::MciStatus status;
+        ASSERT_TRUE(RunUntil([&] {
+            platform::MciGetStatus(id, &status);
+            return status.positionMs >= 500;
+        }));
+        Shot("exchange-movie");
+    }
     // The transfer of ann's offer with that short name, once it has come.
     CFileTransfer* Offered(const std::string& name) {
         CFileTransfer* found = nullptr;
@@ -192,16 +205,7 @@ TEST_F(FileExchange, OffersAreAskedForOnADoubleClickSavedWholeAndInPiecesAndPlay
     EXPECT_EQ(frame->OpenOrRequestFile(items[2]), 1);
     ASSERT_TRUE(RunUntil([&] { return tMovie->Complete(); }));
     EXPECT_EQ(testsupport::ReadFile(downloads + "/ball.avi"), movie);
-    ASSERT_NE(media->m_pMoviePlayer, nullptr);
-    const platform::MciDeviceId id = media->m_pMoviePlayer->m_nDeviceId;
-    ASSERT_NE(id, 0u);
-    EXPECT_TRUE(media->IsShown());
-    platform::MciStatus status;
-    ASSERT_TRUE(RunUntil([&] {
-        platform::MciGetStatus(id, &status);
-        return status.positionMs >= 500;
-    }));
-    Shot("exchange-movie");
+    ASSERT_NO_FATAL_FAILURE(ExpectMoviePlaying());
 
     // Text is saved, never played; a double click asks for it again, however often.
     EXPECT_EQ(frame->OpenOrRequestFile(items[3]), 1);

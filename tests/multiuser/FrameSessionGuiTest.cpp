@@ -98,6 +98,77 @@ protected:
             ms);
     }
 
+    // The sound messages of a second of a tone, recorded through a voice stream of its own
+    // from the virtual device.
+    static std::vector<uint8_t> RecordedTone() {
+        CSoundStream mic;
+        platform::WaveTarget target =
+            platform::RegisterWaveTarget([&mic](unsigned m, uintptr_t w, uintptr_t l) -> long {
+                return media::RouteSoundMessage(m, w, l, {&mic});
+            });
+        mic.UseVoiceSettings(target);
+        std::vector<uint8_t> tone(11025);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = uint8_t(128 + 90 * std::sin(double(i) * 0.15));
+        SessionEnvironment::Device().SetCaptureScript(tone);
+        mic.StartRecording();
+        for (int i = 0; i < 100; ++i) {
+            SessionEnvironment::Device().Advance(10);
+            platform::DispatchWaveMessages();
+        }
+        mic.StopRecording();
+        int32_t total = 0;
+        std::vector<uint8_t> sound = mic.TakeOutgoingMessages(&total);
+        platform::UnregisterWaveTarget(target);
+        return sound;
+    }
+    // A user's context menu in the bar: every command usable, the checks the user's.
+    static void ExpectMenuUsable(CTravelersBar* bar, CAvatar* a) {
+        std::unique_ptr<wxMenu> menu =
+            bar->m_pTreeView->ContextMenu(static_cast<CTreeNode*>(a->m_hUserItem));
+        ASSERT_NE(menu, nullptr);
+        menu->UpdateUI(bar->m_pTreeView);
+        for (int id : {ID_AVATAR_SHOW, ID_AVATAR_AUDIO, ID_AVATAR_TEXT, ID_AVATAR_INFO_SHOW})
+            EXPECT_TRUE(menu->IsEnabled(res::WxId(id))) << id;
+        EXPECT_TRUE(menu->IsChecked(res::WxId(ID_AVATAR_AUDIO)));
+    }
+    // Find with ann (at -1.5 0 0) selected: the camera flies to 2 units in front of her, at
+    // eye height, facing her.
+    void ExpectFindFacesHer(CTravelersBar* bar, SoMfcViewer* viewer) {
+        const float eye = viewer->GetWalkHeight();
+        bar->OnFind();
+        EXPECT_TRUE(viewer->IsFlying());
+        now += 6000;
+        ASSERT_TRUE(PumpUntil([&] { return !viewer->IsFlying(); }));
+        // The turn is 3.145915 rad, a little past pi: the camera lands a little to her side.
+        const SbVec3f seen = viewer->GetCamera()->position.getValue();
+        const float past = 3.145915f - float(M_PI);
+        EXPECT_NEAR(seen[0], -1.5f + 2 * std::sin(past), 1e-4f);
+        EXPECT_NEAR(seen[1], eye, 1e-4f);
+        EXPECT_NEAR(seen[2], -2 * std::cos(past), 1e-4f);
+        SbVec3f looking;
+        viewer->GetCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), looking);
+        EXPECT_NEAR(looking[2], 1.0f, 1e-3f);
+        Shot("travelers-find");
+    }
+    // Follow: the camera rides 2 units behind her while she moves.
+    void ExpectFollowRidesBehindHer(CTravelersBar* bar, SoMfcViewer* viewer, ScriptedUser& ann,
+                                    CAvatar* a) {
+        const float eye = viewer->GetWalkHeight();
+        bar->OnFollow();
+        EXPECT_TRUE(viewer->IsFollowCameraOn());
+        const float to[3] = {-1.5f, 0, -3};
+        ann.SendMove(to);
+        ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 1; }));
+        now += 1100;
+        ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 0; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            const SbVec3f p = viewer->GetCamera()->position.getValue();
+            return (p - SbVec3f(-1.5f, eye, -1.0f)).length() < 1e-3f;
+        })) << "the camera did not follow";
+        Shot("travelers-follow");
+    }
+
     uint64_t now = 1000000;
 };
 
@@ -144,25 +215,7 @@ TEST_F(FrameSession, TwoUsersArriveMoveSpeakAndLeave) {
 
     // Voice: bob's recorded sound plays through the virtual device.
     {
-        CSoundStream mic;
-        platform::WaveTarget target =
-            platform::RegisterWaveTarget([&mic](unsigned m, uintptr_t w, uintptr_t l) -> long {
-                return media::RouteSoundMessage(m, w, l, {&mic});
-            });
-        mic.UseVoiceSettings(target);
-        std::vector<uint8_t> tone(11025);
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = uint8_t(128 + 90 * std::sin(double(i) * 0.15));
-        SessionEnvironment::Device().SetCaptureScript(tone);
-        mic.StartRecording();
-        for (int i = 0; i < 100; ++i) {
-            SessionEnvironment::Device().Advance(10);
-            platform::DispatchWaveMessages();
-        }
-        mic.StopRecording();
-        int32_t total = 0;
-        std::vector<uint8_t> sound = mic.TakeOutgoingMessages(&total);
-        platform::UnregisterWaveTarget(target);
+        const std::vector<uint8_t> sound = RecordedTone();
         ASSERT_GT(sound.size(), 1024u);
         SessionEnvironment::Device().ClearPlayed();
         bob->SendAudio({OwnId()}, std::string(sound.begin(), sound.end()));
@@ -477,16 +530,7 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     for (const CTreeNode* c : bar->m_hRoot->Children()) labels.push_back(c->m_strText);
     EXPECT_EQ(labels, (std::vector<std::string>{"ann", "bob"}));
 
-    // Her context menu: every command usable, the checks hers.
-    {
-        std::unique_ptr<wxMenu> menu =
-            bar->m_pTreeView->ContextMenu(static_cast<CTreeNode*>(a->m_hUserItem));
-        ASSERT_NE(menu, nullptr);
-        menu->UpdateUI(bar->m_pTreeView);
-        for (int id : {ID_AVATAR_SHOW, ID_AVATAR_AUDIO, ID_AVATAR_TEXT, ID_AVATAR_INFO_SHOW})
-            EXPECT_TRUE(menu->IsEnabled(res::WxId(id))) << id;
-        EXPECT_TRUE(menu->IsChecked(res::WxId(ID_AVATAR_AUDIO)));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectMenuUsable(bar, a));
 
     // Ann selected: she is the addressee.
     bar->SelectAvatar(static_cast<CTreeNode*>(a->m_hUserItem));
@@ -506,37 +550,9 @@ TEST_F(FrameSession, TheTravelersBarListsFindsFollowsAndSwitchesTheUsers) {
     ann->SendText({OwnId()}, "heard");
     ASSERT_TRUE(InBox("From ann:heard"));
 
-    // Find: the camera flies to 2 units in front of her, at eye height, facing her.
     SoMfcViewer* viewer = frame->GetView()->GetViewer();
-    const float eye = viewer->GetWalkHeight();
-    bar->OnFind();
-    EXPECT_TRUE(viewer->IsFlying());
-    now += 6000;
-    ASSERT_TRUE(PumpUntil([&] { return !viewer->IsFlying(); }));
-    // The turn is 3.145915 rad, a little past pi: the camera lands a little to her side.
-    const SbVec3f seen = viewer->GetCamera()->position.getValue();
-    const float past = 3.145915f - float(M_PI);
-    EXPECT_NEAR(seen[0], -1.5f + 2 * std::sin(past), 1e-4f);
-    EXPECT_NEAR(seen[1], eye, 1e-4f);
-    EXPECT_NEAR(seen[2], -2 * std::cos(past), 1e-4f);
-    SbVec3f looking;
-    viewer->GetCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), looking);
-    EXPECT_NEAR(looking[2], 1.0f, 1e-3f);
-    Shot("travelers-find");
-
-    // Follow: the camera rides 2 units behind her while she moves.
-    bar->OnFollow();
-    EXPECT_TRUE(viewer->IsFollowCameraOn());
-    const float to[3] = {-1.5f, 0, -3};
-    ann->SendMove(to);
-    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 1; }));
-    now += 1100;
-    ASSERT_TRUE(PumpUntil([&] { return a->m_nUpdateState == 0; }));
-    ASSERT_TRUE(PumpUntil([&] {
-        const SbVec3f p = viewer->GetCamera()->position.getValue();
-        return (p - SbVec3f(-1.5f, eye, -1.0f)).length() < 1e-3f;
-    })) << "the camera did not follow";
-    Shot("travelers-follow");
+    ASSERT_NO_FATAL_FAILURE(ExpectFindFacesHer(bar, viewer));
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowRidesBehindHer(bar, viewer, *ann, a));
 
     // She leaves: the selection and the follow camera are released, her items go.
     ann->Leave();

@@ -48,6 +48,39 @@ protected:
     CMainFrame* Start(wxFrame*& top, const std::string& file, wxSize client = wxSize(800, 560)) {
         return wxtest::StartFrameIn(top, file, client);
     }
+    // Pads in the pad bar, buttons in the navigation bar, each with its id, name and size.
+    static void ExpectPadsAndButtons(wxFrame* top) {
+        struct Child {
+            int parent, id;
+            const char* name;
+            wxSize size;
+        };
+        const Child children[] = {
+            {IDD_PAD_BAR, IDC_LOOKUP_PAD, "Lookup", {26, 70}},
+            {IDD_PAD_BAR, IDC_NAV_PAD, "CPad", {68, 70}},
+            {IDD_PAD_BAR, IDC_ELEV_PAD, "ElevPad", {26, 70}},
+            {IDD_PAD_BAR, IDC_HORIZON_PAD, "ArtificialHorizonPad", {67, 70}},
+            {IDD_NAVIGATION_BAR, IDC_PREV_VIEW, "PrevView", {22, 22}},
+            {IDD_NAVIGATION_BAR, IDC_NEXT_VIEW, "NextView", {22, 22}},
+            {IDD_NAVIGATION_BAR, ID_MODE_MODEL, nullptr, {22, 22}},
+            {IDD_NAVIGATION_BAR, ID_MODE_WALK, nullptr, {22, 22}},
+            {IDD_NAVIGATION_BAR, ID_MODE_FLY, nullptr, {22, 22}},
+            {IDD_NAVIGATION_BAR, ID_SELECT_POSITIONS, nullptr, {30, 22}},
+            {IDD_NAVIGATION_BAR, ID_RESET_SCENE, nullptr, {45, 22}},
+            {IDD_NAVIGATION_BAR, ID_VIEWING_OPTIONS, nullptr, {45, 22}},
+        };
+        for (const Child& c : children) {
+            wxWindow* bar = top->FindWindow(c.parent);
+            wxWindow* w = bar->FindWindow(res::WxId(c.id));
+            ASSERT_NE(w, nullptr) << c.id;
+            EXPECT_EQ(w->GetParent(), bar) << c.id;
+            EXPECT_EQ(w->GetSize(), c.size) << c.id;
+            EXPECT_TRUE(w->IsShown()) << c.id;
+            if (c.name) {
+                EXPECT_EQ(w->GetName(), c.name);
+            }
+        }
+    }
     void CloseAndPump(wxFrame* top) {
         top->Close();
         wxtest::Pump(10);
@@ -91,37 +124,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     EXPECT_EQ(status->GetStatusText(3), "WALK");
     EXPECT_EQ(status->GetStatusText(4), "00:00 AM");
 
-    // Pads in the pad bar, buttons in the navigation bar, each with its id, name and size.
-    struct Child {
-        int parent, id;
-        const char* name;
-        wxSize size;
-    };
-    const Child children[] = {
-        {IDD_PAD_BAR, IDC_LOOKUP_PAD, "Lookup", {26, 70}},
-        {IDD_PAD_BAR, IDC_NAV_PAD, "CPad", {68, 70}},
-        {IDD_PAD_BAR, IDC_ELEV_PAD, "ElevPad", {26, 70}},
-        {IDD_PAD_BAR, IDC_HORIZON_PAD, "ArtificialHorizonPad", {67, 70}},
-        {IDD_NAVIGATION_BAR, IDC_PREV_VIEW, "PrevView", {22, 22}},
-        {IDD_NAVIGATION_BAR, IDC_NEXT_VIEW, "NextView", {22, 22}},
-        {IDD_NAVIGATION_BAR, ID_MODE_MODEL, nullptr, {22, 22}},
-        {IDD_NAVIGATION_BAR, ID_MODE_WALK, nullptr, {22, 22}},
-        {IDD_NAVIGATION_BAR, ID_MODE_FLY, nullptr, {22, 22}},
-        {IDD_NAVIGATION_BAR, ID_SELECT_POSITIONS, nullptr, {30, 22}},
-        {IDD_NAVIGATION_BAR, ID_RESET_SCENE, nullptr, {45, 22}},
-        {IDD_NAVIGATION_BAR, ID_VIEWING_OPTIONS, nullptr, {45, 22}},
-    };
-    for (const Child& c : children) {
-        wxWindow* bar = top->FindWindow(c.parent);
-        wxWindow* w = bar->FindWindow(res::WxId(c.id));
-        ASSERT_NE(w, nullptr) << c.id;
-        EXPECT_EQ(w->GetParent(), bar) << c.id;
-        EXPECT_EQ(w->GetSize(), c.size) << c.id;
-        EXPECT_TRUE(w->IsShown()) << c.id;
-        if (c.name) {
-            EXPECT_EQ(w->GetName(), c.name);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectPadsAndButtons(top));
 
     // The view lies between the location bar and the navigation bar, which sits on
     // the status bar.

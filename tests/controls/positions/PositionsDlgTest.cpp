@@ -572,6 +572,19 @@ protected:
         return out;
     }
     SbVec3f CameraAt() { return m_view->GetViewer()->GetCamera()->position.getValue(); }
+    // Add View, twice under one name ("Far"), from z = 20 and then z = 30.
+    void AddViewTwiceAsFar(SoMfcViewer* viewer) {
+        for (float z : {20.0f, 30.0f}) {
+            viewer->EndFlight(0);
+            viewer->GetCamera()->position = SbVec3f(0, 1, z);
+            OnNextDescription([this](CPositionDescDlg& d) {
+                EXPECT_TRUE(static_cast<bool>(m_view->m_bBusy));
+                d.m_pEdit->SetValue("Far");
+                Click(&d, wxID_OK);
+            });
+            m_view->OnAddView();
+        }
+    }
 
     wxFrame* m_frame = nullptr;
     CDunelDoc m_doc;
@@ -599,17 +612,7 @@ TEST_F(ViewPositions, ViewpointsAddViewSelectPositionsAndARestart) {
               testsupport::Probe(*m_view).m_worldPositions.GetAt(2));
     viewer->SetMovementSpeed(3.0f);
 
-    // Add View, twice under one name, from two places.
-    for (float z : {20.0f, 30.0f}) {
-        viewer->EndFlight(0);
-        viewer->GetCamera()->position = SbVec3f(0, 1, z);
-        OnNextDescription([this](CPositionDescDlg& d) {
-            EXPECT_TRUE(static_cast<bool>(m_view->m_bBusy));
-            d.m_pEdit->SetValue("Far");
-            Click(&d, wxID_OK);
-        });
-        m_view->OnAddView();
-    }
+    AddViewTwiceAsFar(viewer);
     EXPECT_FALSE(static_cast<bool>(m_view->m_bBusy));
     ASSERT_EQ(Names(m_view->m_userPositions), (std::vector<std::string>{"Far", "Far"}));
     EXPECT_EQ(m_view->m_userPositions.m_bModified, 1);
