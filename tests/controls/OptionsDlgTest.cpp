@@ -34,11 +34,7 @@ const auto* const g_env =
 
 using world::ViewingSettings;
 
-using wxtest::Click;
-using wxtest::RunModal;
-using wxtest::Selected;
-using wxtest::Shot;
-using wxtest::Text;
+using namespace wxtest::dialog;
 
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

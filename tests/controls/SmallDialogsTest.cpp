@@ -27,11 +27,7 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new wxtest::Environment("small_dialogs"));
 
-using wxtest::Click;
-using wxtest::OnNextModal;
-using wxtest::RunModal;
-using wxtest::Shot;
-using wxtest::Text;
+using namespace wxtest::dialog;
 
 }  // namespace
 

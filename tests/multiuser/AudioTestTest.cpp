@@ -34,8 +34,7 @@ const auto* const g_env =
 
 using Bytes = std::vector<uint8_t>;
 
-using wxtest::Click;
-using wxtest::Shot;
+using namespace wxtest::dialog;
 
 // What a fresh decoder makes of the data messages of a recorded queue.
 Bytes DecodeQueue(const CSoundStream& s) {

@@ -30,12 +30,7 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new wxtest::Environment("mu_dialogs"));
 
-using wxtest::Click;
-using wxtest::Label;
-using wxtest::RunModal;
-using wxtest::Shot;
-using wxtest::Text;
-using wxtest::Toggle;
+using namespace wxtest::dialog;
 
 class MuDialogs : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "WaveFormats.h"
 #include "platform/Ui.h"
 #include "platform/Wave.h"
 #include "platform/WaveVirtual.h"
@@ -13,16 +14,7 @@ namespace {
 
 using namespace platform;
 
-WaveFormat Pcm8() {
-    WaveFormat f;
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 11025;
-    f.nAvgBytesPerSec = 11025;
-    f.nBlockAlign = 1;
-    f.wBitsPerSample = 8;
-    return f;
-}
+using wavetest::Pcm8;
 
 struct Seen {
     unsigned message;

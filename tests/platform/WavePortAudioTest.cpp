@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "WaveFormats.h"
 #include "platform/Ui.h"
 #include "platform/Wave.h"
 #include "platform/WaveBackend.h"
@@ -41,13 +42,7 @@ TEST(WavePortAudio, NullDeviceOpensBothWays) {
         data += m == MM_WIM_DATA;
         return 0;
     });
-    WaveFormat f;
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 11025;
-    f.nAvgBytesPerSec = 11025;
-    f.nBlockAlign = 1;
-    f.wBitsPerSample = 8;
+    const WaveFormat f = wavetest::Pcm8();
 
     WaveHandle in = 0, out = 0;
     ASSERT_EQ(MMSYSERR_NOERROR, WaveInOpen(&in, WAVE_MAPPER, f, target));

@@ -118,6 +118,12 @@ protected:
         rec.window = w;
         return rec;
     }
+    // A new instance in mode, given the window w as a host gives it.
+    static void StartIn(wxWindow* w, NPP_t& inst, uint16_t mode) {
+        ASSERT_EQ(NewInstance(inst, mode), NPERR_NO_ERROR);
+        NPWindow rec = WindowRecord(w);
+        ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
+    }
     wxFrame* page = nullptr;
 };
 
@@ -262,9 +268,7 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
     wxWindow* w = ChildWindow();
     wxWeakRef<wxWindow> ref(w);
     NPP_t inst{};
-    ASSERT_EQ(NewInstance(inst, NP_EMBED), NPERR_NO_ERROR);
-    NPWindow rec = WindowRecord(w);
-    ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
+    ASSERT_NO_FATAL_FAILURE(StartIn(w, inst, NP_EMBED));
     CMainFrame* f = FrameOf(inst);
     ASSERT_NE(f->GetView(), nullptr);
     wxtest::Pump();
@@ -288,9 +292,7 @@ TEST_F(EntryPoints, EmbeddedFrameIsAllView) {
 TEST_F(EntryPoints, HostDestroyingTheWindowFirstIsLetGo) {
     wxWindow* w = ChildWindow();
     NPP_t inst{};
-    ASSERT_EQ(NewInstance(inst, NP_FULL), NPERR_NO_ERROR);
-    NPWindow rec = WindowRecord(w);
-    ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
+    ASSERT_NO_FATAL_FAILURE(StartIn(w, inst, NP_FULL));
     CMainFrame* f = FrameOf(inst);
     wxWeakRef<wxWindow> view(f->GetView());
     // The host's own destroy handler still hears about its window.
@@ -321,9 +323,7 @@ TEST_F(EntryPoints, CloseSavesAndGivesTheWindowUp) {
     wxWindow* w = ChildWindow();
     wxWeakRef<wxWindow> ref(w);
     NPP_t inst{};
-    ASSERT_EQ(NewInstance(inst, NP_FULL), NPERR_NO_ERROR);
-    NPWindow rec = WindowRecord(w);
-    ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
+    ASSERT_NO_FATAL_FAILURE(StartIn(w, inst, NP_FULL));
     const std::string ini = std::string(std::getenv("TOLMEN_CONFIG_DIR")) + "/TOLMEN.INI";
     std::remove(ini.c_str());
     w->Close();
@@ -337,9 +337,7 @@ TEST_F(EntryPoints, CloseSavesAndGivesTheWindowUp) {
 TEST_F(EntryPoints, StreamFileOpensAsWorld) {
     wxWindow* w = ChildWindow();
     NPP_t inst{};
-    ASSERT_EQ(NewInstance(inst, NP_FULL), NPERR_NO_ERROR);
-    NPWindow rec = WindowRecord(w);
-    ASSERT_EQ(Lib().SetWindow(&inst, &rec), NPERR_NO_ERROR);
+    ASSERT_NO_FATAL_FAILURE(StartIn(w, inst, NP_FULL));
     CMainFrame* f = FrameOf(inst);
     ASSERT_NE(f->GetView(), nullptr);
 

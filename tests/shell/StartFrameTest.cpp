@@ -141,9 +141,6 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     CloseAndPump(top);
 }
 
-// An idle world is drawn once and then left alone: nothing in the frame or the view
-// may keep asking for pictures (on GTK a parent's erase that refreshes its children
-// comes back as another erase).
 // The frame makes the travelers bar's media window with it: hidden until something plays,
 // with its sound player, its movie player made on the first movie; it goes with the frame.
 TEST_F(StartFrame, TheMediaWindowIsMadeHiddenWithTheFrame) {
@@ -165,6 +162,9 @@ TEST_F(StartFrame, TheMediaWindowIsMadeHiddenWithTheFrame) {
     EXPECT_FALSE(gone);
 }
 
+// An idle world is drawn once and then left alone: nothing in the frame or the view
+// may keep asking for pictures (on GTK a parent's erase that refreshes its children
+// comes back as another erase).
 TEST_F(StartFrame, IdleWorldIsNotRedrawnAgain) {
     const std::string world = WriteWorld("idle.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
     wxFrame* top = nullptr;

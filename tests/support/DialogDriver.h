@@ -97,4 +97,17 @@ inline std::string Selected(const wxChoice* c) {
     return c->GetSelection() == wxNOT_FOUND ? "" : std::string(c->GetStringSelection().utf8_str());
 }
 
+// The driver's names for a test file, in one line: `using namespace wxtest::dialog;`.
+namespace dialog {
+using wxtest::Click;
+using wxtest::Label;
+using wxtest::OnNextModal;
+using wxtest::RunModal;
+using wxtest::RunModalWith;
+using wxtest::Selected;
+using wxtest::Shot;
+using wxtest::Text;
+using wxtest::Toggle;
+}  // namespace dialog
+
 }  // namespace wxtest

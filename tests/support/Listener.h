@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -151,6 +152,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // The first entries of the loop's poll set: the waker, then the listener (nothing to
+    // wait for once it is closed).
+    std::vector<pollfd> PollSet() const {
+        return {{m_wake.Fd(), POLLIN, 0},
+                {m_listen.Fd(), static_cast<short>(m_listen.IsOpen() ? POLLIN : 0), 0}};
+    }
+    // Polls fds (a PollSet and more) for up to 100 ms with the lock l let go, and takes a
+    // wake-up; returns how many have events.
+    int PollUnlocked(std::unique_lock<std::mutex>& l, std::vector<pollfd>& fds) {
+        l.unlock();
+        const int n = poll(fds.data(), fds.size(), 100);
+        l.lock();
+        if (n > 0 && fds[0].revents) m_wake.Drain();
+        return n;
     }
     // Sets the stop flag, wakes the loop and waits for it to end.
     void StopLoop() {

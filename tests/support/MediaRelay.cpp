@@ -145,22 +145,14 @@ void MediaRelay::Run() {
     std::unique_lock<std::mutex> l(m_mu);
     while (!m_stop) {
         for (Conn* c : m_conns) Flush(*c);
-        std::vector<pollfd> fds;
-        fds.push_back({m_wake.Fd(), POLLIN, 0});
-        fds.push_back({m_listen.Fd(), POLLIN, 0});
+        std::vector<pollfd> fds = PollSet();
         std::vector<Conn*> polled;
         for (Conn* c : m_conns) {
             if (c->dead) continue;
             fds.push_back({c->fd, short(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
             polled.push_back(c);
         }
-        l.unlock();
-        int n = poll(fds.data(), fds.size(), 100);
-        l.lock();
-        if (n <= 0) continue;
-        if (fds[0].revents) {
-            m_wake.Drain();
-        }
+        if (PollUnlocked(l, fds) <= 0) continue;
         if (fds[1].revents) OnAccept();
         for (size_t i = 0; i < polled.size(); ++i)
             if (!polled[i]->dead && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)))

@@ -170,19 +170,11 @@ void MediaServer::Run() {
             }
         }
         WriteInput();
-        std::vector<pollfd> fds;
-        fds.push_back({m_wake.Fd(), POLLIN, 0});
-        fds.push_back({m_listen.Fd(), short(m_listen.IsOpen() ? POLLIN : 0), 0});
+        std::vector<pollfd> fds = PollSet();
         for (int fd : m_unknown) fds.push_back({fd, POLLIN, 0});
         if (m_inFd >= 0) fds.push_back({m_inFd, short(POLLIN | (m_out.empty() ? 0 : POLLOUT)), 0});
         if (m_outFd >= 0 && !m_stall) fds.push_back({m_outFd, POLLIN, 0});
-        l.unlock();
-        int n = poll(fds.data(), fds.size(), 100);
-        l.lock();
-        if (n <= 0) continue;
-        if (fds[0].revents) {
-            m_wake.Drain();
-        }
+        if (PollUnlocked(l, fds) <= 0) continue;
         if (fds[1].revents && m_listen.IsOpen()) OnAccept();
         for (size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) OnReadable(fds[i].fd);

@@ -88,6 +88,17 @@ protected:
         platform::RunPendingUiCalls();
     }
 
+    // Stop (the cancel of the fetch under way) ends it at once, quietly: nothing handed
+    // over, no error shown.
+    void ExpectCancelEndsItQuietly(controls::FetchThreads& threads) {
+        EXPECT_TRUE(CHttpGet::CancelCurrent());
+        ASSERT_TRUE(WaitFor([&] { return threads.Running() == 0; }));
+        threads.JoinAll();
+        platform::RunPendingUiCalls();
+        EXPECT_TRUE(owner.finished.empty());
+        EXPECT_FALSE(owner.Shown(controls::ConnectErrorText("127.0.0.1")));
+    }
+
     ScriptedHttpServer server;
     RecordingOwner owner;
     controls::FetchSettings settings;
@@ -538,12 +549,7 @@ TEST_F(FetchTest, StopDuringReceive) {
     threads.Start(server.Url("/w.wrl"), settings);
     ASSERT_TRUE(server.WaitHolding(1, 20000));
     ASSERT_TRUE(WaitFor([&] { return ListDir(cacheDir).size() == 1; }));
-    EXPECT_TRUE(CHttpGet::CancelCurrent());
-    ASSERT_TRUE(WaitFor([&] { return threads.Running() == 0; }));
-    threads.JoinAll();
-    platform::RunPendingUiCalls();
-    EXPECT_TRUE(owner.finished.empty());
-    EXPECT_FALSE(owner.Shown(controls::ConnectErrorText("127.0.0.1")));
+    ASSERT_NO_FATAL_FAILURE(ExpectCancelEndsItQuietly(threads));
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(ListDir(cacheDir), std::vector<std::string>());
     EXPECT_FALSE(CHttpGet::CancelCurrent());  // nothing left registered
@@ -595,12 +601,7 @@ TEST_F(FetchTest, StopDuringConnect) {
     controls::FetchThreads threads(&owner);
     threads.Start("http://127.0.0.1:" + std::to_string(full.port) + "/w.wrl", settings);
     ASSERT_TRUE(WaitFor([&] { return full.ConnectPending(); }));
-    EXPECT_TRUE(CHttpGet::CancelCurrent());
-    ASSERT_TRUE(WaitFor([&] { return threads.Running() == 0; }));
-    threads.JoinAll();
-    platform::RunPendingUiCalls();
-    EXPECT_TRUE(owner.finished.empty());
-    EXPECT_FALSE(owner.Shown(controls::ConnectErrorText("127.0.0.1")));
+    ASSERT_NO_FATAL_FAILURE(ExpectCancelEndsItQuietly(threads));
 }
 
 // A newer fetch cancels the one before; only the newer one's world is handed over.

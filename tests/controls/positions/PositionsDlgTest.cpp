@@ -67,8 +67,7 @@ void Pump(int rounds = 10) {
     wxtest::Pump(rounds);
 }
 
-using wxtest::Click;
-using wxtest::Shot;
+using namespace wxtest::dialog;
 
 // Runs script on the next modal description dialog; it must end it.
 void OnNextDescription(std::function<void(CPositionDescDlg&)> script) {
