@@ -71,14 +71,6 @@ wxString ShownText(const std::string& value) {
 
 }  // namespace
 
-std::string multiuser::CutUtf8(const std::string& text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t n = maxBytes;
-    // Back over continuation bytes to the start of the character that does not fit.
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
-}
-
 multiuser::AvatarDetails multiuser::ReadAvatarDetails(const std::string& profilePath) {
     platform::IniFile ini(profilePath);
     ini.Load();  // an unreadable file reads as empty details

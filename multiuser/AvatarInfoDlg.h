@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include "multiuser/MuProtocol.h"
+#include "platform/Text.h"
 
 class CAvatar;
 class wxInitDialogEvent;
@@ -24,8 +25,7 @@ constexpr const char* kAvatarInfoSection = "Avatar Info";
 constexpr int kAvatarDetailMax = 127;
 using AvatarDetails = std::array<std::string, multiuser::MU_PROFILE_COUNT>;
 
-// The first maxBytes bytes of a UTF-8 text, never cutting a character in two.
-std::string CutUtf8(const std::string& text, size_t maxBytes);
+using platform::CutUtf8;
 
 }  // namespace multiuser
 

@@ -2,6 +2,7 @@
 #include "multiuser/FileTransfer.h"
 
 #include "multiuser/MuProtocol.h"
+#include "platform/Text.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -23,21 +24,13 @@ namespace {
 constexpr size_t kMaxNameBytes = 255;
 constexpr int kMaxSuffix = 999;
 
-// Cuts UTF-8 text to at most n bytes without splitting a character.
-std::string CutUtf8(const std::string& s, size_t n) {
-    if (s.size() <= n) return s;
-    size_t end = n;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    return s.substr(0, end);
-}
-
 // "stem" + suffix + ".ext" within kMaxNameBytes, the extension kept whole when short.
 std::string Fit(const std::string& name, const std::string& suffix) {
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || name.size() - dot > 16) dot = name.size();
     const std::string stem = name.substr(0, dot), ext = name.substr(dot);
     const size_t room = kMaxNameBytes - std::min(kMaxNameBytes, ext.size() + suffix.size());
-    return CutUtf8(stem, room) + suffix + ext;
+    return platform::CutUtf8(stem, room) + suffix + ext;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxReadsPerCallback = 256;
 constexpr uint32_t kHeadSize = 6;  // marker and length
 
+std::atomic<int> g_connectThreads{0};
+
 uint32_t Now32() {
     return uint32_t(std::time(nullptr));
 }
@@ -262,7 +264,15 @@ bool HostAddress(const std::string& host, bool proxy, uint32_t& addr) {
 }
 }  // namespace
 
+int CMultiUserSession::ConnectThreadsRunning() {
+    return g_connectThreads;
+}
+
 void CMultiUserSession::ConnectInputThread(CMultiUserSession* s, std::string host, bool proxy) {
+    struct Count {
+        Count() { ++g_connectThreads; }
+        ~Count() { --g_connectThreads; }
+    } count;
     s->PostStatusLine(kInputConnecting);
     uint32_t addr = 0;
     SocketError err = SocketError::Invalid;
@@ -280,6 +290,10 @@ void CMultiUserSession::ConnectInputThread(CMultiUserSession* s, std::string hos
 }
 
 void CMultiUserSession::ConnectOutputThread(CMultiUserSession* s, std::string host, bool proxy) {
+    struct Count {
+        Count() { ++g_connectThreads; }
+        ~Count() { --g_connectThreads; }
+    } count;
     s->PostStatusLine(kOutputConnecting);
     uint32_t addr = 0;
     SocketError err = SocketError::Invalid;

@@ -121,6 +121,8 @@ public:
     // This end's address of the input connection in dotted form; empty before it stands.
     std::string LocalAddress() const;
     uint16_t Port() const { return m_nPort; }
+    // Connect threads of every session that have not ended yet (tests).
+    static int ConnectThreadsRunning();
     multiuser::MultiUserFrame* Frame() const { return m_pFrame; }
 
     // Lets CInputSocket continue a GET text the socket took only in part.

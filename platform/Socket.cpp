@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include <wx/app.h>
@@ -76,8 +77,24 @@ SocketError SocketErrorFromErrno(int err) {
     }
 }
 
+namespace {
+std::mutex g_lookupMutex;
+HostLookup g_lookup;
+}  // namespace
+
+void SetHostLookupForTests(HostLookup lookup) {
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    g_lookup = std::move(lookup);
+}
+
 bool ResolveHostIPv4(const std::string& host, uint32_t& addr) {
     if (host.empty()) return false;
+    HostLookup lookup;
+    {
+        std::lock_guard<std::mutex> lock(g_lookupMutex);
+        lookup = g_lookup;
+    }
+    if (lookup) return lookup(host, addr);
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -143,6 +160,17 @@ void TcpSocket::Close() {
         close(m_fd);
         m_fd = -1;
     }
+}
+
+int TcpSocket::Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void TcpSocket::Adopt(int fd) {
+    Close();
+    m_fd = fd;
 }
 
 SocketError TcpSocket::Connect(uint32_t addr, uint16_t port, const CancelEvent& cancel) {

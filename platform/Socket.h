@@ -41,8 +41,13 @@ enum class SocketError {
 SocketError SocketErrorFromErrno(int err);
 
 // IPv4 address in network byte order.
-// Looks a host name up (getaddrinfo, AF_INET); false when nothing is found.
+// Looks a host name up (getaddrinfo, AF_INET); false when nothing is found. May take
+// as long as the system's resolver does, and nothing can wake it.
 bool ResolveHostIPv4(const std::string& host, uint32_t& addr);
+// What ResolveHostIPv4 asks instead of the system's resolver (tests: a slow or scripted
+// look-up); an empty one puts the system's back. Safe while other threads look names up.
+using HostLookup = std::function<bool(const std::string& host, uint32_t& addr)>;
+void SetHostLookupForTests(HostLookup lookup);
 // Reads dotted IPv4 text the way inet_addr does ("127.1" included); false for a name.
 bool ParseDottedIPv4(const std::string& text, uint32_t& addr);
 std::string FormatIPv4(uint32_t addr);
@@ -75,6 +80,9 @@ public:
     int Fd() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
+    // Gives the descriptor up to the caller (-1 when none), or takes one over.
+    int Release();
+    void Adopt(int fd);
 
     // Connects to addr:port and waits until the connect completes or `cancel` is
     // signalled. Safe to call from a worker thread while the owner keeps the object.

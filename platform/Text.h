@@ -41,6 +41,15 @@ inline bool Contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
 
+// The first maxBytes bytes of a UTF-8 text, never cutting a character in two: a cut
+// inside one leaves that character out whole.
+inline std::string CutUtf8(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
 // Little-endian 16- and 32-bit values in a byte buffer.
 inline void Put16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);

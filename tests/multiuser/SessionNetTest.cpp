@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <Inventor/SbRotation.h>
 
 #include "SessionFixture.h"
+#include "support/HeldLookup.h"
 #include "support/MediaServer.h"
 
 using namespace mu_test;
@@ -548,6 +550,60 @@ TEST_F(SessionTest, DestructorEndsAConnectThatHangs) {
     EXPECT_LT(ms, 1000) << "the destructor waited for the connect";
     for (int c : fillers) close(c);
     close(fd);
+}
+
+// Ending a session never waits for a connect thread stuck in a name look-up (which
+// nothing can wake): the look-up that returns late finds its session gone and does
+// nothing, on the input connect and on the output connect alike.
+struct SlowLookupCase {
+    const char* name;
+    int heldCall;     // 1: the input connect's look-up, 2: the output connect's
+    int connections;  // what the server had when the session ended
+};
+
+class SlowLookupTest : public SessionTest, public ::testing::WithParamInterface<SlowLookupCase> {};
+
+TEST_P(SlowLookupTest, EndingTheSessionDoesNotWaitForIt) {
+    testsupport::HeldLookup lookup("127.0.0.1", GetParam().heldCall);
+    Start(MediaServer::Options());
+    ASSERT_TRUE(Run([&] { return lookup.Held(); }));
+    const std::vector<std::string> lines = frame.lines;
+    session.reset();
+    EXPECT_FALSE(lookup.Returned()) << "ending the session waited for the look-up";
+    lookup.Release();
+    ASSERT_TRUE(RunUntil(
+        [&] { return lookup.Returned() && CMultiUserSession::ConnectThreadsRunning() == 0; }));
+    RunUntil([] { return false; }, 50);  // what it could have posted has run
+    EXPECT_EQ(frame.lines, lines);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(server->Connections(), GetParam().connections) << "the late look-up connected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Connects, SlowLookupTest,
+                         ::testing::Values(SlowLookupCase{"Input", 1, 0},
+                                           SlowLookupCase{"Output", 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The In box's status lines come in the order in which they happened, also when work
+// handed over from the connect threads runs late (a loop that is never idle runs
+// sockets and timers, and posted work only after them).
+TEST_F(SessionTest, StatusLinesKeepTheOrderTheyHappenedIn) {
+    Start(MediaServer::Options());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(session->m_bLoggedIn && server->OutputFrames().size() >= 1) &&
+           std::chrono::steady_clock::now() < end) {
+        WxConsoleEnvironment::Loop()->DispatchTimeout(5);
+        multiuser::PumpSessionConnection(*session);
+    }
+    ASSERT_TRUE(session->m_bLoggedIn) << "the login waited for posted work";
+    RunUntil([] { return false; }, 50);  // now the posted work runs
+    EXPECT_EQ(frame.lines,
+              (std::vector<std::string>{"Input Socket Connecting to Tolmen Media Server",
+                                        "Input Socket Connected to Tolmen Media Server",
+                                        "Output Socket Connecting to Tolmen Media Server",
+                                        "Sending Post to Tolmen Media Server",
+                                        "Output Socket Connected to Tolmen Media Server",
+                                        "Sending Avatar Info to Tolmen Media Server"}));
 }
 
 TEST_F(SessionTest, ServerAddressTooLongIsRefusedWithAClearMessage) {
