@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
@@ -115,9 +117,27 @@ const char* multiuser::MuSendErrorSentence(SocketError e) {
 }
 
 // Posted work from the connect threads finds the session through this; the
-// destructor cuts it, so a line that arrives late goes nowhere.
+// destructor cuts it, so a wake-up that arrives late goes nowhere.
 struct CMultiUserSession::Link {
     CMultiUserSession* session;
+};
+
+// One connect, shared by the session and its thread. The thread writes the outcome and
+// then raises `done`; the session reads it only after that, on the UI thread. A session
+// that ends raises `cancelled` and lets go: the thread, once its look-up returns (which
+// nothing can hasten), sees it, connects nothing and ends, and the last owner closes the
+// socket.
+struct CMultiUserSession::ConnectJob {
+    bool output = false;
+    std::string host;
+    uint16_t port = 80;
+    bool proxy = false;
+    platform::TcpSocket socket;
+    platform::CancelEvent cancel;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    bool located = false;
+    SocketError error = SocketError::None;
 };
 
 // --- sockets ------------------------------------------------------------------
@@ -168,11 +188,14 @@ CMultiUserSession::CMultiUserSession(multiuser::MultiUserFrame* frame)
     : m_pFrame(frame), m_link(std::make_shared<Link>(Link{this})) {}
 
 CMultiUserSession::~CMultiUserSession() {
-    // Connect threads are woken, never killed, and joined before anything they
-    // touch goes away.
-    m_cancel.Signal();
-    if (m_inputConnectThread.joinable()) m_inputConnectThread.join();
-    if (m_outputConnectThread.joinable()) m_outputConnectThread.join();
+    // A connect thread is never waited for (it may sit in a name look-up for as long as
+    // the resolver likes) and never killed: it is told, woken if it waits in a connect,
+    // and ends on its own without touching the session.
+    for (const std::shared_ptr<ConnectJob>& job : {m_inputJob, m_outputJob}) {
+        if (!job) continue;
+        job->cancelled = true;
+        job->cancel.Signal();
+    }
     m_link->session = nullptr;
     m_bOutputConnected = false;
     m_pInputSocket.reset();
@@ -221,13 +244,6 @@ void CMultiUserSession::AppendLine(const std::string& text) {
     if (m_pFrame) m_pFrame->AppendLine(text);
 }
 
-void CMultiUserSession::PostStatusLine(const std::string& text) {
-    std::shared_ptr<Link> link = m_link;
-    platform::PostToUi([link, text] {
-        if (link->session) link->session->AppendLine(text);
-    });
-}
-
 void CMultiUserSession::ShowBox(const std::string& text) {
     platform::SocketWatch* in = m_pInputSocket ? m_pInputSocket->Watcher() : nullptr;
     platform::SocketWatch* out = m_pOutputSocket ? m_pOutputSocket->Watcher() : nullptr;
@@ -245,13 +261,15 @@ int CMultiUserSession::OpenInputChannel(uint16_t port, const std::string& host, 
     m_strHost = host;
     m_nPort = port;
     m_bHostIsProxy = hostIsProxy;
-    if (!m_hInputSocket.Create() || m_inputConnectThread.joinable()) {
+    // Written here, when it happens: a line the thread posted could come after the
+    // lines its connect leads to.
+    AppendLine(kInputConnecting);
+    if (m_bInputStarted || !StartConnect(false)) {
         AppendLine(kInputConnectFailed);
         m_bError = true;
         m_bRefused = true;
-        return 1;
     }
-    m_inputConnectThread = std::thread(ConnectInputThread, this, host, hostIsProxy);
+    m_bInputStarted = true;
     return 1;
 }
 
@@ -268,66 +286,96 @@ int CMultiUserSession::ConnectThreadsRunning() {
     return g_connectThreads;
 }
 
-void CMultiUserSession::ConnectInputThread(CMultiUserSession* s, std::string host, bool proxy) {
-    struct Count {
-        Count() { ++g_connectThreads; }
-        ~Count() { --g_connectThreads; }
-    } count;
-    s->PostStatusLine(kInputConnecting);
-    uint32_t addr = 0;
-    SocketError err = SocketError::Invalid;
-    if (HostAddress(host, proxy, addr))
-        err = s->m_hInputSocket.Connect(addr, s->m_nPort, s->m_cancel);
-    if (err == SocketError::Cancelled) return;
-    if (err != SocketError::None) {
-        s->m_nConnectError = int(err);
-        s->PostStatusLine(kInputConnectFailed);
-        s->m_bError = true;
-        s->m_bRefused = true;
-        return;
+bool CMultiUserSession::StartConnect(bool output) {
+    auto job = std::make_shared<ConnectJob>();
+    job->output = output;
+    job->host = m_strHost;
+    job->port = m_nPort;
+    job->proxy = m_bHostIsProxy;
+    if (!job->socket.Create()) return false;
+    (output ? m_outputJob : m_inputJob) = job;
+    ++g_connectThreads;
+    try {
+        std::thread(RunConnect, job, m_link).detach();
+    } catch (const std::system_error&) {
+        --g_connectThreads;
+        (output ? m_outputJob : m_inputJob).reset();
+        return false;
     }
-    s->m_bInputConnected = true;
+    return true;
 }
 
-void CMultiUserSession::ConnectOutputThread(CMultiUserSession* s, std::string host, bool proxy) {
-    struct Count {
-        Count() { ++g_connectThreads; }
-        ~Count() { --g_connectThreads; }
-    } count;
-    s->PostStatusLine(kOutputConnecting);
+void CMultiUserSession::RunConnect(std::shared_ptr<ConnectJob> job, std::shared_ptr<Link> link) {
+    // Started with the count raised; it falls once the job and the link are let go.
+    struct Finish {
+        std::shared_ptr<ConnectJob>& job;
+        std::shared_ptr<Link>& link;
+        ~Finish() {
+            job.reset();
+            link.reset();
+            --g_connectThreads;
+        }
+    } finish{job, link};
     uint32_t addr = 0;
+    const bool located = HostAddress(job->host, job->proxy, addr);
+    if (job->cancelled) return;
     SocketError err = SocketError::Invalid;
-    if (HostAddress(host, proxy, addr)) {
-        err = s->m_hOutputSocket.Connect(addr, s->m_nPort, s->m_cancel);
-        if (err == SocketError::Cancelled) return;
+    if (located) err = job->socket.Connect(addr, job->port, job->cancel);
+    if (err == SocketError::Cancelled || job->cancelled) return;
+    job->located = located;
+    job->error = err;
+    job->done = true;
+    platform::PostToUi([link] {
+        if (link->session) link->session->CollectConnects();
+    });
+}
+
+void CMultiUserSession::CollectConnects() {
+    for (std::shared_ptr<ConnectJob>* slot : {&m_inputJob, &m_outputJob}) {
+        if (!*slot || !(*slot)->done) continue;
+        // Out of its slot first: a box shown for it lets the loop (and this) run again.
+        std::shared_ptr<ConnectJob> job = std::move(*slot);
+        slot->reset();
+        TakeConnectOutcome(*job);
+    }
+}
+
+void CMultiUserSession::TakeConnectOutcome(ConnectJob& job) {
+    // The session is not deleted under a box shown here.
+    CallbackScope scope(m_nInCallback);
+    if (!job.output) {
+        if (job.error == SocketError::None) {
+            m_hInputSocket.Adopt(job.socket.Release());
+            m_bInputConnected = true;
+            return;
+        }
+        m_nConnectError = int(job.error);
+        AppendLine(kInputConnectFailed);
     } else {
-        // Nothing to connect to: fail now rather than try a broadcast address.
-        s->PostStatusLine(kLocateFailed);
+        if (job.error == SocketError::None) {
+            m_hOutputSocket.Adopt(job.socket.Release());
+            m_bOutputConnected = true;
+            return;
+        }
+        // Nothing to connect to: it failed at once rather than try a broadcast address.
+        if (!job.located) AppendLine(kLocateFailed);
+        m_nConnectError = int(job.error);
+        ReportSocketError();
+        AppendLine(kOutputConnectFailed);
     }
-    if (err != SocketError::None) {
-        s->m_nConnectError = int(err);
-        std::shared_ptr<Link> link = s->m_link;
-        platform::PostToUi([link] {
-            if (link->session) link->session->ReportSocketError();
-        });
-        s->PostStatusLine(kOutputConnectFailed);
-        s->m_bError = true;
-        s->m_bRefused = true;
-        return;
-    }
-    s->m_bOutputConnected = true;
+    m_bError = true;
+    m_bRefused = true;
 }
 
 void CMultiUserSession::StartOutputConnect() {
     if (m_bOutputStarted) return;  // a second message 7 must not start a second connect
     m_bOutputStarted = true;
-    if (!m_hOutputSocket.Create()) {
+    AppendLine(kOutputConnecting);
+    if (!StartConnect(true)) {
         AppendLine(kOutputConnectFailed);
         m_bError = true;
         m_bRefused = true;
-        return;
     }
-    m_outputConnectThread = std::thread(ConnectOutputThread, this, m_strHost, m_bHostIsProxy);
 }
 
 std::string CMultiUserSession::LocalAddress() const {
@@ -336,7 +384,7 @@ std::string CMultiUserSession::LocalAddress() const {
 }
 
 void CMultiUserSession::ReportSocketError() {
-    const char* text = multiuser::MuSendErrorSentence(SocketError(m_nConnectError.load()));
+    const char* text = multiuser::MuSendErrorSentence(SocketError(m_nConnectError));
     if (text) ShowBox(text);
 }
 
@@ -406,6 +454,7 @@ void CMultiUserSession::SendPostRequest() {
 }
 
 bool multiuser::PumpSessionConnection(CMultiUserSession& s) {
+    s.CollectConnects();
     if (s.m_bError) return false;
     if (s.m_bOutputConnected) s.SendPostRequest();
     if (s.m_bInputConnected && !s.m_bLoggedIn) s.SendGetRequest();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "multiuser/MuProtocol.h"
@@ -127,6 +126,10 @@ public:
 
     // Lets CInputSocket continue a GET text the socket took only in part.
     void ContinueGetRequest();
+    // Takes the outcome of each connect that has ended (its status lines, its socket and
+    // its flags) on the UI thread: the frame's step calls it, and so does the wake-up each
+    // thread posts, whichever comes first.
+    void CollectConnects();
 
     // Receive state (first answer, then frame by frame).
     uint32_t m_nFrameLength = 0;
@@ -160,12 +163,16 @@ public:
 
 private:
     struct Link;
-    static void ConnectInputThread(CMultiUserSession* s, std::string host, bool proxy);
-    static void ConnectOutputThread(CMultiUserSession* s, std::string host, bool proxy);
+    struct ConnectJob;
+    // The worker thread of one connect: the look-up and the blocking connect, nothing
+    // else. It never touches the session: the outcome waits in the job.
+    static void RunConnect(std::shared_ptr<ConnectJob> job, std::shared_ptr<Link> link);
+    // Starts the input or the output connect to m_strHost; false when no thread runs.
+    bool StartConnect(bool output);
     void StartOutputConnect();
+    void TakeConnectOutcome(ConnectJob& job);
     // The action on a message from or about the other users, by its type.
     void ActOnUserMessage(CAvatarMessage& rec);
-    void PostStatusLine(const std::string& text);
     void AppendLine(const std::string& text);
     // A box shown while this session's sockets are not watched, so that the box's
     // loop cannot call back into the receive or send path.
@@ -186,9 +193,11 @@ private:
     uint32_t m_nParseLength = 0;
     std::string m_getPending;
     platform::TcpSocket m_hInputSocket, m_hOutputSocket;
-    std::thread m_inputConnectThread, m_outputConnectThread;
-    platform::CancelEvent m_cancel;
-    std::atomic<int> m_nConnectError{0};
+    // The connects under way; each thread holds its job as long as it runs, so a session
+    // that ends need not wait for it.
+    std::shared_ptr<ConnectJob> m_inputJob, m_outputJob;
+    bool m_bInputStarted = false;
+    int m_nConnectError = 0;
     std::shared_ptr<Link> m_link;
 
     friend class CInputSocket;
