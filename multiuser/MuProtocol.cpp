@@ -9,6 +9,7 @@
 
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
+#include "platform/Text.h"
 
 namespace {
 const char* const kGetTail =
@@ -187,12 +188,19 @@ void WriteRecipients(multiuser::MuWriter& w, const uint16_t* list) {
 }
 }  // namespace
 
+std::string multiuser::MuWireString(const std::string& s) {
+    return platform::CutUtf8(s, kMuMaxStringLength);
+}
+
 std::vector<uint8_t> multiuser::MuBuildAvatarInfo(const multiuser::MuAvatarInfo& info,
                                                   uint32_t time, uint16_t type) {
     multiuser::MuWriter w(type, time);
-    w.Str(info.handle).Str(multiuser::kMuAvatarFileName).Str(info.worldUrl).Str(info.ipAddress);
+    w.Str(MuWireString(info.handle))
+        .Str(multiuser::kMuAvatarFileName)
+        .Str(MuWireString(info.worldUrl))
+        .Str(MuWireString(info.ipAddress));
     w.Floats(info.rotation, 9).Floats(info.position, 3);
-    for (const std::string& s : info.profile) w.Str(s.empty() ? "N/A" : s);
+    for (const std::string& s : info.profile) w.Str(s.empty() ? "N/A" : MuWireString(s));
     w.Str(info.modelText);
     return w.Finish();
 }
@@ -204,7 +212,7 @@ std::vector<uint8_t> multiuser::MuBuildLeave(uint32_t time) {
 std::vector<uint8_t> multiuser::MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
                                                    const float pos[3], uint32_t time) {
     multiuser::MuWriter w(MU_WORLD_CHANGE, time);
-    w.Str(worldUrl).Floats(rot, 9).Floats(pos, 3);
+    w.Str(MuWireString(worldUrl)).Floats(rot, 9).Floats(pos, 3);
     return w.Finish();
 }
 

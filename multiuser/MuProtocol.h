@@ -149,9 +149,15 @@ struct MuAvatarInfo {
     std::string modelText;
 };
 
+// A string as message 1 and message 8 carry it: at most kMuMaxStringLength bytes, cut
+// at a whole UTF-8 character (every receiver refuses a message 1 with a longer one).
+std::string MuWireString(const std::string& s);
+
+// Every string but the model text goes as MuWireString.
 std::vector<uint8_t> MuBuildAvatarInfo(const MuAvatarInfo& info, uint32_t time,
                                        uint16_t type = MU_AVATAR_INFO);
 std::vector<uint8_t> MuBuildLeave(uint32_t time);
+// The world URL goes as MuWireString.
 std::vector<uint8_t> MuBuildWorldChange(const std::string& worldUrl, const float rot[9],
                                         const float pos[3], uint32_t time);
 // A request for a user's text, wave or movie: type 41 to 45.

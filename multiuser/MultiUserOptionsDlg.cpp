@@ -105,11 +105,11 @@ CMultiUserOptionsDlg::CMultiUserOptionsDlg(wxWindow* parent, std::string profile
     new wxStaticText(this, wxID_ANY, "User &Handle:", DluPos(this, 11, 111), DluSize(this, 74, 8));
     m_pUserHandle =
         new wxTextCtrl(this, IDC_USER_HANDLE, "", DluPos(this, 11, 121), DluSize(this, 74, 12));
-    m_pUserHandle->SetMaxLength(multiuser::kUserFieldMax);
+    m_pUserHandle->SetMaxLength(multiuser::kUserHandleMax);
     new wxStaticText(this, wxID_ANY, "Avatar &File:", DluPos(this, 11, 136), DluSize(this, 74, 8));
     m_pAvatarFile =
         new wxTextCtrl(this, IDC_AVATAR_FILE, "", DluPos(this, 11, 145), DluSize(this, 199, 15));
-    m_pAvatarFile->SetMaxLength(multiuser::kUserFieldMax);
+    m_pAvatarFile->SetMaxLength(multiuser::kAvatarFileMax);
     new wxButton(this, IDC_BROWSE, "&Browse...", DluPos(this, 215, 147), DluSize(this, 50, 12));
 
     m_pOkButton = new wxButton(this, wxID_OK, "&OK", DluPos(this, 86, 171), DluSize(this, 50, 14));
@@ -180,7 +180,8 @@ bool CMultiUserOptionsDlg::TransferDataToWindow() {
 
 bool CMultiUserOptionsDlg::TransferDataFromWindow() {
     m_strAvatarFile = platform::ToUtf8(m_pAvatarFile->GetValue());
-    m_strUserHandle = platform::ToUtf8(m_pUserHandle->GetValue());
+    m_strUserHandle =
+        multiuser::CutUtf8(platform::ToUtf8(m_pUserHandle->GetValue()), multiuser::kUserHandleMax);
     m_strServer = ServerText();
     m_bIncomingVisible = m_pVisible->GetValue() ? 1 : 0;
     m_bIncomingAudio = m_pAudio->GetValue() ? 1 : 0;

@@ -23,8 +23,10 @@ namespace multiuser {
 // The longest address the server box takes (its edit text is read with a 255-byte
 // buffer that ends in a NUL).
 constexpr size_t kServerTextMax = 254;
-// The handle and the avatar file are at most this long.
-constexpr int kUserFieldMax = 128;
+// The handle goes to every user as a wire string: at most 127 bytes (MuWireString).
+constexpr int kUserHandleMax = 127;
+// The avatar file is at most this long.
+constexpr int kAvatarFileMax = 128;
 
 // The remembered addresses in the options file, in order, without empty entries.
 std::vector<std::string> ReadServerList(const std::string& profilePath);

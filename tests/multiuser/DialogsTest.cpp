@@ -360,6 +360,35 @@ TEST_F(MuDialogs, OkSetsAndWritesTheIncomingDefaultsCancelChangesNothing) {
     });
 }
 
+// The handle box takes what the wire carries: 127 characters typed, and on OK at most 127
+// bytes, cut at a whole character.
+TEST_F(MuDialogs, TheHandleBoxTakesWhatTheWireCarries) {
+    const std::string e = "\xC3\xA9";
+    struct Case {
+        const char* name;
+        std::string typed, kept;
+    };
+    const Case cases[] = {
+        {"127 characters", std::string(127, 'h'), std::string(127, 'h')},
+        {"130 characters", std::string(130, 'h'), std::string(127, 'h')},
+        {"127 characters in 128 bytes", std::string(126, 'h') + e, std::string(126, 'h')},
+        {"126 characters in 127 bytes", std::string(125, 'h') + e, std::string(125, 'h') + e},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMultiUserOptionsDlg dlg(nullptr, ini, "/usr/share");
+        RunModal(dlg, [&] {
+            // Typed a character at a time, as a person does.
+            dlg.m_pUserHandle->Clear();
+            for (const wxUniChar ch : wxString::FromUTF8(c.typed))
+                dlg.m_pUserHandle->WriteText(wxString(ch));
+            EXPECT_LE(dlg.m_pUserHandle->GetValue().length(), 127u);
+            Click(&dlg, wxID_OK);
+        });
+        EXPECT_EQ(dlg.m_strUserHandle, c.kept);
+    }
+}
+
 TEST_F(MuDialogs, BrowsePutsTheChosenFileInTheAvatarFileBox) {
     std::string startDir, filter;
     world::SetModalRunner([&](wxDialog& d) {

@@ -239,6 +239,57 @@ TEST(Decoding, StringsOfAtMost127Characters) {
     EXPECT_FALSE(Decode(Frame(31, std::string("\x01\x00\x02\x00", 4) + "unended"), offer));
 }
 
+// Every string of message 1 and the world URL of message 8 keep to what every
+// receiver takes (127 bytes), cut at a whole UTF-8 character: a receiver never drops the
+// announcement, and never gets half a character.
+TEST(OutgoingMessages, EveryStringKeepsToTheWiresLimitCutAtAWholeCharacter) {
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", word = "\xE6\x97\xA5";
+    struct Case {
+        const char* name;
+        std::string sent, received;
+    };
+    std::string words, kept;
+    for (int i = 0; i < 60; ++i) words += word;
+    for (int i = 0; i < 42; ++i) kept += word;  // 126 bytes
+    const Case cases[] = {
+        {"127 bytes", std::string(127, 'h'), std::string(127, 'h')},
+        {"128 bytes", std::string(128, 'h'), std::string(127, 'h')},
+        {"two-byte character across the limit", std::string(126, 'a') + e, std::string(126, 'a')},
+        {"two-byte character at the limit", std::string(125, 'a') + e, std::string(125, 'a') + e},
+        {"three-byte character across the limit", std::string(125, 'a') + euro,
+         std::string(125, 'a')},
+        {"three-byte characters only", words, kept},
+        {"long URL", "http://worlds.test/" + std::string(400, 'p') + ".wrl",
+         "http://worlds.test/" + std::string(108, 'p')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        multiuser::MuAvatarInfo info;
+        info.handle = info.worldUrl = info.ipAddress = c.sent;
+        for (std::string& p : info.profile) p = c.sent;
+        info.modelText = std::string(300, 'm');  // runs to the end: not cut
+        const std::vector<uint8_t> out = multiuser::MuBuildAvatarInfo(info, 7);
+        // As a receiver gets it: the sender's id after the type.
+        std::string in = Bytes(out).insert(12, std::string("\x09\x00", 2));
+        const uint32_t length = uint32_t(in.size());
+        std::memcpy(&in[2], &length, 4);
+        CAvatarMessage rec;
+        ASSERT_TRUE(Decode(in, rec)) << "a receiver refuses the announcement";
+        ASSERT_TRUE(rec.m_pAvatar);
+        EXPECT_EQ(rec.m_pAvatar->m_strHandle, c.received);
+        EXPECT_EQ(rec.m_pAvatar->m_strWorldUrl, c.received);
+        EXPECT_EQ(rec.m_pAvatar->m_strIpAddress, c.received);
+        for (const std::string& p : rec.m_pAvatar->m_profile) EXPECT_EQ(p, c.received);
+        EXPECT_EQ(rec.m_strText, info.modelText);
+
+        const float rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {0, 0, 0};
+        const std::string change = Bytes(multiuser::MuBuildWorldChange(c.sent, rot, pos, 7));
+        EXPECT_EQ(change.substr(12, change.find('\0', 12) - 12), c.received);
+        EXPECT_EQ(LengthField(multiuser::MuBuildWorldChange(c.sent, rot, pos, 7)),
+                  61 + c.received.size());
+    }
+}
+
 TEST(Decoding, MessagesShorterThanTheirFieldsAreRefused) {
     struct Case {
         uint16_t type;
