@@ -1,9 +1,11 @@
 // Two real `tolmen --start` processes, each on an X server of its own, in one session on
 // the relay on 127.0.0.1, driven through XTest as two users would: each starts the
 // session from the Multiuser menu, one walks and turns, the other ends the session.
-// Each sees the other's avatar: the walker's avatar moves in the other's view, and the
-// other's avatar leaves the walker's view when its user ends the session. Files a third
-// user sends both are saved under safe names and played: the sound heard, the movie seen.
+// Each sees the other's avatar, also when a handle is longer than the wire carries: the
+// walker's avatar moves in the other's view, and the other's avatar leaves the walker's
+// view when its user ends the session; both see a third user whose handle is as long as
+// the wire carries. Files a third user sends both are saved under safe names and played:
+// the sound heard, the movie seen.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -204,10 +206,25 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
     return n;
 }
 
+// Magenta, as the third user's avatar and the colour bars of a test movie show it.
+size_t MagentaPixels(const std::vector<unsigned char>& px) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3)
+        n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] > 150;
+    return n;
+}
+
+// The wire carries at most 127 bytes of a handle.
 uint16_t IdOf(const mu_test::MediaRelay& relay, const std::string& handle) {
     for (const auto& c : relay.Clients())
-        if (c.handle == handle && !c.gone) return c.id;
+        if (c.handle.substr(0, 127) == handle.substr(0, 127) && !c.gone) return c.id;
     return 0;
+}
+
+size_t Announcements(const mu_test::MediaRelay& relay, uint16_t to) {
+    size_t n = 0;
+    for (const auto& f : relay.FramesTo(to)) n += f.type == 1;
+    return n;
 }
 
 size_t Moves(const mu_test::MediaRelay& relay, uint16_t id) {
@@ -223,12 +240,13 @@ bool Got(const mu_test::MediaRelay& relay, uint16_t to, uint16_t type) {
 }
 
 // One user's tolmen --start on its own X server, with a home, options and temporary folder
-// of its own under tmp/handle; iniMore and envMore add to the options file and the
-// environment.
-pid_t StartUser(const std::string& tmp, const std::string& handle, const XServer& x,
+// of its own under tmp/name and the handle given (the name when none); iniMore and envMore
+// add to the options file and the environment.
+pid_t StartUser(const std::string& tmp, const std::string& name, const XServer& x,
                 const mu_test::MediaRelay& relay, const std::string& iniMore = "",
-                const std::vector<std::string>& envMore = {}) {
-    const std::string home = tmp + "/" + handle;
+                const std::vector<std::string>& envMore = {}, std::string handle = "") {
+    if (handle.empty()) handle = name;
+    const std::string home = tmp + "/" + name;
     mkdir(home.c_str(), 0700);
     mkdir((home + "/config").c_str(), 0700);
     mkdir((home + "/tmpdir").c_str(), 0700);
@@ -252,10 +270,11 @@ pid_t StartUser(const std::string& tmp, const std::string& handle, const XServer
 
 // Waits for both frames, then each starts the session from the Multiuser menu (its
 // mnemonics) until the relay has its login.
-void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::MediaRelay& relay) {
+void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::MediaRelay& relay,
+               const std::string& annHandle = "ann") {
     for (XServer* x : {&xa, &xb}) ASSERT_NE(x->screen->WaitForWindow("Tolmen", 20000), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the world, drawn
-    for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, "ann"}, {&bob, "bob"}}) {
+    for (auto [hand, handle] : {std::pair<Hand*, std::string>{&ann, annHandle}, {&bob, "bob"}}) {
         for (int attempt = 0; attempt < 5 && !IdOf(relay, handle); ++attempt) {
             hand->Menu(XK_m, XK_s);
             WaitFor([&] { return IdOf(relay, handle) != 0; }, 3000);
@@ -271,16 +290,45 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     XServer xa, xb;
     ASSERT_TRUE(xa.Start(tmp)) << "no X server";
     ASSERT_TRUE(xb.Start(tmp)) << "no X server";
+    // Ann's handle is one byte longer than the wire carries.
+    const std::string annHandle = "ann" + std::string(125, 'n');
     std::vector<pid_t> hosts;
-    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
-        hosts.push_back(StartUser(tmp, handle, *x, relay));
-        ASSERT_GT(hosts.back(), 0);
-    }
+    hosts.push_back(StartUser(tmp, "ann", xa, relay, "", {}, annHandle));
+    hosts.push_back(StartUser(tmp, "bob", xb, relay));
+    for (pid_t p : hosts) ASSERT_GT(p, 0);
     Hand ann{xa.display}, bob{xb.display};
-    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
-    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
+    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay, annHandle));
+    const uint16_t annId = IdOf(relay, annHandle), bobId = IdOf(relay, "bob");
     ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // A third user, with a handle as long as the wire carries, stands a few steps in front
+    // of where both came in: each sees it arrive, and go.
+    {
+        for (XServer* x : {&xa, &xb}) ASSERT_LT(MagentaPixels(Grab(x->display)), 50u);
+        mu_test::ScriptedUser cam(relay.Port());
+        ASSERT_TRUE(cam.Login());
+        const float there[3] = {0.3f, 0, 1.5f};
+        cam.SendAvatarInfo(
+            "cam" + std::string(124, 'm'),
+            "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 1 0 1 "
+            "emissiveColor 1 0 1 } "
+            "Translation { translation 0 1 0 } Cube { width 1 height 2 depth 1 } }\n",
+            there);
+        ASSERT_TRUE(WaitFor(
+            [&] { return Announcements(relay, annId) >= 2 && Announcements(relay, bobId) >= 2; },
+            10000));
+        for (XServer* x : {&xa, &xb})
+            EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) > 500; }, 5000))
+                << "the third user is not seen on " << x->name;
+        testsupport::SaveScreen("two-users-ann-sees-cam", xa.name);
+        testsupport::SaveScreen("two-users-bob-sees-cam", xb.name);
+        cam.Leave();
+        for (XServer* x : {&xa, &xb})
+            EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) < 50; }, 5000))
+                << "the third user did not leave the view on " << x->name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testsupport::SaveScreen("two-users-ann-before", xa.name);
     const auto annBefore = Grab(xa.display);
 
@@ -330,21 +378,13 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     testsupport::SaveScreen("two-users-bob-sees-ann", xb.name);
     const auto bobSeesAnn = Grab(xb.display);
     ann.Menu(XK_m, XK_e);
-    ASSERT_TRUE(WaitFor([&] { return IdOf(relay, "ann") == 0; }, 5000)) << "ann did not leave";
+    ASSERT_TRUE(WaitFor([&] { return IdOf(relay, annHandle) == 0; }, 5000)) << "ann did not leave";
     ASSERT_TRUE(WaitFor([&] { return Got(relay, bobId, 2); }, 5000));
     bool changed = WaitFor([&] { return Differing(bobSeesAnn, Grab(xb.display)) > 200; }, 5000);
     testsupport::SaveScreen("two-users-bob-after-ann-left", xb.name);
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
 
     for (pid_t& p : hosts) Stop(p);
-}
-
-// The magenta of the colour bars a test movie shows.
-size_t BarPixels(const std::vector<unsigned char>& px) {
-    size_t n = 0;
-    for (size_t i = 0; i + 2 < px.size(); i += 3)
-        n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] > 150;
-    return n;
 }
 
 // Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
@@ -420,7 +460,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
     }
     // The movie plays in each media window.
     for (XServer* x : {&xa, &xb})
-        EXPECT_TRUE(WaitFor([&] { return BarPixels(Grab(x->display)) > 500; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) > 500; }, 10000))
             << "no movie shown on " << x->name;
     testsupport::SaveScreen("files-ann-plays-the-movie", xa.name);
     testsupport::SaveScreen("files-bob-plays-the-movie", xb.name);
