@@ -170,6 +170,11 @@ std::vector<uint8_t> MuBuildText(const uint16_t* list, size_t listBytes, const s
                                  uint32_t time);
 std::vector<uint8_t> MuBuildAudio(const uint16_t* list, size_t listBytes, const uint8_t* data,
                                   size_t size, uint32_t time);
+// The length of a file message to that many recipients, with a file name of that many
+// bytes and that many bytes of data.
+inline uint64_t MuFileMessageLength(size_t recipients, size_t nameBytes, uint64_t dataBytes) {
+    return kMuHeaderSize + 2 + 2 * uint64_t(recipients) + nameBytes + 1 + dataBytes;
+}
 // A file message: type 14, 15 or 17.
 std::vector<uint8_t> MuBuildFile(uint16_t type, const uint16_t* list, size_t listBytes,
                                  const std::string& path, const uint8_t* data, size_t size,

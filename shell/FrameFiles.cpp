@@ -1,12 +1,19 @@
 // The frame's side of the file exchange: a file dropped on a user goes out to that user,
 // and a double click on a received file plays it or asks its owner for it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/FileTransfer.h"
+#include "multiuser/MuProtocol.h"
 #include "multiuser/TravelersBar.h"
+#include "platform/MessageBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 
@@ -24,15 +31,37 @@ constexpr FileKind kFileKinds[] = {
     {".txt", MU_FILE_TEXT, MU_REQUEST_TEXT},
 };
 
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 const FileKind* KindOf(const std::string& name) {
     // The base name decides: a folder called "x.wav" does not make its files sounds.
-    const size_t slash = name.find_last_of('/');
-    std::string lower = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string lower = BaseName(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     for (const FileKind& k : kFileKinds)
         if (lower.find(k.extension) != std::string::npos) return &k;
     return nullptr;
+}
+
+// Why a file cannot go to one user in one message; empty when it can.
+std::string WhyFileCannotGo(const std::string& path) {
+    const std::string name = BaseName(path);
+    if (name.size() > multiuser::kMuMaxStringLength)
+        return "its name is longer than " + std::to_string(multiuser::kMuMaxStringLength) +
+               " bytes.";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    const bool readable = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd >= 0) close(fd);
+    if (!readable) return "it cannot be read.";
+    if (st.st_size == 0) return "it is empty.";
+    if (multiuser::MuFileMessageLength(1, name.size(), uint64_t(st.st_size)) >
+        multiuser::kMuMaxFrameLength)
+        return "it is larger than one message carries (16 MiB).";
+    return {};
 }
 
 }  // namespace
@@ -63,6 +92,14 @@ bool CMainFrame::SendFileToUser(const void* userItem, const std::string& path) {
     if (!user || user->m_nPresence == 0) return false;
     const int type = FileTypeToMessageType(path);
     if (type == 0) return false;
+    // Refused here, with the reason, rather than listed as sent and dropped when it is
+    // due: only what can go is queued.
+    const std::string why = WhyFileCannotGo(path);
+    if (!why.empty()) {
+        platform::MessageBox("\"" + BaseName(path) + "\" was not sent: " + why, "",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
     // To the user it was dropped on, and to no one else (neither the selected user nor
     // everyone who takes text in).
     m_textRecipients[0] = 1;

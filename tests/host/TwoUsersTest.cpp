@@ -177,40 +177,11 @@ struct Hand {
     }
 };
 
-// The screen's pixels (RGB), read through the X server.
-std::vector<unsigned char> Grab(Display* d) {
-    Window root = DefaultRootWindow(d);
-    XWindowAttributes wa;
-    XGetWindowAttributes(d, root, &wa);
-    XImage* img =
-        XGetImage(d, root, 0, 0, unsigned(wa.width), unsigned(wa.height), AllPlanes, ZPixmap);
-    std::vector<unsigned char> px;
-    if (!img) return px;
-    px.reserve(size_t(wa.width) * wa.height * 3);
-    for (int y = 0; y < wa.height; ++y)
-        for (int x = 0; x < wa.width; ++x) {
-            const unsigned long p = XGetPixel(img, x, y);
-            px.push_back((p >> 16) & 0xff);
-            px.push_back((p >> 8) & 0xff);
-            px.push_back(p & 0xff);
-        }
-    XDestroyImage(img);
-    return px;
-}
-
 size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     if (a.size() != b.size()) return a.size() + b.size();
     size_t n = 0;
     for (size_t i = 0; i + 2 < a.size(); i += 3)
         n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    return n;
-}
-
-// Magenta, as the third user's avatar and the colour bars of a test movie show it.
-size_t MagentaPixels(const std::vector<unsigned char>& px) {
-    size_t n = 0;
-    for (size_t i = 0; i + 2 < px.size(); i += 3)
-        n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] > 150;
     return n;
 }
 
@@ -305,7 +276,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     // A third user, with a handle as long as the wire carries, stands a few steps in front
     // of where both came in: each sees it arrive, and go.
     {
-        for (XServer* x : {&xa, &xb}) ASSERT_LT(MagentaPixels(Grab(x->display)), 50u);
+        for (XServer* x : {&xa, &xb}) ASSERT_LT(xtest::MagentaPixels(x->screen->Pixels()), 50u);
         mu_test::ScriptedUser cam(relay.Port());
         ASSERT_TRUE(cam.Login());
         const float there[3] = {0.3f, 0, 1.5f};
@@ -319,18 +290,20 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
             [&] { return Announcements(relay, annId) >= 2 && Announcements(relay, bobId) >= 2; },
             10000));
         for (XServer* x : {&xa, &xb})
-            EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) > 500; }, 5000))
+            EXPECT_TRUE(
+                WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 5000))
                 << "the third user is not seen on " << x->name;
         testsupport::SaveScreen("two-users-ann-sees-cam", xa.name);
         testsupport::SaveScreen("two-users-bob-sees-cam", xb.name);
         cam.Leave();
         for (XServer* x : {&xa, &xb})
-            EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) < 50; }, 5000))
+            EXPECT_TRUE(
+                WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) < 50; }, 5000))
                 << "the third user did not leave the view on " << x->name;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testsupport::SaveScreen("two-users-ann-before", xa.name);
-    const auto annBefore = Grab(xa.display);
+    const auto annBefore = xa.screen->Pixels();
 
     // Bob walks forward: his avatar moves in ann's view (ann does not move).
     const size_t movesBefore = Moves(relay, bobId);
@@ -338,7 +311,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     ASSERT_TRUE(WaitFor([&] { return Moves(relay, bobId) > movesBefore + 3; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // his moves have landed
     testsupport::SaveScreen("two-users-ann-sees-bob-walk", xa.name);
-    EXPECT_GT(Differing(annBefore, Grab(xa.display)), 200u)
+    EXPECT_GT(Differing(annBefore, xa.screen->Pixels()), 200u)
         << "bob's avatar did not move in ann's view";
 
     // Ann picks bob in her travelers tree (a double click on his item, the first user
@@ -376,11 +349,11 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     ASSERT_GE(facing(), 0.95f) << "bob did not turn round";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     testsupport::SaveScreen("two-users-bob-sees-ann", xb.name);
-    const auto bobSeesAnn = Grab(xb.display);
+    const auto bobSeesAnn = xb.screen->Pixels();
     ann.Menu(XK_m, XK_e);
     ASSERT_TRUE(WaitFor([&] { return IdOf(relay, annHandle) == 0; }, 5000)) << "ann did not leave";
     ASSERT_TRUE(WaitFor([&] { return Got(relay, bobId, 2); }, 5000));
-    bool changed = WaitFor([&] { return Differing(bobSeesAnn, Grab(xb.display)) > 200; }, 5000);
+    bool changed = WaitFor([&] { return Differing(bobSeesAnn, xb.screen->Pixels()) > 200; }, 5000);
     testsupport::SaveScreen("two-users-bob-after-ann-left", xb.name);
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
 
@@ -460,7 +433,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
     }
     // The movie plays in each media window.
     for (XServer* x : {&xa, &xb})
-        EXPECT_TRUE(WaitFor([&] { return MagentaPixels(Grab(x->display)) > 500; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 10000))
             << "no movie shown on " << x->name;
     testsupport::SaveScreen("files-ann-plays-the-movie", xa.name);
     testsupport::SaveScreen("files-bob-plays-the-movie", xb.name);

@@ -1,6 +1,7 @@
-// A test's hands on the X display a host process runs on: find its windows by title,
-// press keys and click through XTest (input reaches whatever the server gives it to,
-// as a user's would), and close a window as a window manager does.
+// A test's hands and eyes on the X display a host process runs on: find its windows by
+// title, press keys and click through XTest (input reaches whatever the server gives it
+// to, as a user's would), close a window as a window manager does, and read what the
+// screen shows.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -112,6 +113,33 @@ public:
         XSync(m_d, False);
     }
 
+    // What the screen shows in a rectangle (the whole screen when width is 0), as RGB
+    // bytes row by row: what a person sees there, whoever drew it.
+    std::vector<unsigned char> Pixels(int x = 0, int y = 0, int width = 0, int height = 0) const {
+        const Window root = DefaultRootWindow(m_d);
+        if (width <= 0) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(m_d, root, &a);
+            x = y = 0;
+            width = a.width;
+            height = a.height;
+        }
+        std::vector<unsigned char> px;
+        XImage* img =
+            XGetImage(m_d, root, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!img) return px;
+        px.reserve(size_t(width) * size_t(height) * 3);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col) {
+                const unsigned long p = XGetPixel(img, col, row);
+                px.push_back((p >> 16) & 0xff);
+                px.push_back((p >> 8) & 0xff);
+                px.push_back(p & 0xff);
+            }
+        XDestroyImage(img);
+        return px;
+    }
+
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Polls done() every 20 ms until it holds or timeoutMs passed; its last answer.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -140,5 +168,14 @@ private:
 
     ::Display* m_d;
 };
+
+// How many pixels of RGB bytes are clearly magenta (the colour test worlds, avatars and
+// movies show where nothing else in a picture is).
+inline size_t MagentaPixels(const std::vector<unsigned char>& rgb) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        n += rgb[i] > 150 && rgb[i + 1] < 60 && rgb[i + 2] > 150;
+    return n;
+}
 
 }  // namespace xtest

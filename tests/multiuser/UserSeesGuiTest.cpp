@@ -1,0 +1,196 @@
+// What the user of a real TolmenStart frame under Xvfb sees of a session on the relay at
+// 127.0.0.1, with a scripted user: a dropped file that cannot go is refused at the drop
+// with the reason, and only what goes is listed as sent; ending the session, or closing
+// the frame, never waits for a connect stuck in a name look-up.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "multiuser/Avatar.h"
+#include "multiuser/AvatarMessage.h"
+#include "multiuser/MuProtocol.h"
+#include "multiuser/MultiUserSession.h"
+#include "multiuser/TravelersBar.h"
+#include "resources/Ids.h"
+#include "shell/MainFrame.h"
+#include "support/FrameProbe.h"
+#include "support/HeldLookup.h"
+#include "support/MediaRelay.h"
+#include "support/SessionFrame.h"
+#include "support/TestFiles.h"
+
+using namespace mu_test;
+
+namespace {
+
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new SessionEnvironment("mu_user_sees_gui"));
+
+class UserSees : public SessionFrameTest {
+protected:
+    void SetUp() override {
+        StartFrame("",
+                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
+                   "Material { diffuseColor 0.3 0.3 0.3 } "
+                   "Translation { translation 0 -0.05 0 } "
+                   "Cube { width 20 height 0.1 depth 20 } }");
+        PumpFor(200);
+    }
+    void TearDown() override {
+        ann.reset();
+        SessionFrameTest::TearDown();
+    }
+
+    // The relay, the frame's session from the Multiuser menu, and ann in it.
+    void Begin(MediaRelay::Options opt = MediaRelay::Options(), const std::string& model = kCube,
+               const float pos[3] = nullptr) {
+        StartRelay(opt);
+        ASSERT_TRUE(StartSession());
+        ann = std::make_unique<ScriptedUser>(relay->Port());
+        ASSERT_TRUE(ann->Login());
+        ann->SendAvatarInfo("ann", model, pos);
+        ASSERT_TRUE(PumpUntil([this] { return Find("ann") != nullptr; }));
+    }
+    // The names listed under a user's "Out".
+    static std::vector<std::string> Sent(const CAvatar* user) {
+        std::vector<std::string> names;
+        for (CTreeNode* c : static_cast<CTreeNode*>(user->m_hUserItem)->Children())
+            if (c->m_strText == "Out")
+                for (CTreeNode* f : c->Children()) names.push_back(f->m_strText);
+        return names;
+    }
+
+    static constexpr const char* kCube = "#VRML V1.0 ascii\nCube {}\n";
+    std::unique_ptr<ScriptedUser> ann;
+};
+
+// A file dropped on a user goes only when one message can carry it: a name longer than an
+// offer may carry, a file larger than one message, an empty file and one that cannot be
+// read are refused at the drop with a box that says why, and are not listed as sent.
+TEST_F(UserSees, ADroppedFileThatCannotGoIsRefusedWithTheReason) {
+    Begin();
+    const std::string dir = SessionEnvironment::Dir() + "/drops";
+    testsupport::RemoveAll(dir);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    auto file = [&](const std::string& name, off_t size) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            << std::string(size_t(std::min<off_t>(size, 64)), 't');
+        EXPECT_EQ(truncate(path.c_str(), size), 0);  // a long one stays sparse
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;  // empty: it goes
+        uint16_t type;
+    };
+    const std::string longest = std::string(123, 'n') + ".txt";  // 127 bytes
+    // The largest file one message to one user carries, under its name.
+    const off_t most = off_t(multiuser::kMuMaxFrameLength -
+                             multiuser::MuFileMessageLength(1, std::string("most.avi").size(), 0));
+    ASSERT_EQ(mkdir((dir + "/folder.txt").c_str(), 0700), 0);
+    std::vector<Case> cases = {
+        {"name of 128 bytes", file(std::string(124, 'n') + ".txt", 10),
+         "its name is longer than 127 bytes.", 14},
+        {"one byte more than a message carries", file("more.avi", most + 5),
+         "it is larger than one message carries (16 MiB).", 17},
+        {"empty", file("empty.wav", 0), "it is empty.", 15},
+        {"a folder", dir + "/folder.txt", "it cannot be read.", 14},
+        {"name of 127 bytes", file(longest, 10), "", 14},
+        {"as large as a message carries", file("most.avi", most), "", 17},
+    };
+    const std::string unreadable = file("locked.txt", 10);
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    if (access(unreadable.c_str(), R_OK) != 0)  // not when the tests run as root
+        cases.push_back({"unreadable", unreadable, "it cannot be read.", 14});
+    CAvatar* const user = Find("ann");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const size_t before = Count(relay->FramesFrom(OwnId()), c.type);
+        const std::string base = c.path.substr(c.path.rfind('/') + 1);
+        frame->TravelersBar()->AddDroppedFile(static_cast<CTreeNode*>(user->m_hUserItem), c.path);
+        const std::vector<std::string> sent = Sent(user);
+        const bool listed = std::find(sent.begin(), sent.end(), base) != sent.end();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(listed);
+            EXPECT_TRUE(
+                PumpUntil([&] { return Count(relay->FramesFrom(OwnId()), c.type) > before; }));
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("\"" + base + "\" was not sent: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+        EXPECT_FALSE(listed);
+        PumpFor(100);
+        EXPECT_EQ(Count(relay->FramesFrom(OwnId()), c.type), before) << "it went all the same";
+    }
+    // Those that went reached ann under their whole names.
+    auto offered = [&](uint16_t type, const std::string& name) {
+        return ann->WaitFor([&](const std::vector<ReceivedFrame>& f) {
+            for (const ReceivedFrame& r : f)
+                if (r.type == type && r.bytes.substr(16, r.bytes.size() - 17) == name) return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(offered(31, longest));
+    EXPECT_TRUE(offered(34, "most.avi"));
+    EXPECT_EQ(Sent(user), (std::vector<std::string>{longest, "most.avi"}));
+    Shot("user-sees-drops-sent");
+    chmod(unreadable.c_str(), 0600);
+}
+
+// Ending the session, from the menu or by closing the frame, while its input connect waits
+// in a name look-up that nothing can wake: the end does not wait, and the look-up that
+// returns later finds its session gone and does nothing.
+struct SlowEnd {
+    const char* name;
+    std::function<void(UserSees&)> end;
+};
+
+class SlowLookupEnd : public UserSees, public ::testing::WithParamInterface<SlowEnd> {
+public:
+    void EndFromMenu() { frame->RouteCommand(ID_END_MULTIUSER); }
+    void CloseTheFrame() { CloseFrame(); }
+};
+
+TEST_P(SlowLookupEnd, NeverWaitsForIt) {
+    testsupport::HeldLookup lookup("127.0.0.1", 1);
+    StartRelay();
+    frame->RouteCommand(ID_START_MULTIUSER);
+    ASSERT_TRUE(PumpUntil([&] { return lookup.Held(); }));
+    GetParam().end(*this);
+    EXPECT_FALSE(lookup.Returned()) << "the end waited for the look-up";
+    if (frame) {
+        EXPECT_FALSE(testsupport::Probe(*frame).m_pSession);
+    }
+    lookup.Release();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return lookup.Returned() && CMultiUserSession::ConnectThreadsRunning() == 0; }));
+    PumpFor(100);
+    EXPECT_EQ(relay->Connections(), 0) << "the late look-up connected";
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SlowLookupEnd,
+    ::testing::Values(SlowEnd{"EndMultiuser",
+                              [](UserSees& t) { static_cast<SlowLookupEnd&>(t).EndFromMenu(); }},
+                      SlowEnd{"CloseTheFrame",
+                              [](UserSees& t) { static_cast<SlowLookupEnd&>(t).CloseTheFrame(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
