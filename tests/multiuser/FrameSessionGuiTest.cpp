@@ -65,11 +65,7 @@ protected:
     void SetUp() override {
         platform::SetClockForTests([this] { return now; });
         StartRelay();
-        StartFrame("AvatarAudioState=1\n[Avatar Info]\nName=Me Myself\n",
-                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
-                   "Material { diffuseColor 0.3 0.3 0.3 } "
-                   "Translation { translation 0 -0.05 0 } "
-                   "Cube { width 20 height 0.1 depth 20 } }");
+        StartFrame("AvatarAudioState=1\n[Avatar Info]\nName=Me Myself\n", kFloorWorld);
         PumpFor(200);
     }
     void TearDown() override {

@@ -40,11 +40,7 @@ const auto* const g_env =
 class UserSees : public SessionFrameTest {
 protected:
     void SetUp() override {
-        StartFrame("",
-                   "Separator { PerspectiveCamera { position 0 1.6 8 } "
-                   "Material { diffuseColor 0.3 0.3 0.3 } "
-                   "Translation { translation 0 -0.05 0 } "
-                   "Cube { width 20 height 0.1 depth 20 } }");
+        StartFrame("", kFloorWorld);
         PumpFor(200);
     }
     void TearDown() override {

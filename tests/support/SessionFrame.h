@@ -38,6 +38,14 @@ inline size_t Count(const std::vector<ReceivedFrame>& frames, uint16_t type) {
     return n;
 }
 
+// A grey floor 20 units square, seen from 1.6 above it and 8 back: a world for sessions
+// whose users stand on it.
+constexpr const char* kFloorWorld =
+    "Separator { PerspectiveCamera { position 0 1.6 8 } "
+    "Material { diffuseColor 0.3 0.3 0.3 } "
+    "Translation { translation 0 -0.05 0 } "
+    "Cube { width 20 height 0.1 depth 20 } }";
+
 // The program's environment: one per test program, made with the program's name.
 class SessionEnvironment : public wxtest::Environment {
 public:
