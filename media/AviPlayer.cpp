@@ -38,9 +38,9 @@ void CAviPlayer::Close() {
     m_nDeviceId = 0;
 }
 
-bool CAviPlayer::Play(bool repeat) {
+bool CAviPlayer::Play(bool repeat, wxEvtHandler* notify) {
     if (!m_nDeviceId) return false;
-    if (platform::MciPlay(m_nDeviceId, nullptr, repeat) != platform::MCI_OK) {
+    if (platform::MciPlay(m_nDeviceId, notify, repeat) != platform::MCI_OK) {
         Close();
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/Mci.h"
 
+class wxEvtHandler;
 class wxWindow;
 
 class CAviPlayer {
@@ -21,8 +22,9 @@ public:
     // Closes the device; the device id is cleared.
     void Close();
     // Plays the whole movie once (again from the start when it has ended), or over and
-    // over with repeat; a failed play closes the device.
-    bool Play(bool repeat);
+    // over with repeat; a failed play closes the device. With notify, the end of the play
+    // (or its interruption) is posted there.
+    bool Play(bool repeat, wxEvtHandler* notify = nullptr);
     bool FitToWindow();
     bool SetDestination(int x, int y, int width, int height);
     // Draws the current frame again (paints).

@@ -69,8 +69,18 @@ bool CAviWnd::PlayMovieFile(const std::string& path) {
     CAviPlayer* movie = MoviePlayer();
     movie->Close();
     Refresh(true);
-    if (!movie->Open(this, path)) return false;
-    return movie->Play(false);
+    if (!movie->Open(this, path)) {
+        Hide();
+        return false;
+    }
+    if (movie->Play(false, this)) return true;
+    Hide();
+    return false;
+}
+
+void CAviWnd::CloseMovie() {
+    if (m_pMoviePlayer) m_pMoviePlayer->Close();
+    Hide();
 }
 
 void CAviWnd::OnClose(wxCloseEvent& event) {
@@ -96,15 +106,21 @@ void CAviWnd::OnPaint(wxPaintEvent&) {
 }
 
 void CAviWnd::OnLeftDoubleClick(wxMouseEvent& event) {
-    if (m_pMoviePlayer) m_pMoviePlayer->Play(false);
+    if (m_pMoviePlayer) m_pMoviePlayer->Play(false, this);
     event.Skip();
 }
 
-// The sound player's device has ended (or was interrupted): close it. Notices of other
-// devices change nothing.
+// The sound player's device has ended (or was interrupted): close it. The movie has played
+// to its end, or failed: its last picture goes, and the window with it. A movie stopped
+// or replaced, and notices of other devices, change nothing.
 void CAviWnd::OnMciNotify(wxCommandEvent& event) {
-    if (m_pSoundPlayer && m_pSoundPlayer->m_bOpen &&
-        static_cast<platform::MciDeviceId>(event.GetExtraLong()) == m_pSoundPlayer->m_nDeviceId)
+    const auto device = static_cast<platform::MciDeviceId>(event.GetExtraLong());
+    if (m_pSoundPlayer && m_pSoundPlayer->m_bOpen && device == m_pSoundPlayer->m_nDeviceId)
         m_pSoundPlayer->Stop();
+    if (m_pMoviePlayer && m_pMoviePlayer->m_nDeviceId != 0 &&
+        device == m_pMoviePlayer->m_nDeviceId &&
+        (event.GetInt() == platform::MCI_NOTIFY_SUCCESSFUL ||
+         event.GetInt() == platform::MCI_NOTIFY_FAILURE))
+        CloseMovie();
     event.Skip();
 }

@@ -27,8 +27,11 @@ public:
     CAviPlayer* MoviePlayer();
     // Plays a sound to its end; the end notice closes it.
     bool PlaySoundFile(const std::string& path);
-    // Shows the window and plays the movie once in it (what a drop does).
+    // Shows the window and plays the movie once in it (what a drop does); the window goes
+    // again when the movie has played to its end (or could not go on).
     bool PlayMovieFile(const std::string& path);
+    // Closes the movie, if any, and hides the window.
+    void CloseMovie();
 
     CMciPlayer* m_pSoundPlayer = nullptr;
     CAviPlayer* m_pMoviePlayer = nullptr;

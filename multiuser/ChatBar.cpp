@@ -21,6 +21,11 @@ namespace {
 
 const char* const kNoSessionText = "Multiuser Session Not Started or Network Error";
 const char* const kNoSessionCaption = "Notice";
+// In the In box instead of a line that would reach nobody; the Out line keeps it.
+const char* const kNobodySelected =
+    "Not sent: no user is selected. Double-click a user in the travelers list, or check "
+    "Broadcast.";
+const char* const kNobodyTakesText = "Not sent: no user is selected, and no user takes text in.";
 
 // A progress position on a gauge of 0..100 (the session passes 0; nothing else is
 // trusted to stay in range, and a gauge asserts outside it).
@@ -154,6 +159,10 @@ void CChatDialogBar::SendTypedLine() {
     if (!m_pOut) return;
     m_strOut = m_pOut->GetValue().utf8_string();
     m_strLine = m_strOut;
+    if (m_pUsersFrame && m_pUsersFrame->TextReachesNobody()) {
+        AppendLine(m_bBroadcast ? kNobodyTakesText : kNobodySelected);
+        return;
+    }
     if (!m_pUsersFrame || !m_pUsersFrame->QueueTextMessage(m_strLine)) {
         platform::MessageBox(kNoSessionText, kNoSessionCaption, platform::MB_OK);
         return;

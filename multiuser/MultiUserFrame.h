@@ -62,6 +62,9 @@ public:
         (void)text;
         return false;
     }
+    // A line queued now would reach no user: none is selected, and Broadcast is off or no
+    // user takes text in. False without a logged-in session.
+    virtual bool TextReachesNobody() { return false; }
     // The chat bar's Talk button.
     virtual void OnTalk() {}
     // A file dropped on a user's tree item goes to that user; false when nothing was

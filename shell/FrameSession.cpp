@@ -10,6 +10,7 @@
 #include <wx/app.h>
 
 #include "controls/OptionsFile.h"
+#include "media/AviWnd.h"
 #include "media/SoundStream.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
@@ -213,6 +214,8 @@ void CMainFrame::EndSessionOnNetworkError(CMultiUserSession& s) {
     if (m_bInPump || s.IsBusy()) return;
     m_bInPump = 1;
     EveryoneLeaves();
+    // The users who left are gone from the picture before the box holds it.
+    if (m_pView) m_pView->DrawNow();
     platform::MessageBox(kNetworkError, "", platform::MB_OK);
     m_bInPump = 0;
     if (m_bShowMultiUserPanes) {
@@ -316,6 +319,14 @@ bool CMainFrame::QueueMessage(std::unique_ptr<CAvatarMessage> message) {
     return true;
 }
 
+bool CMainFrame::TextReachesNobody() {
+    if (!m_pSession || m_bNoSession || !m_bSessionStarted || !m_pSession->m_bLoggedIn) return false;
+    // Ids are never 0: the one entry of 0 is the selection of nobody.
+    uint16_t list[1 + multiuser::kMuMaxRecipients] = {};
+    AddressToSelectedOrAll(list, &CMainFrame::ListTextRecipients);
+    return list[0] == 1 && list[1] == 0;
+}
+
 bool CMainFrame::QueueTextMessage(const std::string& text) {
     AddressToSelectedOrAll(m_textRecipients, &CMainFrame::ListTextRecipients);
     auto msg = std::make_unique<CAvatarMessage>();
@@ -351,6 +362,8 @@ void CMainFrame::EndMultiUser() {
     m_bSessionStarted = 0;
     StopPlaying();
     if (m_bNoSession) return;
+    // A movie another user sent goes with the session.
+    if (m_pTravelersBar && m_pTravelersBar->m_pMediaWnd) m_pTravelersBar->m_pMediaWnd->CloseMovie();
     CMultiUserSession* s = m_pSession.get();
     // Message 5 never goes into the middle of a message still being sent.
     if (s && !s->m_bError && s->m_bReady && !s->m_bSending && m_pOwnMessage) {

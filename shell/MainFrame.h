@@ -113,6 +113,7 @@ public:
     // A chat line to the selected user, or with Broadcast to every user whose text flag
     // is set; the chat bar's Enter. False without a logged-in session.
     bool QueueTextMessage(const std::string& text) override;
+    bool TextReachesNobody() override;
 
     // ---- the file exchange (shell/FrameFiles.cpp) --------------------------------------
     // The user of the list whose tree item is `item`, or null.

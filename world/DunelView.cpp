@@ -77,6 +77,12 @@ void CDunelView::OnDraw(wxDC* dc) {
     if (aids && aids->NavigationAidsShown() && aids->HudShown()) aids->RaisePadBar();
 }
 
+void CDunelView::DrawNow() {
+    if (g_inDraw || g_worldLoading || g_serverErrorFlag) return;
+    world::BusyScope drawing(g_inDraw);
+    CGLView::OnDraw(nullptr);
+}
+
 void CDunelView::OnTimer(int nIdEvent) {
     world::RunViewTick(*this, nIdEvent);
     world::PublishReadiness(*this);

@@ -79,6 +79,11 @@ public:
     // Renders unless a timer step, a draw, a world install or a server error is under
     // way; then keeps the anchor tip and the pad bar above the picture.
     void OnDraw(wxDC* dc) override;
+    // Draws the picture at once, also from within the timer's step: what a step has
+    // changed shows before a box it opens holds the loop (the box's paints draw nothing
+    // while the step runs). Nothing while a draw, a world install or a server error is
+    // under way.
+    void DrawNow();
     // One tick of timer 21234 (see ViewTick.h for the order).
     void OnTimer(int nIdEvent) override;
 

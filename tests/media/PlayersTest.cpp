@@ -343,7 +343,7 @@ std::string Text(const wxRect& r) {
            std::to_string(r.height);
 }
 
-TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
+TEST_F(Players, AMoviePlaysFittedInTheMediaWindowWhichGoesAtItsEnd) {
     const std::string movie = dir.Path("ball.avi");
     ASSERT_TRUE(testsupport::MakeMovie(movie, {30, true, true}));
     auto* media = new CAviWnd;
@@ -380,23 +380,28 @@ TEST_F(Players, AMoviePlaysFittedInTheMediaWindowAndAgainOnADoubleClick) {
         EXPECT_GE(r.height, 100) << Text(r);
     }
 
-    ASSERT_TRUE(RunUntil([&] { return StatusOf(id).ended; })) << "the movie ends";
+    // At its end the window goes, and its device with it: no last picture stays over what
+    // lies below.
+    ASSERT_TRUE(RunUntil([&] { return !media->IsShown(); })) << "the movie window stayed";
     EXPECT_FALSE(device->Played().empty()) << "its sound went through the wave device";
     EXPECT_EQ(device->OpenDevices(false), 0);
-    // The last frame stays and is drawn again on a repaint.
-    media->Refresh();
-    wxtest::Pump(10);
-    EXPECT_GE(PictureIn(GrabPainted(media, pictured)).width, 150);
+    EXPECT_EQ(player->m_nDeviceId, 0u);
+    EXPECT_EQ(platform::MciOpenDevices(), 0);
 
-    // A double click plays it again from the start.
-    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
-    media->GetEventHandler()->ProcessEvent(dclick);
-    EXPECT_TRUE(StatusOf(id).playing);
+    // Played again, it shows again from the start; a double click while it plays lets it
+    // play on.
+    ASSERT_TRUE(media->PlayMovieFile(movie));
+    EXPECT_TRUE(media->IsShown());
+    const platform::MciDeviceId again = player->m_nDeviceId;
+    ASSERT_NE(again, 0u);
     ASSERT_TRUE(RunUntil([&] {
-        const MciStatus s = StatusOf(id);
+        const MciStatus s = StatusOf(again);
         return s.positionMs >= 0 && s.positionMs < 1500;
     }));
-    EXPECT_EQ(player->m_nDeviceId, id);
+    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
+    media->GetEventHandler()->ProcessEvent(dclick);
+    EXPECT_TRUE(StatusOf(again).playing);
+    EXPECT_EQ(player->m_nDeviceId, again);
 }
 
 TEST_F(Players, AMovieTooBigIsStretchedAndADroppedFileIsPlayed) {

@@ -1,7 +1,9 @@
 // What the user of a real TolmenStart frame under Xvfb sees of a session on the relay at
 // 127.0.0.1, with a scripted user: a dropped file that cannot go is refused at the drop
-// with the reason, and only what goes is listed as sent; ending the session, or closing
-// the frame, never waits for a connect stuck in a name look-up.
+// with the reason, and only what goes is listed as sent; a line typed to nobody says so;
+// the movie window goes with the movie and with the session; at a network error the
+// other users have left the view before its box shows; ending the session, or closing the
+// frame, never waits for a connect stuck in a name look-up.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,19 +18,35 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include "media/AviPlayer.h"
+#include "media/AviWnd.h"
 #include "multiuser/Avatar.h"
 #include "multiuser/AvatarMessage.h"
+#include "multiuser/ChatBar.h"
 #include "multiuser/MuProtocol.h"
 #include "multiuser/MultiUserSession.h"
 #include "multiuser/TravelersBar.h"
+#include "platform/Mci.h"
+#include "platform/MessageBox.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
 #include "support/FrameProbe.h"
 #include "support/HeldLookup.h"
 #include "support/MediaRelay.h"
+#include "support/MediaServer.h"
+#include "support/Movie.h"
 #include "support/SessionFrame.h"
 #include "support/TestFiles.h"
+#include "world/DunelView.h"
+
+// Xlib last: its macros (None, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+
+#include "support/XDisplay.h"
 
 using namespace mu_test;
 
@@ -40,9 +58,14 @@ const auto* const g_env =
 class UserSees : public SessionFrameTest {
 protected:
     void SetUp() override {
-        StartFrame("", kFloorWorld);
+        downloads = SessionEnvironment::Dir() + "/downloads";
+        testsupport::RemoveAll(downloads);
+        ASSERT_EQ(mkdir(downloads.c_str(), 0700), 0);
+        StartFrame("Download Dir=" + downloads + "/\n", kFloorWorld);
         PumpFor(200);
     }
+    // The virtual sound card plays on, 10 ms of its clock a turn of the toolkit.
+    void Step() override { SessionEnvironment::Device().Advance(10); }
     void TearDown() override {
         ann.reset();
         SessionFrameTest::TearDown();
@@ -67,8 +90,20 @@ protected:
         return names;
     }
 
+    // Magenta pixels in the 3D view, as the screen shows it once the frame's drawing has
+    // reached the X server.
+    size_t MagentaInView() {
+        XSync(static_cast<::Display*>(wxGetDisplayInfo().dpy), False);
+        const wxGLCanvas* canvas = frame->GetView()->GetCanvas();
+        const wxPoint at = canvas->GetScreenPosition();
+        const wxSize size = canvas->GetClientSize();
+        return xtest::MagentaPixels(screen.Pixels(at.x, at.y, size.x, size.y));
+    }
+
     static constexpr const char* kCube = "#VRML V1.0 ascii\nCube {}\n";
+    std::string downloads;
     std::unique_ptr<ScriptedUser> ann;
+    xtest::Display screen;
 };
 
 // A file dropped on a user goes only when one message can carry it: a name longer than an
@@ -136,8 +171,8 @@ TEST_F(UserSees, ADroppedFileThatCannotGoIsRefusedWithTheReason) {
     }
     // Those that went reached ann under their whole names.
     auto offered = [&](uint16_t type, const std::string& name) {
-        return ann->WaitFor([&](const std::vector<ReceivedFrame>& f) {
-            for (const ReceivedFrame& r : f)
+        return PumpUntil([&] {
+            for (const ReceivedFrame& r : ann->Received())
                 if (r.type == type && r.bytes.substr(16, r.bytes.size() - 17) == name) return true;
             return false;
         });
@@ -147,6 +182,123 @@ TEST_F(UserSees, ADroppedFileThatCannotGoIsRefusedWithTheReason) {
     EXPECT_EQ(Sent(user), (std::vector<std::string>{longest, "most.avi"}));
     Shot("user-sees-drops-sent");
     chmod(unreadable.c_str(), 0600);
+}
+
+// A line typed while it would reach nobody (no user selected, and Broadcast off or no user
+// taking text in): the In box says so instead of showing it as sent, the Out line keeps it
+// and nothing goes. With a user to reach, it goes and shows as sent.
+TEST_F(UserSees, ALineTypedToNobodySaysSoAndSendsNothing) {
+    Begin();
+    CChatDialogBar* chat = frame->m_pChatBar;
+    ASSERT_NE(chat, nullptr);
+    CAvatar* const user = Find("ann");
+    auto enter = [&](const std::string& text) {
+        chat->m_pOut->ChangeValue(wxString::FromUTF8(text));
+        wxCommandEvent e(wxEVT_TEXT_ENTER, chat->m_pOut->GetId());
+        e.SetEventObject(chat->m_pOut);
+        chat->m_pOut->ProcessWindowEvent(e);
+    };
+    auto lastLine = [&] {
+        std::string in = chat->InText();
+        if (!in.empty() && in.back() == '\n') in.pop_back();
+        return in.substr(in.rfind('\n') + 1);
+    };
+    struct Case {
+        const char* name;
+        bool broadcast, annTakesText, annSelected;
+        const char* said;  // in the In box instead of the line; null: the line goes
+    };
+    const Case cases[] = {
+        {"no user selected", false, true, false,
+         "Not sent: no user is selected. Double-click a user in the travelers list, or check "
+         "Broadcast."},
+        {"Broadcast, and no user takes text in", true, false, false,
+         "Not sent: no user is selected, and no user takes text in."},
+        {"ann selected", false, true, true, nullptr},
+        {"Broadcast, and ann takes text in", true, true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((chat->m_bBroadcast != 0) != c.broadcast) chat->OnBroadcast();
+        user->m_bText = c.annTakesText ? 1 : 0;
+        frame->TravelersBar()->m_nSelectedId = c.annSelected ? ann->Id() : 0;
+        const size_t before = Count(relay->FramesFrom(OwnId()), 11);
+        const std::string line = std::string("line: ") + c.name;
+        enter(line);
+        if (c.said) {
+            EXPECT_EQ(lastLine(), c.said);
+            EXPECT_EQ(chat->OutText(), line);
+            PumpFor(200);
+            EXPECT_EQ(Count(relay->FramesFrom(OwnId()), 11), before) << "a line went nowhere";
+        } else {
+            EXPECT_EQ(lastLine(), line);
+            EXPECT_EQ(chat->OutText(), "");
+            EXPECT_TRUE(PumpUntil([&] {
+                for (const ReceivedFrame& r : ann->Received())
+                    if (r.type == 11 && r.bytes.find(line) != std::string::npos) return true;
+                return false;
+            }));
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+    chat->OnBroadcast();
+    frame->TravelersBar()->m_nSelectedId = 0;
+    enter("to nobody");
+    Shot("user-sees-line-to-nobody");
+}
+
+// A movie another user sends shows the media window over the view; the window goes when
+// the movie has played to its end, and with the session.
+TEST_F(UserSees, TheMovieWindowGoesWithTheMovieAndWithTheSession) {
+    MediaRelay::Options opt;
+    opt.pushFiles = true;  // each file follows its offer
+    opt.chunkSize = 4096;  // in pieces: the last one plays it
+    Begin(opt);
+    CAviWnd* const media = frame->TravelersBar()->m_pMediaWnd;
+    ASSERT_NE(media, nullptr);
+    auto movie = [&](const std::string& name, int frames) {
+        const std::string path = SessionEnvironment::Dir() + "/" + name;
+        EXPECT_TRUE(testsupport::MakeMovie(path, {frames, true, false}));
+        return testsupport::ReadFile(path);
+    };
+    ann->SendFile({OwnId()}, 17, "short.avi", movie("short.avi", 10));  // a second
+    ASSERT_TRUE(PumpUntil([&] { return media->IsShown(); }, 20000));
+    Shot("user-sees-movie");
+    EXPECT_TRUE(PumpUntil([&] { return !media->IsShown(); }, 20000))
+        << "the movie window stayed after the movie";
+    EXPECT_EQ(platform::MciOpenDevices(), 0);
+    Shot("user-sees-movie-gone");
+
+    ann->SendFile({OwnId()}, 17, "long.avi", movie("long.avi", 600));  // a minute
+    ASSERT_TRUE(PumpUntil([&] { return media->IsShown(); }, 20000));
+    frame->RouteCommand(ID_END_MULTIUSER);
+    EXPECT_FALSE(media->IsShown()) << "the movie window stayed after the session";
+    EXPECT_EQ(platform::MciOpenDevices(), 0);
+}
+
+// When the session ends on a network error, the other users' avatars are out of the
+// picture by the time the error's box shows (its loop holds the picture as it is).
+TEST_F(UserSees, AtANetworkErrorTheOthersLeaveTheViewBeforeItsBox) {
+    const float inFront[3] = {0, 0, 4};  // the camera stands at z 8
+    Begin(MediaRelay::Options(),
+          "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 1 0 1 emissiveColor 1 0 1 } "
+          "Translation { translation 0 1 0 } Cube { width 2 height 2 depth 1 } }\n",
+          inFront);
+    ASSERT_TRUE(PumpUntil([&] { return MagentaInView() > 500; })) << "ann is not in the view";
+    std::string text;
+    size_t atTheBox = 0;
+    const platform::MessageSink before =
+        platform::SetMessageSink([&](const std::string& t, const std::string&, unsigned flags) {
+            text = t;
+            atTheBox = MagentaInView();
+            return platform::DefaultAnswer(flags);
+        });
+    relay->SendTo(OwnId(), "\r\n" + U32(3) + "bad");
+    const bool ended = PumpUntil([&] { return !testsupport::Probe(*frame).m_pSession; });
+    platform::SetMessageSink(before);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(text, "Network Error ending Multiuser Session.");
+    EXPECT_LT(atTheBox, 50u) << "ann was still drawn when the box showed";
 }
 
 // Ending the session, from the menu or by closing the frame, while its input connect waits
