@@ -71,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (peer < 0) abort();
         int one = 1;
         setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        for (int i = 0; i < 2000 && !session.m_bInputConnected && !session.m_bError; ++i)
+        // The connect's outcome is taken on this (the UI) thread, as the frame's step does.
+        for (int i = 0; i < 2000 && !session.m_bInputConnected && !session.m_bError; ++i) {
             usleep(100);
+            session.CollectConnects();
+        }
         if (!session.m_bInputConnected) abort();
         session.SendGetRequest();
 
@@ -91,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < 2; ++k) session.ReceivePump();
         }
         if (peer >= 0) close(peer);
+    }
+    // A connect still under way (the output one after a message 7) ends on its own, soon:
+    // each input starts from none.
+    for (int i = 0; i < 20000 && CMultiUserSession::ConnectThreadsRunning() > 0; ++i) {
+        Drain();
+        usleep(100);
     }
     platform::RunPendingUiCalls();
     Drain();
