@@ -11,11 +11,14 @@ function(tolmen_area name)
   set_property(GLOBAL APPEND PROPERTY TOLMEN_AREAS tolmen_${name})
 endfunction()
 
-# tolmen_add_test(NAME LABEL unit|gui|net SOURCES a.cpp ... [LIBS lib ...])
+# tolmen_add_test(NAME LABEL unit|gui|net SOURCES a.cpp ... [LIBS lib ...]
+#                 [DEPENDS target ...] [SERIAL] [TIMEOUT s])
 # One GoogleTest executable per call; gui tests need an X display (the test script
-# runs ctest under Xvfb).
+# runs ctest under Xvfb). DEPENDS: what the test runs besides itself (the staged host,
+# the library, the help), built first. SERIAL: the test runs alone (real key presses
+# and clicks go to whatever window has the focus).
 function(tolmen_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(TOLMEN_SANITIZE AND T_LABEL STREQUAL "gui")
     return()
   endif()
@@ -39,7 +42,13 @@ function(tolmen_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TOLMEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLMEN_HOME=${TOLMEN_STAGE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  if(T_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
