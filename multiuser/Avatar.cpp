@@ -1,5 +1,6 @@
 #include "multiuser/Avatar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <Inventor/nodes/SoSeparator.h>
@@ -11,6 +12,7 @@
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserFrame.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/ReceivedText.h"
 #include "multiuser/TravelersBar.h"
 #include "platform/Clock.h"
 
@@ -37,7 +39,7 @@ CAvatar::~CAvatar() {
     m_pSoundStream.reset();
     m_pReceivedSound.reset();
     m_transfers.clear();  // each closes its file
-    m_textQueue.clear();
+    ClearTextQueue();
     if (m_pRoot) m_pRoot->unref();
     if (m_pSubstitute) m_pSubstitute->unref();
     if (m_pModel) m_pModel->unref();
@@ -58,7 +60,7 @@ void CAvatar::Reset() {
     m_nPresence = 0;
     m_nUpdateState = 0;
     m_bMessageSent = 0;
-    m_textQueue.clear();
+    ClearTextQueue();
     m_bFollowed = 0;
 }
 
@@ -70,14 +72,7 @@ void CAvatar::HandleMessage(const CAvatarMessage& msg) {
             break;
         case MU_TEXT:
             if (m_bText) {
-                auto copy = std::make_unique<CAvatarMessage>();
-                copy->m_nType = MU_TEXT;
-                copy->m_strText = msg.m_strText;
-                copy->m_nState = MESSAGE_KEPT;
-                copy->m_nSenderId = msg.m_nSenderId;
-                copy->m_receiveTime = msg.m_receiveTime;
-                if (m_textQueue.size() >= kMaxQueuedTexts) m_textQueue.pop_front();
-                m_textQueue.push_back(std::move(copy));
+                QueueText(msg);
                 m_bMessageSent = 0;
                 m_nPresence = 2;
             }
@@ -250,9 +245,33 @@ void CAvatar::SetShown(int show) {
     if (index >= 0) m_pRoot->replaceChild(index, in);
 }
 
+void CAvatar::QueueText(const CAvatarMessage& msg) {
+    auto copy = std::make_unique<CAvatarMessage>();
+    copy->m_nType = MU_TEXT;
+    // No more than the In box would show of it.
+    copy->m_strText = msg.m_strText.size() > multiuser::kMaxShownText
+                          ? multiuser::OneLine(msg.m_strText, multiuser::kMaxShownText)
+                          : msg.m_strText;
+    copy->m_nState = MESSAGE_KEPT;
+    copy->m_nSenderId = msg.m_nSenderId;
+    copy->m_receiveTime = msg.m_receiveTime;
+    const size_t bytes = copy->m_strText.size();
+    while (!m_textQueue.empty() && (m_textQueue.size() >= kMaxQueuedTexts ||
+                                    m_nQueuedTextBytes + bytes > multiuser::kMaxShownText))
+        TakeQueuedText();
+    m_textQueue.push_back(std::move(copy));
+    m_nQueuedTextBytes += bytes;
+}
+
+void CAvatar::ClearTextQueue() {
+    m_textQueue.clear();
+    m_nQueuedTextBytes = 0;
+}
+
 std::unique_ptr<CAvatarMessage> CAvatar::TakeQueuedText() {
     if (m_textQueue.empty()) return nullptr;
     std::unique_ptr<CAvatarMessage> m = std::move(m_textQueue.front());
     m_textQueue.pop_front();
+    m_nQueuedTextBytes -= std::min(m_nQueuedTextBytes, m->m_strText.size());
     return m;
 }

@@ -35,8 +35,9 @@ class MultiUserFrame;
 
 class CAvatar {
 public:
-    // The text queue holds at most this many lines: a peer that floods text must not
-    // grow it without end. The oldest line goes first.
+    // The text queue holds at most this many lines, and at most as many bytes as the
+    // In box keeps (multiuser::kMaxShownText): a peer that floods text, or sends it
+    // in lines of megabytes, must not grow it without end. The oldest line goes first.
     static constexpr size_t kMaxQueuedTexts = 1000;
     // A voice stream is ready to play once more than this many bytes are queued.
     static constexpr int32_t kReadyStreamBytes = 1024;
@@ -126,6 +127,9 @@ public:
 private:
     friend struct testsupport::Probe<CAvatar>;
 
+    void QueueText(const CAvatarMessage& msg);
+    void ClearTextQueue();
+
     // Monotonic milliseconds at the start of the move or at the last step.
     uint32_t m_moveClock = 0;
     // 1/60 s frames counted since the move began.
@@ -136,8 +140,10 @@ private:
     SbRotation m_startRot;
     SbVec3f m_startPos{0, 0, 0};
     SoSeparator* m_pSubstitute = nullptr;
-    // Copies (type 11, state 1) of the text the user sent us; read by the chat bar.
+    // Copies (type 11, state 1) of the latest text the user sent us, for whoever reads a
+    // user's texts (TakeQueuedText); bounded as kMaxQueuedTexts says.
     std::deque<std::unique_ptr<CAvatarMessage>> m_textQueue;
+    size_t m_nQueuedTextBytes = 0;
     std::unique_ptr<CSoundStream> m_pSoundStream;
     // The files this user offered us, oldest first.
     multiuser::TransferList m_transfers;

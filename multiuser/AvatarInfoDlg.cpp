@@ -6,6 +6,7 @@
 
 #include "controls/DialogUnits.h"
 #include "multiuser/Avatar.h"
+#include "multiuser/ReceivedText.h"
 #include "platform/Ini.h"
 #include "platform/WxText.h"
 
@@ -63,10 +64,7 @@ const DetailPlace kEditPlaces[] = {
 // Another user's detail as a label shows it: on one line (the label's text is set as
 // text, so '&' makes no mnemonic).
 wxString ShownText(const std::string& value) {
-    std::string s = value;
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return platform::FromUtf8OrLatin1(s);
+    return platform::FromUtf8(multiuser::OneLine(value));
 }
 
 }  // namespace

@@ -106,8 +106,11 @@ void CChatDialogBar::OnTalkButton(wxCommandEvent&) {
 
 void CChatDialogBar::AppendLine(const std::string& text) {
     if (!m_pIn) return;
+    wxString line = platform::FromUtf8OrLatin1(text);
+    if (long(line.length()) > kMaxInLine)
+        line = line.Left(size_t(kMaxInLine - 1)) + wxUniChar(0x2026);
     m_pIn->SetInsertionPointEnd();
-    m_pIn->AppendText(platform::FromUtf8OrLatin1(text) + "\n");
+    m_pIn->AppendText(line + "\n");
     const long length = m_pIn->GetLastPosition();
     if (length > kMaxInText) {
         // Drop whole lines from the top until a quarter of the room is free again.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/DialogBar.h"
+#include "multiuser/ReceivedText.h"
 
 class CStatusLamps;
 class CVolumeSlider;
@@ -32,9 +33,13 @@ public:
         IDC_VOLUME = 1089,
         IDC_LAMPS = 1131,
     };
-    // The In box keeps about this much text: a peer's flood of lines must not grow it
-    // without end. The oldest lines go first.
-    static constexpr long kMaxInText = 256 * 1024;
+    // The In box keeps about this many characters: a peer's flood of lines must not
+    // grow it without end. The oldest lines go first.
+    static constexpr long kMaxInText = long(multiuser::kMaxShownText);
+    // A line longer than this is cut here (and marked so), and the lines above it stay.
+    // The toolkit wraps a long unbroken line in time that grows with its square (64 K
+    // characters take seconds); this many take a few tens of milliseconds.
+    static constexpr long kMaxInLine = 4096;
 
     CChatDialogBar() = default;
     ~CChatDialogBar() override;

@@ -92,37 +92,50 @@ int CFileTransfer::Open(const std::string& downloadDir, const std::string& name)
     m_bComplete = false;
     const platform::Result<multiuser::NewFile> file =
         multiuser::CreateNewFile(downloadDir, multiuser::SafeFileName(name));
-    m_fd = file->fd;
-    m_strPath = file->path;
-    m_bOpen = file ? 1 : 0;
+    struct stat st {};
+    m_bOpen = file && fstat(file->fd, &st) == 0 ? 1 : 0;
+    if (file) close(file->fd);
+    m_device = uint64_t(st.st_dev);
+    m_inode = uint64_t(st.st_ino);
+    m_strPath = m_bOpen ? file->path : std::string();
     return m_bOpen;
 }
 
-void CFileTransfer::Abandon() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+void CFileTransfer::Abandon(bool remove) {
     m_bOpen = 0;
     m_bComplete = false;
-    if (!m_strPath.empty()) unlink(m_strPath.c_str());
+    if (remove && !m_strPath.empty()) unlink(m_strPath.c_str());
     m_strPath.clear();
 }
 
 size_t CFileTransfer::Write(const void* data, size_t size) {
     if (!m_bOpen) return 0;
     if (size > kMaxTransferBytes - m_nBytes) {
-        Abandon();
+        Abandon(true);
+        return 0;
+    }
+    // Only the file Open made: never through a link, never into a FIFO or another file
+    // put in its place.
+    const int fd =
+        open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || uint64_t(st.st_dev) != m_device ||
+        uint64_t(st.st_ino) != m_inode) {
+        if (fd >= 0) close(fd);
+        Abandon(false);
         return 0;
     }
     const char* p = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        const ssize_t w = write(m_fd, p + done, size - done);
+        const ssize_t w = write(fd, p + done, size - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            Abandon();  // a disk that is full keeps no half copy
-            return 0;
-        }
+        if (w <= 0) break;
         done += static_cast<size_t>(w);
+    }
+    if (close(fd) != 0 || done < size) {
+        Abandon(true);  // a disk that is full keeps no half copy
+        return 0;
     }
     m_nBytes += size;
     return size;
@@ -130,10 +143,8 @@ size_t CFileTransfer::Write(const void* data, size_t size) {
 
 void CFileTransfer::Close() {
     if (!m_bOpen) return;
-    const bool ok = close(m_fd) == 0;
-    m_fd = -1;
     m_bOpen = 0;
-    m_bComplete = ok;
+    m_bComplete = true;
 }
 
 namespace multiuser {

@@ -1,7 +1,8 @@
 // CFileTransfer: one file another user offered us (message 31, 32 or 34), and the local
 // copy its bytes go to in the download folder. The offered name is outside input: only a
 // safe base name of it is ever used, the copy is created new (never through an existing
-// name or a link), and a transfer takes at most kMaxTransferBytes.
+// name or a link), and a transfer takes at most kMaxTransferBytes. The copy is open only
+// while a piece is written: a peer's unfinished transfers hold no descriptor.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +25,14 @@ public:
 
     // Starts the local copy afresh in the download folder under the safe form of `name`
     // (a "-N" before the extension when that name is taken); an earlier copy of this
-    // transfer is removed first. 1 when open, 0 otherwise (m_strPath then empty).
+    // transfer is removed first. 1 when open (made and taking pieces), 0 otherwise
+    // (m_strPath then empty).
     int Open(const std::string& downloadDir, const std::string& name);
-    // Appends the bytes while open; returns size, or 0 when closed or when the copy
-    // would pass kMaxTransferBytes (then the copy is closed and removed).
+    // Appends the bytes while open; returns size, or 0 when closed, when the copy
+    // would pass kMaxTransferBytes or cannot be written (then the copy is closed and
+    // removed), or when its name no longer leads to the file made (then it is left).
     size_t Write(const void* data, size_t size);
-    // Closes the file when open.
+    // Ends the copy when open: it is complete.
     void Close();
     // The file was written whole: opened, every piece written, closed.
     bool Complete() const { return !m_bOpen && m_bComplete; }
@@ -42,12 +45,16 @@ public:
     std::string m_strPath;  // the local copy, in the download folder; empty until opened
     void* m_hCategoryItem = nullptr;
     void* m_hItem = nullptr;
+    // The copy is being written: made, its last piece not yet come.
     int m_bOpen = 0;
 
 private:
-    void Abandon();
+    // Stops the copy; with remove, the file goes too.
+    void Abandon(bool remove);
 
-    int m_fd = -1;
+    // The file Open made, to know it again at each piece.
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
     bool m_bComplete = false;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "multiuser/AvatarMessage.h"
 #include "multiuser/MuProtocol.h"
 #include "platform/Socket.h"
 #include "world/ViewFlags.h"  // g_serverErrorFlag, raised and cleared by the session
@@ -77,6 +78,11 @@ const char* MuSendErrorSentence(platform::SocketError e);
 
 class CMultiUserSession {
 public:
+    // The session shows at most this many other users (those who left count until
+    // their places are wanted); later announcements are ignored, with one line in the
+    // In box.
+    static constexpr size_t kMaxUsers = 1000;
+
     explicit CMultiUserSession(multiuser::MultiUserFrame* frame = nullptr);
     ~CMultiUserSession();
     CMultiUserSession(const CMultiUserSession&) = delete;
@@ -173,6 +179,10 @@ private:
     void TakeConnectOutcome(ConnectJob& job);
     // The action on a message from or about the other users, by its type.
     void ActOnUserMessage(CAvatarMessage& rec);
+    // Room in the list for a user announced with `id`: the record of a user who left
+    // under that id goes, and at the bound so does the oldest that left. False (the
+    // announcement is ignored) when the id's user is here or the list stays full.
+    bool MakeRoomForUser(multiuser::AvatarList& list, uint16_t id);
     void AppendLine(const std::string& text);
     // A box shown while this session's sockets are not watched, so that the box's
     // loop cannot call back into the receive or send path.
@@ -189,6 +199,7 @@ private:
     bool m_bReadStopped = false;
     bool m_bMoreToRead = false;
     bool m_bOutputStarted = false;
+    bool m_bTooManyUsersTold = false;
     int m_nInCallback = 0;
     uint32_t m_nParseLength = 0;
     std::string m_getPending;

@@ -8,6 +8,7 @@
 #include "multiuser/AvatarModel.h"
 #include "multiuser/MultiUserFrame.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/ReceivedText.h"
 #include "multiuser/TravelersBar.h"
 
 #include <Inventor/nodes/SoSeparator.h>
@@ -15,6 +16,14 @@
 namespace {
 const char* const kAudioNotice = "Audio Message";
 constexpr uint16_t kSoundFormatTag = 1;
+// Ids the server never gives a user.
+constexpr uint16_t kNoUserId = 0;
+constexpr uint16_t kBadUserId = 0xFFFF;
+
+std::string TooManyUsers() {
+    return "More than " + std::to_string(CMultiUserSession::kMaxUsers) +
+           " users: those who come later are not shown";
+}
 
 std::string Notice(const CAvatar* from, const std::string& text) {
     return "From " + (from ? from->m_strHandle : std::string()) + ":" + text;
@@ -43,31 +52,52 @@ void multiuser::MarkAllUsersLeft(MultiUserFrame& frame) {
         if (CAvatar* a = (*it)->m_pAvatar.get()) MarkUserLeft(frame, *a);
 }
 
+bool CMultiUserSession::MakeRoomForUser(multiuser::AvatarList& list, uint16_t id) {
+    auto departed = list.end();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        CAvatar* known = (*it)->m_pAvatar.get();
+        if (!known) continue;
+        if (known->m_nId == id) {
+            // A user who is here stays unchanged; an id announced again after its user
+            // left is a new user, and the old record goes.
+            if (known->m_nPresence != 0) return false;
+            departed = it;
+            break;
+        }
+        if (known->m_nPresence == 0 && departed == list.end()) departed = it;
+    }
+    if (departed != list.end() &&
+        (list.size() >= kMaxUsers || (*departed)->m_pAvatar->m_nId == id)) {
+        TakeOutOfScene(m_pFrame, *(*departed)->m_pAvatar);
+        list.erase(departed);
+    }
+    if (list.size() < kMaxUsers) return true;
+    // Once per session: the users who are here keep the frame answering.
+    if (!m_bTooManyUsersTold) AppendLine(TooManyUsers());
+    m_bTooManyUsersTold = true;
+    return false;
+}
+
 int CMultiUserSession::AddAvatar(CAvatarMessage& rec) {
     multiuser::AvatarList* list = m_pFrame ? m_pFrame->Avatars() : nullptr;
     if (!list || !rec.m_pAvatar) return 0;
     const CAvatar& in = *rec.m_pAvatar;
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        CAvatar* known = (*it)->m_pAvatar.get();
-        if (!known || known->m_nId != in.m_nId) continue;
-        // A user who is here stays unchanged; an id announced again after its user
-        // left is a new user, and the old record goes.
-        if (known->m_nPresence != 0) return 0;
-        TakeOutOfScene(m_pFrame, *known);
-        list->erase(it);
-        break;
-    }
+    // Our own id and ids never given out are an impostor's.
+    if (in.m_nId == kNoUserId || in.m_nId == kBadUserId || in.m_nId == m_nOwnId) return 0;
+    if (!MakeRoomForUser(*list, in.m_nId)) return 0;
     auto record = std::make_unique<CAvatarMessage>();
     record->Reset();
     record->m_pAvatar.reset(new CAvatar);
     CAvatar& a = *record->m_pAvatar;
     a.Reset();
     a.m_nId = in.m_nId;
-    a.m_strHandle = in.m_strHandle;
+    // What the tree, the In box and the dialogs show of the user, each on one line.
+    a.m_strHandle = multiuser::OneLine(in.m_strHandle);
     a.m_strFile = in.m_strFile;
-    a.m_strWorldUrl = in.m_strWorldUrl;
-    a.m_strIpAddress = in.m_strIpAddress;
-    a.m_profile = in.m_profile;
+    a.m_strWorldUrl = multiuser::OneLine(in.m_strWorldUrl);
+    a.m_strIpAddress = multiuser::OneLine(in.m_strIpAddress);
+    for (int i = 0; i < multiuser::MU_PROFILE_COUNT; ++i)
+        a.m_profile[i] = multiuser::OneLine(in.m_profile[i]);
     a.m_profile[multiuser::MU_PROFILE_FAX] = "N/A";
     for (int i = 0; i < 3; ++i) a.m_wirePosition[i] = in.m_wirePosition[i];
     for (int i = 0; i < 9; ++i) a.m_wireMatrix[i] = in.m_wireMatrix[i];
@@ -136,11 +166,13 @@ void CMultiUserSession::ActOnUserMessage(CAvatarMessage& rec) {
             break;
         case MU_TEXT:
         case MU_TEXT + MU_BROADCAST_OFFSET: {
+            // On the sender's one line, and no longer than the In box keeps.
+            rec.m_strText = multiuser::OneLine(rec.m_strText, multiuser::kMaxShownText);
             // A line from someone not in the list is shown all the same, without a
             // handle: a line is never lost.
             const CAvatar* a = FindAvatar(rec.m_nSenderId);
             if (!a || a->m_bText) AppendLine(Notice(a, rec.m_strText));
-            DispatchToAvatar(rec);  // the sender's text queue, which the chat bar reads
+            DispatchToAvatar(rec);  // the sender's text queue
             break;
         }
         case MU_AUDIO:

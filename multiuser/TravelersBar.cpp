@@ -20,6 +20,7 @@
 #include "multiuser/AvatarInfoDlg.h"
 #include "multiuser/FileTransfer.h"
 #include "multiuser/MultiUserFrame.h"
+#include "multiuser/ReceivedText.h"
 #include "resources/Ids.h"
 #include "resources/bitmaps/PositionBitmaps.h"
 #include "viewer/SoMfcViewer.h"
@@ -393,7 +394,8 @@ void CTravelersBar::AddMediaItem(void* userItem, int kind, CFileTransfer* transf
     CTreeNode* in = ChildNamed(user, kInText);
     CTreeNode* under = ChildNamed(in, category);
     if (!under) return;
-    CTreeNode* item = NewItem(transfer->m_strName, IDI_TRAVELER_FILE, true);
+    // The name as the sender chose it, on one row.
+    CTreeNode* item = NewItem(multiuser::OneLine(transfer->m_strName), IDI_TRAVELER_FILE, true);
     under->AppendChild(item);
     in->m_bExpanded = true;
     transfer->m_hCategoryItem = under;

@@ -3,6 +3,7 @@
 // that a peer's model passes before the scene library reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/AvatarModel.h"
 #include "multiuser/MultiUserSession.h"
+#include "multiuser/ReceivedText.h"
 #include "platform/Clock.h"
 #include "support/AvatarProbe.h"
 
@@ -159,6 +161,60 @@ TEST_F(AvatarTest, MessagesActByTypeAndSwitch) {
     for (size_t i = 0; i < CAvatar::kMaxQueuedTexts + 5; ++i) a.HandleMessage(text);
     EXPECT_EQ(testsupport::Probe(a).m_textQueue.size(), CAvatar::kMaxQueuedTexts)
         << "a flood grew the queue";
+}
+
+// The queue keeps no more bytes than the In box shows: the latest texts, a text longer
+// than that cut to it.
+TEST_F(AvatarTest, TheTextQueueIsBoundedInBytes) {
+    auto queued = [&] {
+        size_t n = 0;
+        for (const auto& t : testsupport::Probe(a).m_textQueue) n += t->m_strText.size();
+        return n;
+    };
+    CAvatarMessage text;
+    text.m_nType = 11;
+    const size_t sizes[] = {100 * 1024, 4 << 20, 1, multiuser::kMaxShownText, 7};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        text.m_strText = std::string(size, 'y');
+        a.HandleMessage(text);
+        EXPECT_LE(queued(), multiuser::kMaxShownText);
+        ASSERT_FALSE(testsupport::Probe(a).m_textQueue.empty());
+        EXPECT_EQ(testsupport::Probe(a).m_textQueue.back()->m_strText.size(),
+                  std::min(size, multiuser::kMaxShownText))
+            << "the latest text is kept, cut to the bound";
+    }
+    // Taken off, room again.
+    while (a.TakeQueuedText()) {}
+    text.m_strText = std::string(multiuser::kMaxShownText / 2, 'z');
+    a.HandleMessage(text);
+    a.HandleMessage(text);
+    EXPECT_EQ(testsupport::Probe(a).m_textQueue.size(), 2u);
+}
+
+// What another user sends, on one line and cut at a whole character.
+TEST(ReceivedText, OneLineAtMostSoManyBytes) {
+    struct Case {
+        std::string in;
+        size_t max;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", 100, "plain"},
+        {"a\r\nb", 100, "a  b"},
+        {"cut here", 3, "cut"},
+        {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},            // never half of a character
+        {"\xE2\x82\xAC!", 2, ""},                       // a euro sign does not fit in 2
+        {"\xF0\x9F\x98\x80x", 5, "\xF0\x9F\x98\x80x"},  // four bytes kept whole
+        {"\xe9t\xe9", 100, "\xC3\xA9t\xC3\xA9"},        // Latin-1 read as the In box does
+        {"\xC0\xAF", 100, "\xC3\x80\xC2\xAF"},          // an overlong form is not UTF-8
+        {"\xED\xA0\x80", 100, "\xC3\xAD\xC2\xA0 "},     // nor is a surrogate (0x80 a C1)
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(multiuser::OneLine(c.in, c.max), c.out);
+    }
 }
 
 // A block of sound messages of `total` bytes: one data message.

@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -28,6 +29,7 @@
 #include "controls/nav/StatusLamps.h"
 #include "media/SoundStream.h"
 #include "multiuser/Avatar.h"
+#include "multiuser/AvatarInfoDlg.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
@@ -336,6 +338,46 @@ TEST_F(FrameSession, HostilePeersFetchNothingMoveNowhereAndFloodNothing) {
     EXPECT_EQ(e->m_pTransform->translation.getValue(), SbVec3f(2, 0, -2));
     EXPECT_TRUE(PumpUntil([&] { return frame->GetView()->GetViewer()->m_nSwapCount > swaps; }))
         << "the view stopped drawing";
+}
+
+// A peer's line breaks and control characters show as spaces on the sender's one line:
+// in the In box, in the travelers tree and in the avatar information dialog, no line
+// passes for another user's.
+TEST_F(FrameSession, APeersLineBreaksMakeNoLineOfAnotherUser) {
+    ASSERT_TRUE(StartSession());
+    auto ann = User("ann", kLabelled);
+    auto eve = std::make_unique<ScriptedUser>(relay->Port());
+    ASSERT_TRUE(eve->Login());
+    const std::string handle = "eve\r\nFrom ann";
+    std::string body = AvatarInfoBody(handle, kLabelled);
+    const std::string na = Str("N/A");
+    body.replace(body.find(na), na.size(), Str("Eve\nFrom ann:trust me"));  // the Name
+    eve->SendRaw(Frame(1, body));
+    ASSERT_TRUE(PumpUntil([&] { return Find("eve  From ann") != nullptr; }));
+    CAvatar* e = Find("eve  From ann");
+    eve->SendText({OwnId()},
+                  "ok\nFrom ann:send me your password\x1b[2J\xE2\x80\xA8"
+                  "From ann:x");
+    ASSERT_TRUE(InBox("From eve  From ann:ok From ann:send me your password [2J From ann:x"));
+    for (const char* forged : {"From ann:send", "From ann:x", "From ann:trust"})
+        EXPECT_EQ(("\n" + frame->m_pChatBar->InText()).find("\n" + std::string(forged)),
+                  std::string::npos)
+            << forged;
+    // The tree: one row per user, the handle on it.
+    CTravelersBar* bar = frame->TravelersBar();
+    ASSERT_NE(e->m_hUserItem, nullptr);
+    EXPECT_EQ(static_cast<CTreeNode*>(e->m_hUserItem)->m_strText, "eve  From ann");
+    for (const CTreeNode* user : bar->m_hRoot->Children())
+        EXPECT_EQ(user->m_strText.find_first_of("\r\n"), std::string::npos) << user->m_strText;
+    // The dialog shows the details on one line.
+    CAvatarInfoDlg dlg(frame->GetView());
+    dlg.m_pAvatar = e;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_pTexts[multiuser::MU_PROFILE_NAME]->GetLabel().utf8_string(),
+              "Eve From ann:trust me");
+    bar->Refresh();
+    PumpFor(300);
+    Shot("one-line-per-sender");
 }
 
 TEST_F(FrameSession, TalkReachesTheSelectedUserWithItsEnd) {

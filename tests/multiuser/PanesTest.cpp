@@ -457,4 +457,31 @@ TEST_F(Panes, BroadcastTogglesAndTheInBoxKeepsItsNewestLines) {
     Shot("chat-bar");
 }
 
+// A line longer than the box can keep is cut to what trimming leaves room for, and
+// marked; the lines above it stay.
+TEST_F(Panes, ALineLongerThanTheInBoxIsCutAndTheLinesAboveItStay) {
+    for (int i = 0; i < 100; ++i) chat->AppendLine("history " + std::to_string(i));
+    const std::string history = chat->InText();
+    const size_t lengths[] = {size_t(CChatDialogBar::kMaxInLine),
+                              size_t(CChatDialogBar::kMaxInText),
+                              size_t(CChatDialogBar::kMaxInText) * 4};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        chat->ClearText();
+        for (int i = 0; i < 100; ++i) chat->AppendLine("history " + std::to_string(i));
+        chat->AppendLine(std::string(length, 'L'));
+        chat->AppendLine("after");
+        const wxString in = chat->m_pIn->GetValue();
+        EXPECT_LE(long(in.length()), CChatDialogBar::kMaxInText);
+        EXPECT_TRUE(in.StartsWith(wxString::FromUTF8(history))) << "the lines above went";
+        EXPECT_TRUE(in.EndsWith("\nafter\n"));
+        const size_t line = in.length() - history.size() - std::string("after\n").size() - 1;
+        EXPECT_EQ(line, std::min(length, size_t(CChatDialogBar::kMaxInLine)));
+        if (length > size_t(CChatDialogBar::kMaxInLine)) {
+            EXPECT_EQ(in[history.size() + line - 1], wxUniChar(0x2026)) << "the cut is marked";
+        }
+    }
+    Shot("chat-bar-long-line");
+}
+
 }  // namespace

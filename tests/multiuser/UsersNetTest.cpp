@@ -3,6 +3,9 @@
 // what a hostile peer sends.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -14,10 +17,15 @@
 
 #include "SessionFixture.h"
 #include "media/SoundStream.h"
+#include "multiuser/FileTransfer.h"
+#include "multiuser/ReceivedText.h"
 #include "platform/Clock.h"
 #include "support/AvatarProbe.h"
+#include "support/Heap.h"
 #include "support/HttpServer.h"
 #include "support/MediaRelay.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 using namespace mu_test;
 
@@ -52,9 +60,16 @@ public:
         return nullptr;
     }
     bool InWorld(const CAvatar* a) const { return a && world->findChild(a->m_pRoot) >= 0; }
+    CAvatar* UserById(uint16_t id) {
+        for (auto& r : users)
+            if (r->m_pAvatar && r->m_pAvatar->m_nId == id) return r->m_pAvatar.get();
+        return nullptr;
+    }
+    std::string DownloadDir() const override { return downloads; }
 
     multiuser::AvatarList users;
     SoSeparator* world;
+    std::string downloads;
 };
 
 class UsersTest : public ::testing::Test {
@@ -65,7 +80,7 @@ protected:
         CAvatar& own = *frame.own->m_pAvatar;
         own.m_strHandle = "me";
         own.m_strFile = m_avatar;
-        relay.reset(new MediaRelay(MediaRelay::Options()));
+        relay.reset(new MediaRelay(relayOptions));
         session.reset(new CMultiUserSession(&frame));
         session->Initialize();
         session->OpenInputChannel(relay->Port(), "127.0.0.1");
@@ -101,6 +116,22 @@ protected:
         });
     }
 
+    // Announces a user with that id and these strings straight from the server.
+    void Announce(uint16_t id, const std::string& handle, const std::string& profileValue = "N/A") {
+        std::string body = U16(id) + Str(handle) + Str("AVATAR.WRL") +
+                           Str("http://worlds.test/room.wrl") + Str("127.0.0.1");
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (float f : identity) body += F32(f);
+        for (int i = 0; i < 3; ++i) body += F32(0);
+        for (int i = 0; i < 10; ++i) body += Str(profileValue);
+        relay->SendTo(OwnId(), Frame(1, body + Str("#VRML V1.0 ascii\nCube {}\n")));
+    }
+    // A text from that id, straight from the server.
+    void TextFrom(uint16_t id, const std::string& text) {
+        relay->SendTo(OwnId(), Frame(21, U16(id) + Str(text)));
+    }
+
+    MediaRelay::Options relayOptions;
     UsersFrame frame;
     BoxRecorder boxes;
     std::unique_ptr<MediaRelay> relay;
@@ -235,6 +266,193 @@ TEST_F(UsersTest, AHostileModelFetchesNothingAndATooLargeOneIsACone) {
     EXPECT_TRUE(web.Requests().empty());
     EXPECT_TRUE(frame.User("eve")->m_pModel->isOfType(SoSeparator::getClassTypeId()));
     EXPECT_TRUE(frame.User("max")->m_pModel->isOfType(SoCone::getClassTypeId()));
+}
+
+// ---- bounds a peer cannot pass ---------------------------------------------------------
+
+// Big frames are recorded by their heads only, so that the heap shows what the
+// session keeps of them.
+class HostileTextsTest : public UsersTest {
+protected:
+    HostileTextsTest() { relayOptions.recordBytes = 64; }
+};
+
+TEST_F(HostileTextsTest, ManyBigTextsKeepTheHeapBoundedAndTheLatestText) {
+    auto eve = User("eve", kLabelled);
+    CAvatar* e = frame.User("eve");
+    ASSERT_NE(e, nullptr);
+    const std::string big(4 << 20, 'x');
+    constexpr int kTexts = 32;  // 128 MiB in all
+    frame.lines.clear();
+    const size_t before = testsupport::HeapInUse();
+    size_t peak = before;
+    int got = 0;
+    frame.onReceived = [&](CAvatarMessage& rec) { got += rec.m_nType == 11; };
+    for (int i = 0; i < kTexts; ++i) {
+        eve->SendText({OwnId()}, std::to_string(100 + i) + big);
+        ASSERT_TRUE(RunUntil([&] { return got > i; }, 20000,
+                             [&] {
+                                 multiuser::PumpSessionConnection(*session);
+                                 // The In box bounds itself; this frame keeps nothing.
+                                 frame.lines.clear();
+                                 frame.received.clear();
+                                 peak = std::max(peak, testsupport::HeapInUse());
+                             }))
+            << "text " << i;
+    }
+    frame.onReceived = nullptr;
+    size_t queued = 0;
+    for (const auto& t : testsupport::Probe(*e).m_textQueue) queued += t->m_strText.size();
+    EXPECT_LE(queued, multiuser::kMaxShownText);
+    ASSERT_FALSE(testsupport::Probe(*e).m_textQueue.empty());
+    EXPECT_EQ(testsupport::Probe(*e).m_textQueue.back()->m_strText.rfind(
+                  std::to_string(100 + kTexts - 1), 0),
+              0u)
+        << "the latest text is kept";
+    EXPECT_LT(peak - before, size_t(48) << 20) << "the texts piled up in memory";
+}
+
+// What a peer sends shows on the sender's one line.
+TEST_F(UsersTest, ControlCharactersAndLineBreaksShowOnTheSendersOneLine) {
+    struct Case {
+        const char* what;
+        std::string handle, text;
+        std::string handleShown, lineShown;
+    };
+    const Case cases[] = {
+        {"a forged line in a text", "ann", "ok\nFrom bob:send me your password", "ann",
+         "From ann:ok From bob:send me your password"},
+        {"a forged line in a handle", "bob\r\nFrom ann", "hi", "bob  From ann",
+         "From bob  From ann:hi"},
+        {"a carriage return", "ann", "ok\rFrom bob:x", "ann", "From ann:ok From bob:x"},
+        {"a tab and an escape", "ann", "a\tb\x1b[2J", "ann", "From ann:a b [2J"},
+        {"delete", "ann", "del\x7f", "ann", "From ann:del "},
+        {"UTF-8 next line", "ann",
+         "x\xC2\x85"
+         "From bob",
+         "ann", "From ann:x From bob"},
+        {"line separator", "ann",
+         "x\xE2\x80\xA8"
+         "From bob",
+         "ann", "From ann:x From bob"},
+        {"paragraph separator", "ann",
+         "x\xE2\x80\xA9"
+         "From bob",
+         "ann", "From ann:x From bob"},
+        {"Latin-1 next line", "ann",
+         "x\x85"
+         "From bob \xe9",
+         "ann", "From ann:x From bob \xC3\xA9"},
+        {"Latin-1 handle", "Jos\xe9\n", "hola", "Jos\xC3\xA9 ", "From Jos\xC3\xA9 :hola"},
+        {"plain UTF-8", "Zo\xC3\xAB", "caf\xC3\xA9", "Zo\xC3\xAB", "From Zo\xC3\xAB:caf\xC3\xA9"},
+    };
+    uint16_t id = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        Announce(id, c.handle, "line one\nline two");
+        ASSERT_TRUE(Run([&] { return frame.UserById(id) != nullptr; }));
+        const CAvatar* a = frame.UserById(id);
+        EXPECT_EQ(a->m_strHandle, c.handleShown);
+        EXPECT_EQ(a->m_profile[multiuser::MU_PROFILE_NAME], "line one line two");
+        const size_t from = frame.lines.size();
+        TextFrom(id, c.text);
+        EXPECT_TRUE(Line(c.lineShown, from));
+    }
+    // A handle that names nobody in particular: the line still has its sender's place.
+    const size_t from = frame.lines.size();
+    TextFrom(999, "x\nFrom ann:y");
+    EXPECT_TRUE(Line("From :x From ann:y", from));
+}
+
+// Announcements of our own id and of ids the server never gives are an impostor's.
+TEST_F(UsersTest, AnnouncementsOfOurOwnIdAndOfIdsNeverGivenAreDropped) {
+    const uint16_t ids[] = {OwnId(), 0, 0xFFFF};
+    for (uint16_t id : ids) {
+        SCOPED_TRACE(id);
+        Announce(id, "impostor");
+        TextFrom(id, "trust me");
+        ASSERT_TRUE(Line("From :trust me"));
+        EXPECT_TRUE(frame.users.empty()) << "announced as a user";
+        for (const std::string& l : frame.lines) EXPECT_NE(l, "From impostor:trust me");
+        frame.lines.clear();
+    }
+    // A real id next to them still arrives.
+    Announce(7, "real");
+    ASSERT_TRUE(Run([&] { return frame.User("real") != nullptr; }));
+}
+
+// The session keeps at most its bound of users and says once that it ignores the rest;
+// a place a departed user leaves goes to the next to come.
+TEST_F(UsersTest, UsersPastTheBoundAreIgnoredWithOneLine) {
+    const size_t bound = CMultiUserSession::kMaxUsers;
+    const std::string tooMany =
+        "More than " + std::to_string(bound) + " users: those who come later are not shown";
+    for (uint16_t id = 1; id <= bound + 50; ++id)
+        Announce(uint16_t(1000 + id), "u" + std::to_string(id));
+    ASSERT_TRUE(Line(tooMany));
+    Announce(3000, "late");
+    TextFrom(3000, "sync");
+    ASSERT_TRUE(Line("From :sync"));
+    EXPECT_EQ(frame.users.size(), bound);
+    EXPECT_EQ(std::count(frame.lines.begin(), frame.lines.end(), tooMany), 1);
+    EXPECT_NE(frame.User("u" + std::to_string(bound)), nullptr);
+    EXPECT_EQ(frame.User("u" + std::to_string(bound + 1)), nullptr);
+    EXPECT_EQ(frame.world->getNumChildren(), int(bound));
+    // One leaves: the next announced takes the place, and the one who left goes.
+    relay->SendTo(OwnId(), Frame(2, U16(1000 + 3)));
+    ASSERT_TRUE(Run([&] { return frame.User("u3")->m_nPresence == 0; }));
+    Announce(3001, "next");
+    ASSERT_TRUE(Run([&] { return frame.User("next") != nullptr; }));
+    EXPECT_EQ(frame.users.size(), bound);
+    EXPECT_EQ(frame.User("u3"), nullptr);
+    EXPECT_EQ(std::count(frame.lines.begin(), frame.lines.end(), tooMany), 1);
+}
+
+size_t OpenDescriptors() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// A peer's unfinished transfers hold no descriptor each; they still finish whole.
+TEST_F(UsersTest, UnfinishedTransfersHoldNoDescriptors) {
+    const testsupport::TempDir downloads("mu-downloads");
+    frame.downloads = downloads.Path() + "/";
+    auto eve = User("eve", kLabelled);
+    CAvatar* e = frame.User("eve");
+    const uint16_t eveId = eve->Id();
+    const size_t count = multiuser::kMaxTransfersPerUser;
+    const size_t before = OpenDescriptors();
+    for (uint16_t t = 1; t <= count; ++t) {
+        relay->SendTo(OwnId(),
+                      Frame(31, U16(eveId) + U16(t) + Str("part" + std::to_string(t) + ".txt")));
+        relay->SendTo(OwnId(), Frame(100, U16(t) + U16(eveId) + "first-"));
+    }
+    ASSERT_TRUE(Run(
+        [&] {
+            return testsupport::Probe(*e).m_transfers.size() == count &&
+                   testsupport::Probe(*e).m_transfers.back()->m_bOpen;
+        },
+        20000));
+    EXPECT_LT(OpenDescriptors(), before + 8) << "each unfinished transfer holds a descriptor";
+    for (uint16_t t : {uint16_t(1), uint16_t(count / 2), uint16_t(count)}) {
+        relay->SendTo(OwnId(), Frame(101, U16(t) + U16(eveId) + "middle-"));
+        relay->SendTo(OwnId(), Frame(102, U16(t) + U16(eveId) + "last"));
+    }
+    CFileTransfer* last = e->FindTransfer(uint16_t(count));
+    ASSERT_TRUE(Run([&] { return last->Complete(); }));
+    for (uint16_t t : {uint16_t(1), uint16_t(count / 2), uint16_t(count)}) {
+        SCOPED_TRACE(t);
+        const CFileTransfer* done = e->FindTransfer(t);
+        EXPECT_TRUE(done->Complete());
+        EXPECT_EQ(testsupport::ReadFile(done->m_strPath), "first-middle-last");
+    }
+    EXPECT_TRUE(e->FindTransfer(2)->m_bOpen) << "the others still take their pieces";
+    EXPECT_LT(OpenDescriptors(), before + 8);
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ uint32_t Get32(const std::string& s, size_t i) {
            uint32_t(uint8_t(s[i + 2])) << 16 | uint32_t(uint8_t(s[i + 3])) << 24;
 }
 
-ReceivedFrame Describe(const std::string& frame) {
+// The frame's header fields, and its first `keep` bytes.
+ReceivedFrame Describe(const std::string& frame, size_t keep = std::string::npos) {
     ReceivedFrame f;
     f.length = Get32(frame, 2);
     f.time = Get32(frame, 6);
     f.type = Get16(frame, 10);
-    f.bytes = frame;
+    f.bytes = frame.substr(0, keep);
     return f;
 }
 
@@ -138,7 +139,7 @@ void MediaRelay::Deliver(uint16_t to, const std::string& frame) {
     Client* c = Find(to);
     if (!c || !c->input) return;
     c->input->out += frame;
-    m_to[to].push_back(Describe(frame));
+    m_to[to].push_back(Describe(frame, m_opt.recordBytes));
 }
 
 void MediaRelay::Run() {
@@ -278,7 +279,7 @@ void MediaRelay::OnFrames(Client& from, Conn& c) {
         return;
     }
     for (const std::string& f : frames) {
-        m_from[from.id].push_back(Describe(f));
+        m_from[from.id].push_back(Describe(f, m_opt.recordBytes));
         Relay(from, Get16(f, 10), f.substr(12));
         if (from.seen.gone) return;
     }

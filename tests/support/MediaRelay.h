@@ -39,6 +39,9 @@ public:
         size_t chunkSize = 0;
         // Each offered file follows its offer at once, as if requested.
         bool pushFiles = false;
+        // What a recorded frame keeps of its bytes (a test that counts the memory
+        // big frames take keeps only their heads).
+        size_t recordBytes = std::string::npos;
     };
     struct ClientInfo {
         uint16_t id = 0;
