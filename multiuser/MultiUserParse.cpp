@@ -34,22 +34,32 @@ void multiuser::MultiUserFrame::BuildOwnAvatarState() {
 }
 
 namespace {
-bool AllFinite(const float* v, size_t n) {
+// No world is walked this far out (a float there is no finer than a tenth of a unit).
+constexpr float kMaxPoseCoordinate = 1e6f;
+// A rotation matrix has no entry past 1; a little more is rounding.
+constexpr float kMaxRotationEntry = 1.01f;
+
+bool AllWithin(const float* v, size_t n, float bound) {
     for (size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= bound)) return false;  // NaN too
     return true;
 }
 
-// A pose from the wire with a NaN or an infinity is refused: it would poison the
-// avatar's transform (and a followed user's camera) for good.
-bool FinitePose(const CAvatarMessage& rec) {
+bool SanePose(const float* matrix, const float* position) {
+    return AllWithin(matrix, 9, kMaxRotationEntry) && AllWithin(position, 3, kMaxPoseCoordinate);
+}
+
+// A pose from the wire that is not finite, lies absurdly far off or scales what it turns
+// is refused: it would poison the avatar's transform (and a followed user's camera) for
+// good, or crowd every other user's view until the room is lost.
+bool AcceptedPose(const CAvatarMessage& rec) {
     switch (rec.m_nType) {
         case MU_AVATAR_INFO:
-            return !rec.m_pAvatar || (AllFinite(rec.m_pAvatar->m_wireMatrix, 9) &&
-                                      AllFinite(rec.m_pAvatar->m_wirePosition, 3));
+            return !rec.m_pAvatar ||
+                   SanePose(rec.m_pAvatar->m_wireMatrix, rec.m_pAvatar->m_wirePosition);
         case MU_MOVE:
         case MU_MOVE + MU_BROADCAST_OFFSET:
-            return AllFinite(rec.m_wireMatrix, 9) && AllFinite(rec.m_wirePosition, 3);
+            return SanePose(rec.m_wireMatrix, rec.m_wirePosition);
         default:
             return true;
     }
@@ -61,7 +71,7 @@ void CMultiUserSession::ParseMessage(CAvatarMessage& rec) {
     m_bInParse = true;
     rec.m_receiveTime = Now32();
     bool ok = m_pParseStart && multiuser::MuDecodeMessage(m_pParseStart, m_nParseLength, rec) &&
-              FinitePose(rec);
+              AcceptedPose(rec);
     if (ok) {
         switch (rec.m_nType) {
             case MU_SERVER_FULL:

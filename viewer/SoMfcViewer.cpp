@@ -33,6 +33,7 @@
 #include <Inventor/sensors/SoTimerSensor.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -390,11 +391,72 @@ void SoMfcViewer::Render() {
     SoMfcRenderArea::Render();
 }
 
+namespace {
+
+// What lies this far past the world's box (its largest extent, at least so many units)
+// still counts for the clipping planes; what lies farther off would only crowd the depth
+// range until the room it stands near is lost.
+constexpr float kMinReach = 100.0f;
+
+// The box's part within reach; a side that is not a number gives way to reach.
+SbBox3f WithinReach(const SbBox3f& box, const SbBox3f& reach) {
+    SbVec3f lo, hi;
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = box.getMin()[i] > reach.getMin()[i] ? box.getMin()[i] : reach.getMin()[i];
+        hi[i] = box.getMax()[i] < reach.getMax()[i] ? box.getMax()[i] : reach.getMax()[i];
+        if (lo[i] > hi[i]) return SbBox3f();
+    }
+    return SbBox3f(lo, hi);
+}
+
+bool Inside(const SbBox3f& box, const SbBox3f& reach) {
+    for (int i = 0; i < 3; ++i)
+        if (!(box.getMin()[i] >= reach.getMin()[i] && box.getMax()[i] <= reach.getMax()[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+SbBox3f SoMfcViewer::WorldReach() {
+    // Measured again only when the world has changed: a still world is not traversed
+    // twice a picture.
+    if (m_bReachKnown && m_nReachSceneCount == m_nSceneChangeCount) return m_worldReach;
+    SbBox3f world;
+    if (m_pScene) {
+        m_pBBoxAction->apply(m_pScene);
+        world = m_pBBoxAction->getBoundingBox();
+    }
+    float grow = kMinReach;
+    SbVec3f lo, hi;
+    m_bReachKnown = !world.isEmpty() && Inside(world, SbBox3f(SbVec3f(-FLT_MAX, -FLT_MAX, -FLT_MAX),
+                                                              SbVec3f(FLT_MAX, FLT_MAX, FLT_MAX)));
+    m_nReachSceneCount = m_nSceneChangeCount;
+    if (!m_bReachKnown) {
+        // No world to measure by: around the eye, wherever it goes.
+        lo = hi = m_pCamera->position.getValue();
+    } else {
+        lo = world.getMin();
+        hi = world.getMax();
+        float dx, dy, dz;
+        world.getSize(dx, dy, dz);
+        grow = std::max({grow, dx, dy, dz});
+    }
+    const SbVec3f margin(grow, grow, grow);
+    m_worldReach = SbBox3f(lo - margin, hi + margin);
+    return m_worldReach;
+}
+
 void SoMfcViewer::AdjustCameraClippingPlanes() {
     if (!m_pCamera || !m_bAutoClipping) return;
     m_pBBoxAction->setViewportRegion(m_pSceneManager->getViewportRegion());
+    // The world, and what other users bring into it as far as it stands within reach.
+    const SbBox3f reach = WorldReach();
     m_pBBoxAction->apply(m_pRoot);
     SbXfBox3f box = m_pBBoxAction->getXfBoundingBox();
+    if (box.isEmpty()) return;
+    const SbBox3f whole = box.project();
+    if (!Inside(whole, reach)) box = SbXfBox3f(WithinReach(whole, reach));
     if (box.isEmpty()) return;
     SbMatrix toCamera;
     toCamera.setTranslate(-m_pCamera->position.getValue());

@@ -5,6 +5,7 @@
 // model-mode turning and spin, timed flights, steps and turns, continuous motion,
 // click-to-move, collision and gravity.
 #pragma once
+#include <Inventor/SbBox3f.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbRotation.h>
 #include <Inventor/SoType.h>
@@ -117,7 +118,9 @@ public:
     // The camera's roll as the horizon pad shows it, in radians; never NaN.
     float GetRollAngle() const;
 
-    // Near/far follow the scene's bounding box (auto clipping); called by Render.
+    // Near/far follow the scene's bounding box (auto clipping); called by Render. Of what
+    // the root holds besides the world (other users' avatars), only the part within
+    // reach of the world counts.
     void AdjustCameraClippingPlanes();
 
     // Motion.
@@ -218,6 +221,13 @@ private:
     bool m_bHeadlightOn = true;
     float m_fMovementSpeed = 3.0f;
     float m_fWalkHeight = 1.6f;
+
+    // The world's box grown by its largest extent (at least 100 units a side); around
+    // the camera when there is no world to measure.
+    SbBox3f WorldReach();
+    SbBox3f m_worldReach;
+    bool m_bReachKnown = false;  // m_worldReach is the world's, as of m_nReachSceneCount
+    unsigned long m_nReachSceneCount = 0;
 
     // Motion state.
     float m_fCollisionMargin = 1.0f;

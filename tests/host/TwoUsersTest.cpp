@@ -360,6 +360,84 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     for (pid_t& p : hosts) Stop(p);
 }
 
+// The 3D view of the 800 x 600 frame at the screen's top left.
+std::vector<unsigned char> View(const XServer& x) {
+    return x.screen->Pixels(10, 80, 530, 260);
+}
+
+// A third user far off (a move to 1e20) or with a model scaled by 1e38 blanks neither
+// host's room: each view with that user in the session is the view without.
+TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
+    const testsupport::TempDir work("tolmen-two-far");
+    const std::string& tmp = work.Path();
+    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
+    XServer xa, xb;
+    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
+    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
+    std::vector<pid_t> hosts;
+    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
+        hosts.push_back(StartUser(tmp, handle, *x, relay));
+        ASSERT_GT(hosts.back(), 0);
+    }
+    Hand ann{xa.display}, bob{xb.display};
+    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
+    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
+    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::vector<unsigned char> before[] = {View(xa), View(xb)};
+    testsupport::SaveScreen("far-peer-ann-before", xa.name);
+
+    struct Case {
+        const char* what;
+        std::string model;
+        bool moveFar;
+    };
+    const Case cases[] = {
+        {"a move to 1e20", "#VRML V1.0 ascii\nCube {}\n", true},
+        {"a model scaled by 1e38",
+         "#VRML V1.0 ascii\nSeparator { Scale { scaleFactor 1e38 1e38 1e38 } Cube {} }\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Behind both cameras, so that only what the planes do can change the views.
+        mu_test::ScriptedUser eve(relay.Port());
+        ASSERT_TRUE(eve.Login());
+        const float behind[3] = {0, 0, 30};
+        eve.SendAvatarInfo("eve", c.model, behind);
+        const float far[3] = {1e20f, 0, 1e20f};
+        if (c.moveFar) eve.SendMove(far);
+        const size_t count = c.moveFar ? 2 : 1;
+        auto seen = [&](uint16_t to) {
+            size_t n = 0;
+            for (const auto& f : relay.FramesTo(to))
+                n += (f.type == 1 || f.type == 23) && f.bytes.size() > 14 &&
+                     uint8_t(f.bytes[12]) == (eve.Id() & 0xFF) &&
+                     uint8_t(f.bytes[13]) == (eve.Id() >> 8);
+            return n >= count;
+        };
+        ASSERT_TRUE(WaitFor([&] { return seen(annId) && seen(bobId); }, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // drawn with eve
+        testsupport::SaveScreen(std::string("far-peer-ann-") + (c.moveFar ? "far" : "huge"),
+                                xa.name);
+        const std::vector<unsigned char> with[] = {View(xa), View(xb)};
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(Differing(before[i], with[i]), with[i].size() / 3 / 100)
+                << (i ? "bob" : "ann") << " lost the room";
+        eve.Leave();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                size_t gone = 0;
+                for (uint16_t to : {annId, bobId})
+                    for (const auto& f : relay.FramesTo(to))
+                        gone += f.type == 2 && f.bytes.size() >= 14 &&
+                                uint8_t(f.bytes[12]) == (eve.Id() & 0xFF);
+                return gone >= 2;
+            },
+            5000));
+    }
+    for (pid_t& p : hosts) Stop(p);
+}
+
 // Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
 // a sound whole and files under hostile names. Each host saves them in its download
 // folder under safe names, plays the sound through its wave device and the movie in its

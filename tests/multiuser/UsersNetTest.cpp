@@ -208,7 +208,7 @@ TEST_F(UsersTest, TextAndAudioNoticesGoToTheInBox) {
     EXPECT_EQ(a->GetReadyStream(), testsupport::Probe(*a).m_pSoundStream.get());
 }
 
-TEST_F(UsersTest, MovesAreEasedAndNonFiniteOnesDropped) {
+TEST_F(UsersTest, MovesAreEasedAndPosesNotFiniteOrAbsurdlyFarDropped) {
     uint64_t now = 5000;
     platform::SetClockForTests([&] { return now; });
     auto ann = User("ann", kLabelled);
@@ -225,12 +225,41 @@ TEST_F(UsersTest, MovesAreEasedAndNonFiniteOnesDropped) {
     EXPECT_EQ(a->m_pTransform->translation.getValue(), SbVec3f(4, 0, 0));
     EXPECT_EQ(a->m_nUpdateState, 0);
 
-    const float bad[3] = {std::nanf(""), 0, 0};
-    ann->SendMove(bad);
-    ann->SendText({OwnId()}, "after");
-    ASSERT_TRUE(Line("From ann:after"));
-    EXPECT_EQ(a->m_nUpdateState, 0) << "a NaN pose started a move";
-    EXPECT_EQ(a->m_targetPos, SbVec3f(4, 0, 0));
+    // Poses that are not finite, absurdly far off, or that scale what they turn.
+    struct Bad {
+        const char* what;
+        float pos[3];
+        float rot[9];
+    };
+    const Bad bad[] = {
+        {"NaN", {std::nanf(""), 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"infinite", {0, -INFINITY, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"at 1e20", {1e20f, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"two million away", {0, 0, -2e6f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"a matrix scaled by 1e19", {1, 0, 0}, {1e19f, 0, 0, 0, 1e19f, 0, 0, 0, 1e19f}},
+        {"a NaN in the matrix", {1, 0, 0}, {1, 0, 0, 0, std::nanf(""), 0, 0, 0, 1}},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        const size_t from = frame.lines.size();
+        ann->SendMove(b.pos, b.rot);
+        ann->SendText({OwnId()}, "after");
+        ASSERT_TRUE(Line("From ann:after", from));
+        EXPECT_EQ(a->m_nUpdateState, 0) << "the pose started a move";
+        EXPECT_EQ(a->m_targetPos, SbVec3f(4, 0, 0));
+    }
+    // Announced there: not taken in at all.
+    const float far[3] = {0, 1e20f, 0};
+    auto eve = std::make_unique<ScriptedUser>(relay->Port());
+    ASSERT_TRUE(eve->Login());
+    eve->SendAvatarInfo("eve", kLabelled, far);
+    eve->SendText({OwnId()}, "eve here");
+    ASSERT_TRUE(Line("From :eve here"));
+    EXPECT_EQ(frame.User("eve"), nullptr);
+    // Far but not absurd: taken.
+    const float distant[3] = {9e5f, 0, 0};
+    ann->SendMove(distant);
+    ASSERT_TRUE(Run([&] { return a->m_targetPos == SbVec3f(9e5f, 0, 0); }));
 }
 
 int g_fetches = 0;

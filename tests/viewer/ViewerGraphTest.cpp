@@ -1,6 +1,8 @@
 // The navigating viewer's own graph, camera handling, draw styles, clipping and
 // settings; the render area's timer queue; the context holder's palette maths. No GL.
 #include <Inventor/SbTime.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/nodes/SoBaseColor.h>
@@ -10,12 +12,14 @@
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "support/ViewerProbe.h"
 #include "viewer/SoMfcViewer.h"
@@ -228,6 +232,42 @@ TEST_F(ViewerTest, AutomaticClippingKeepsNearAtOneHundredthAndFarJustBeyondTheSc
     viewer->GetCamera()->farDistance = 10.0f;
     viewer->AdjustCameraClippingPlanes();
     EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 1.0f);
+    // What other users bring (children of the root besides the world): counted as far as
+    // it stands within reach of the world; one far off or huge leaves the planes fitted to
+    // the world.
+    struct Guest {
+        const char* node;
+        float expectedFar;
+    } guests[] = {
+        {"Separator { Translation { translation 0 0 -50 } Cube {} }", 51.0f * 1.01f},
+        {"Separator { Translation { translation 0 0 -1e20 } Cube {} }", 0},
+        {"Separator { Translation { translation 1e20 0 -1e20 } Cube {} }", 0},
+        {"Separator { Scale { scaleFactor 1e38 1e38 1e38 } Cube {} }", 0},
+    };
+    const char* const room = "Separator { Translation { translation 0 0 -3 } Cube { depth 0.2 } }";
+    for (const Guest& g : guests) {
+        SCOPED_TRACE(g.node);
+        Attach(room);
+        viewer->GetCamera()->position = SbVec3f(0, 0, 0);
+        SoInput in;
+        const std::string text = std::string("#VRML V1.0 ascii\n") + g.node;
+        in.setBuffer(text.data(), text.size());
+        SoSeparator* guest = SoDB::readAll(&in);
+        ASSERT_NE(guest, nullptr);
+        viewer->GetRoot()->addChild(guest);
+        viewer->AdjustCameraClippingPlanes();
+        const float far = viewer->GetCamera()->farDistance.getValue();
+        EXPECT_FLOAT_EQ(viewer->GetCamera()->nearDistance.getValue(), 0.01f);
+        if (g.expectedFar > 0) {
+            EXPECT_NEAR(far, g.expectedFar, g.expectedFar * 1e-4);
+        } else {
+            // Within the world's reach: its box (0.2 deep, 2 wide) grown by 100 a side.
+            EXPECT_TRUE(std::isfinite(far));
+            EXPECT_GT(far, 3.1f);
+            EXPECT_LT(far, 200.0f);
+        }
+        viewer->GetRoot()->removeChild(guest);
+    }
     // A world's own clipping stays.
     Attach(kCameraFar100);
     viewer->AdjustCameraClippingPlanes();
