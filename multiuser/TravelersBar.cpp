@@ -317,13 +317,16 @@ int CTravelersBar::AddAvatarItem(CAvatar* avatar) {
     if (!avatar || !m_hRoot) return 1;
     if (avatar->m_hUserItem) RemoveAvatarItem(avatar);
     // Sorted by handle among the users; equal handles in arrival order.
-    int16_t index = 0;
-    for (CTreeNode* c : m_hRoot->Children()) {
-        if (SortsBefore(avatar->m_strHandle, c->m_strText)) break;
-        ++index;
-    }
+    const std::vector<CTreeNode*>& users = m_hRoot->Children();
+    const auto after = std::upper_bound(users.begin(), users.end(), avatar->m_strHandle,
+                                        [](const std::string& handle, const CTreeNode* c) {
+                                            return SortsBefore(handle, c->m_strText);
+                                        });
     CTreeNode* user = NewItem(avatar->m_strHandle, IDI_TRAVELER, false);
-    m_hRoot->InsertChild(user, index);
+    if (after == users.end())
+        m_hRoot->AppendChild(user);
+    else
+        m_hRoot->InsertChild(user, int16_t(after - users.begin()));
 
     const bool shown = g_avatarVisibleState != 0;
     avatar->SetShown(shown ? 1 : 0);

@@ -30,6 +30,9 @@ void CTreeNode::OnDoubleClick() {
 }
 
 void CTreeNode::Adopt(CTreeNode* child) {
+    // Whatever was selected below the child goes: the child is selected next.
+    child->ClearSelection();
+    child->m_pLastSelected = nullptr;
     child->m_pParent = this;
     child->m_nDepth = static_cast<int16_t>(m_nDepth + 1);
     m_bNoChildren = false;
@@ -68,6 +71,7 @@ void CTreeNode::RemoveChild(CTreeNode* child) {
     }
     auto it = std::find(m_pChildren.begin(), m_pChildren.end(), child);
     if (it == m_pChildren.end()) return;
+    Forget(child);
     m_pChildren.erase(it);
     delete child;
     if (m_pChildren.empty()) {
@@ -78,6 +82,7 @@ void CTreeNode::RemoveChild(CTreeNode* child) {
 
 void CTreeNode::DeleteChildren() {
     if (m_bLeaf) return;
+    for (CTreeNode* c : m_pChildren) Forget(c);
     std::vector<CTreeNode*> children;
     children.swap(m_pChildren);
     for (CTreeNode* c : children) delete c;
@@ -100,8 +105,25 @@ void CTreeNode::ToggleExpanded() {
 
 void CTreeNode::Select() {
     if (m_bSelected) return;
-    GetRoot()->ClearSelection();
+    CTreeNode* root = GetRoot();
+    // The one selected node is the one last selected, unless something cleared it: only
+    // then is the whole tree walked.
+    CTreeNode* last = root->m_pLastSelected;
+    if (last && last->m_bSelected)
+        last->m_bSelected = false;
+    else
+        root->ClearSelection();
     m_bSelected = true;
+    root->m_pLastSelected = this;
+}
+
+void CTreeNode::Forget(CTreeNode* leaving) {
+    CTreeNode* root = GetRoot();
+    for (CTreeNode* n = root->m_pLastSelected; n; n = n->m_pParent)
+        if (n == leaving) {
+            root->m_pLastSelected = nullptr;
+            return;
+        }
 }
 
 void CTreeNode::ClearSelection() {
@@ -166,16 +188,26 @@ int16_t CTreeNode::CountShownDescendants() const {
 
 namespace {
 
+// Labels measured through the DC, each text once (labels repeat, and a measure costs
+// far more than a look-up).
 class DcMetrics : public controls::TreeMetrics {
 public:
-    explicit DcMetrics(wxDC& dc) : m_dc(dc) {}
+    DcMetrics(wxDC& dc, std::unordered_map<std::string, int>& widths)
+        : m_dc(dc), m_widths(widths) {}
     int TextHeight() const override { return m_dc.GetCharHeight(); }
     int TextWidth(const std::string& text) const override {
-        return m_dc.GetTextExtent(wxString::FromUTF8(text)).GetWidth();
+        auto it = m_widths.find(text);
+        if (it != m_widths.end()) return it->second;
+        if (m_widths.size() >= kMaxWidths) m_widths.clear();
+        const int w = m_dc.GetTextExtent(wxString::FromUTF8(text)).GetWidth();
+        m_widths.emplace(text, w);
+        return w;
     }
 
 private:
+    static constexpr size_t kMaxWidths = 100000;
     wxDC& m_dc;
+    std::unordered_map<std::string, int>& m_widths;
 };
 
 // Alternate-style cosmetic lines: every other pixel from the first point, last
@@ -263,22 +295,49 @@ void CTreeWnd::MarkAncestorLines(CTreeNode* node) {
     }
 }
 
+void CTreeWnd::ForEachVisible(CTreeNode* node, CTreeNode* previousSibling,
+                              const std::function<void(CTreeNode*, CTreeNode*)>& visit) {
+    if (!node) return;
+    visit(node, previousSibling);
+    if (!node->m_bExpanded) return;
+    CTreeNode* previous = nullptr;
+    for (CTreeNode* c : node->m_pChildren) {
+        ForEachVisible(c, previous, visit);
+        previous = c;
+    }
+}
+
 void CTreeWnd::LayoutNodes(const controls::TreeMetrics& m) {
     int y = 4;
     int th = m.TextHeight();
-    for (CTreeNode* n = m_pRoot; n; n = NextVisible(n)) {
+    ForEachVisible(m_pRoot, nullptr, [&](CTreeNode* n, CTreeNode*) {
         int x0 = n->m_nDepth * m_nIndent;
         if (!n->m_bLeaf) n->m_rcBox = {x0, y, x0 + 12, y + 12};
         n->m_rcIcon = {x0 + 20, y, x0 + 36, y + 16};
         n->m_rcLabel = {x0 + 44, y, x0 + 44 + m.TextWidth(n->m_strText), y + th};
         y += th + 4;
-    }
+    });
 }
 
 int CTreeWnd::MaxLabelWidth(const controls::TreeMetrics& m) const {
     int w = 0;
-    for (CTreeNode* n = m_pRoot; n; n = NextVisible(n)) w = std::max(w, m.TextWidth(n->m_strText));
+    ForEachVisible(m_pRoot, nullptr,
+                   [&](CTreeNode* n, CTreeNode*) { w = std::max(w, m.TextWidth(n->m_strText)); });
     return w;
+}
+
+const wxBitmap& CTreeWnd::Icon(int id) {
+    auto it = m_icons.find(id);
+    if (it == m_icons.end())
+        it = m_icons.emplace(id, m_loadIcon ? m_loadIcon(id) : wxBitmap()).first;
+    return it->second;
+}
+
+void CTreeWnd::UseFontForWidths() {
+    const wxFont font = GetFont();
+    if (font == m_widthFont) return;
+    m_widths.clear();
+    m_widthFont = font;
 }
 
 int CTreeWnd::TotalHeight(const controls::TreeMetrics& m) const {
@@ -299,9 +358,12 @@ void CTreeWnd::SetRange(int orientation, int max) {
         m_nVScrollMax = static_cast<int16_t>(max);
     if (pos > max) pos = std::max(max - 1, 1);
     if (pos < 1) pos = 1;
-    // wx ranges run 0..range-1; ours 1..max.
+    // wx ranges run 0..range-1; ours 1..max. Only a change is set: setting a bar redraws
+    // it, and with it this window, whose paint sets the bar again.
     wxScrollBar* bar = orientation == wxHORIZONTAL ? m_pHScroll : m_pVScroll;
-    if (bar) bar->SetScrollbar(pos - 1, 1, max, 1, true);
+    if (bar &&
+        (bar->GetRange() != max || bar->GetThumbPosition() != pos - 1 || bar->GetThumbSize() != 1))
+        bar->SetScrollbar(pos - 1, 1, max, 1, true);
 }
 
 void CTreeWnd::SetPos(int orientation, int pos) {
@@ -367,7 +429,8 @@ void CTreeWnd::OnScrollEvent(wxScrollEvent& e) {
 }
 
 void CTreeWnd::Paint(wxDC& dc) {
-    DcMetrics m(dc);
+    UseFontForWidths();
+    DcMetrics m(dc, m_widths);
     wxSize client = GetClientSize();
     int W = client.GetWidth() + 1, H = client.GetHeight() + 1;
     int row = RowHeight(m);
@@ -387,41 +450,41 @@ void CTreeWnd::Paint(wxDC& dc) {
         LayoutNodes(m);
         dc.SetPen(wxPen(wxColour(128, 128, 128), 1));
         int prevDepth = 0;
-        for (CTreeNode* n = m_pRoot; n; n = NextVisible(n)) {
-            MarkAncestorLines(n);
-            for (CTreeNode* a = n->m_pParent; a; a = a->m_pParent)
-                if (a->m_bLineContinues)
-                    DottedVertical(dc, a->m_rcIcon.left - 13, n->m_rcIcon.top - 9,
-                                   n->m_rcIcon.top + 16);
-            int x = n->m_rcIcon.left - 13, t = n->m_rcIcon.top;
-            if (n->m_nDepth > 0) {
-                int s;
-                if (prevDepth != n->m_nDepth) {
-                    s = t - 4;
-                } else {
-                    CTreeNode* p = PreviousSibling(n);
-                    s = (p && p->m_nDepth == n->m_nDepth && (p->m_bLeaf || p->m_bNoChildren))
-                            ? t - 10
-                            : t - 9;
+        ForEachVisible(m_pRoot, nullptr, [&](CTreeNode* n, CTreeNode* p) {
+            const int t = n->m_rcIcon.top;
+            // Rows out of sight are laid out (for hit tests), not drawn.
+            const bool inSight = t + 16 >= oy - row && t - 10 <= oy + H + row;
+            if (inSight) {
+                MarkAncestorLines(n);
+                for (CTreeNode* a = n->m_pParent; a; a = a->m_pParent)
+                    if (a->m_bLineContinues)
+                        DottedVertical(dc, a->m_rcIcon.left - 13, t - 9, t + 16);
+                int x = n->m_rcIcon.left - 13;
+                if (n->m_nDepth > 0) {
+                    int s;
+                    if (prevDepth != n->m_nDepth)
+                        s = t - 4;
+                    else
+                        s = (p && (p->m_bLeaf || p->m_bNoChildren)) ? t - 10 : t - 9;
+                    DottedVertical(dc, x, s, t + 8);
                 }
-                DottedVertical(dc, x, s, t + 8);
-            }
-            DottedHorizontal(dc, t + 8, x, n->m_rcIcon.left - 1);
-            if (m_loadIcon) {
-                if (!n->m_bLeaf && !n->m_pChildren.empty()) {
-                    wxBitmap box = m_loadIcon(
-                        (n->m_bExpanded ? n->m_nExpandedBoxId : n->m_nCollapsedBoxId) & 0xffff);
-                    if (box.IsOk()) dc.DrawBitmap(box, n->m_rcBox.left, n->m_rcBox.top, true);
+                DottedHorizontal(dc, t + 8, x, n->m_rcIcon.left - 1);
+                if (m_loadIcon) {
+                    if (!n->m_bLeaf && !n->m_pChildren.empty()) {
+                        const wxBitmap& box = Icon(
+                            (n->m_bExpanded ? n->m_nExpandedBoxId : n->m_nCollapsedBoxId) & 0xffff);
+                        if (box.IsOk()) dc.DrawBitmap(box, n->m_rcBox.left, n->m_rcBox.top, true);
+                    }
+                    const wxBitmap& icon = Icon(n->m_nIconId & 0xffff);
+                    if (icon.IsOk()) dc.DrawBitmap(icon, n->m_rcIcon.left, t, true);
                 }
-                wxBitmap icon = m_loadIcon(n->m_nIconId & 0xffff);
-                if (icon.IsOk()) dc.DrawBitmap(icon, n->m_rcIcon.left, n->m_rcIcon.top, true);
+                dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+                dc.SetTextBackground(n->m_bSelected ? wxColour(0, 0, 255) : *wxWHITE);
+                dc.SetTextForeground(n->m_bSelected ? *wxWHITE : *wxBLACK);
+                dc.DrawText(wxString::FromUTF8(n->m_strText), n->m_rcLabel.left, n->m_rcLabel.top);
             }
-            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-            dc.SetTextBackground(n->m_bSelected ? wxColour(0, 0, 255) : *wxWHITE);
-            dc.SetTextForeground(n->m_bSelected ? *wxWHITE : *wxBLACK);
-            dc.DrawText(wxString::FromUTF8(n->m_strText), n->m_rcLabel.left, n->m_rcLabel.top);
             prevDepth = n->m_nDepth;
-        }
+        });
     }
     dc.SetDeviceOrigin(0, 0);
     if (m_pHScroll) m_pHScroll->Show(W < widest);
@@ -463,7 +526,8 @@ CTreeNode* CTreeWnd::ItemAt(int x, int y) {
     if (!m_pRoot) return nullptr;
     wxClientDC dc(this);
     dc.SetFont(GetFont());
-    DcMetrics m(dc);
+    UseFontForWidths();
+    DcMetrics m(dc, m_widths);
     LayoutNodes(m);
     return CTreeNode::HitItem(m_pRoot, x + (m_nHPos - 1) * 10, y + (m_nVPos - 1) * RowHeight(m));
 }
@@ -481,7 +545,8 @@ void CTreeWnd::OnSizeEvent(wxSizeEvent& e) {
 void CTreeWnd::OnMouse(wxMouseEvent& e) {
     wxClientDC dc(this);
     dc.SetFont(GetFont());
-    DcMetrics m(dc);
+    UseFontForWidths();
+    DcMetrics m(dc, m_widths);
     if (e.GetEventType() == wxEVT_LEFT_DCLICK)
         LeftDoubleClick(m, e.GetX(), e.GetY());
     else

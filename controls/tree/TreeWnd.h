@@ -1,15 +1,21 @@
 // A small owner-drawn tree: dotted connectors, expand boxes, icons, labels with a
 // blue selection, and two scroll bars of its own. Rows are laid out afresh on every
-// paint; all geometry follows the font's text height.
+// paint (each label measured once in a font, each icon loaded once); only the rows in
+// sight are drawn, and nothing that adds, removes or selects an item walks the whole
+// tree, so a tree of thousands of rows stays cheap to grow and to show. All geometry
+// follows the font's text height.
 #pragma once
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/scrolbar.h>
 #include <wx/window.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class wxDC;
@@ -81,6 +87,12 @@ public:
 
 private:
     void Adopt(CTreeNode* child);
+    // A node about to leave the tree with everything below it: the root forgets its
+    // selection when it lies there.
+    void Forget(CTreeNode* leaving);
+
+    // On a root: the node last selected in its tree (it may have been cleared since).
+    CTreeNode* m_pLastSelected = nullptr;
 };
 
 class CTreeWnd : public wxWindow {
@@ -128,7 +140,8 @@ public:
     void LeftDown(const controls::TreeMetrics& m, int x, int y);
     void LeftDoubleClick(const controls::TreeMetrics& m, int x, int y);
 
-    // Bitmaps by icon id (the low 16 bits); the owner supplies them.
+    // Bitmaps by icon id (the low 16 bits); the owner supplies them, and each is asked for
+    // once, when it is first drawn.
     std::function<wxBitmap(int id)> m_loadIcon;
     // The double click that the owning dialog hears about.
     std::function<void()> m_onDoubleClick;
@@ -147,6 +160,19 @@ public:
     int16_t m_nIndent;
 
 private:
+    // Every visible node in display order, with the sibling shown just before it at the
+    // same depth (null for a first child).
+    static void ForEachVisible(CTreeNode* node, CTreeNode* previousSibling,
+                               const std::function<void(CTreeNode*, CTreeNode*)>& visit);
+    // The icon of that id, loaded through m_loadIcon the first time.
+    const wxBitmap& Icon(int id);
+    // Measures in this window's font (each label text once per font).
+    void UseFontForWidths();
+
+    std::map<int, wxBitmap> m_icons;
+    std::unordered_map<std::string, int> m_widths;
+    wxFont m_widthFont;
+
     void OnPaint(wxPaintEvent&);
     void OnEraseBackground(wxEraseEvent&) {}
     void OnScrollEvent(wxScrollEvent&);

@@ -20,6 +20,7 @@
 #include "support/TestFiles.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,16 @@ inline void PumpFor(int ms) {
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
         wxMilliSleep(2);
     }
+}
+
+// Runs the event loop until pred() holds or ms have passed; its last answer.
+inline bool PumpUntil(const std::function<bool()>& pred, int ms) {
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (!pred()) {
+        if (wxGetLocalTimeMillis() > end) return false;
+        PumpFor(2);
+    }
+    return true;
 }
 
 // Saves the screen as name.png when pictures are wanted (testsupport::ShotsDir), once the

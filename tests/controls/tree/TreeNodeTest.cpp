@@ -50,6 +50,44 @@ TEST(TreeNode, AddingAndRemovingKeepInvariants) {
     EXPECT_EQ(root.CountDescendants(), 1);
 }
 
+// One node selected at a time, whatever was removed, cleared or adopted in between.
+TEST(TreeNode, OneSelectedThroughRemovalsClearsAndAdoptions) {
+    CTreeNode root("r", 0, 0, 0, false);
+    CTreeNode* a = Node("a");
+    root.AppendChild(a);
+    CTreeNode* a1 = Node("a1", true);
+    a->AppendChild(a1);
+    EXPECT_EQ(root.FindSelected(), a1);
+    // The selected node goes with its parent; selecting again finds nothing stale.
+    root.RemoveChild(a);
+    CTreeNode* b = Node("b");
+    root.AppendChild(b);
+    EXPECT_EQ(root.FindSelected(), b);
+    b->DeleteChildren();
+    CTreeNode* b1 = Node("b1", true);
+    b->AppendChild(b1);
+    b1->Select();
+    // Cleared from outside: the next selection still leaves one.
+    root.ClearSelection();
+    b->Select();
+    EXPECT_TRUE(b->m_bSelected);
+    EXPECT_FALSE(b1->m_bSelected);
+    // A subtree built apart, with its own selection, joins: only the new child is selected.
+    CTreeNode* c = Node("c");
+    CTreeNode* c1 = Node("c1", true);
+    c->AppendChild(c1);
+    ASSERT_TRUE(c1->m_bSelected);
+    root.InsertChild(c, 0);
+    EXPECT_TRUE(c->m_bSelected);
+    EXPECT_FALSE(c1->m_bSelected);
+    EXPECT_FALSE(b->m_bSelected);
+    b1->Select();
+    int selected = 0;
+    for (CTreeNode* n = &root; n; n = CTreeWnd::NextVisible(n)) selected += n->m_bSelected;
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(root.FindSelected(), b1);
+}
+
 TEST(TreeNode, CollapseCollapsesExpandedChildren) {
     CTreeNode root("r", 0, 0, 0, false);
     CTreeNode* cat = Node("cat");

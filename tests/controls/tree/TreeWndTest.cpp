@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/wx.h>
+#include <map>
 
 #include "controls/tree/TreeWnd.h"
 #include "support/WxTestEnv.h"
@@ -80,6 +81,51 @@ TEST_F(TreeWndGui, PaintsRowsAndAdjustsScrollRanges) {
     EXPECT_EQ(wnd->ScrollMax(wxVERTICAL), 2);
     EXPECT_EQ(wnd->ScrollPos(wxVERTICAL), 1);
     EXPECT_FALSE(wnd->m_pVScroll->IsShown());
+    wnd->m_pRoot = nullptr;
+    frame->Destroy();
+    Pump();
+}
+
+// A shown tree paints when it changes, not again and again by itself (its scroll bars,
+// set on each paint, must not ask for the next one), and loads each icon once.
+TEST_F(TreeWndGui, PaintsOnlyWhenItChangesAndLoadsEachIconOnce) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 200));
+    CTreeWnd* wnd = new CTreeWnd(20);
+    ASSERT_TRUE(wnd->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 120)));
+    std::map<int, int> loads;
+    wnd->m_loadIcon = [&](int id) {
+        ++loads[id];
+        wxBitmap b(16, 16);
+        return b;
+    };
+    CTreeNode root("Users", 1, 2, 3, false);
+    for (int i = 0; i < 50; ++i) {
+        CTreeNode* user = new CTreeNode("user " + std::to_string(i), 4, 2, 3, false);
+        root.AppendChild(user);
+        for (const char* item : {"Avatar", "Audio", "Text"})
+            user->AppendChild(new CTreeNode(item, 5, 2, 3, true));
+    }
+    wnd->m_pRoot = &root;
+    int paints = 0;
+    wnd->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    frame->Show();
+    ASSERT_TRUE(wxtest::PumpUntil([&] { return paints > 0; }, 5000));
+    EXPECT_TRUE(wnd->m_pVScroll->IsShown());
+    wxtest::PumpFor(300);  // what showing it asks for
+    const int settled = paints;
+    wxtest::PumpFor(500);
+    EXPECT_LE(paints - settled, 1) << "the tree keeps painting itself";
+    // Changed: painted again; scrolled to the end: rows never drawn before, no icon again.
+    root.Children()[7]->Select();
+    wnd->Refresh();
+    ASSERT_TRUE(wxtest::PumpUntil([&] { return paints > settled; }, 5000));
+    wnd->Scroll(wxVERTICAL, CTreeWnd::Bottom);
+    wxtest::PumpFor(200);
+    for (const auto& [id, n] : loads) EXPECT_EQ(n, 1) << "icon " << id;
+    EXPECT_EQ(loads.size(), 4u);  // root, user, leaf and the expanded box
     wnd->m_pRoot = nullptr;
     frame->Destroy();
     Pump();
