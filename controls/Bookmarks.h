@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBookmark {
@@ -26,10 +27,12 @@ public:
     // missing or empty description becomes the URL. Does not mark the list modified.
     int Load();
     int Load(const std::string& iniFile);
-    // Writes every bookmark and "UrlCount" (also 0) and clears m_bModified. Sections
-    // of bookmarks past the new count stay and are ignored by the next load.
-    // 1 when written, 0 when the file could not be read or written (it is then left
-    // as it was).
+    // Writes the bookmarks and "UrlCount" (also 0) and clears m_bModified. Another
+    // frame may have saved since this list last read or wrote the file: then the file's
+    // list gets this list's changes since (bookmarks added, removed or edited here),
+    // and this list becomes the result. Sections of bookmarks past the new count stay
+    // and are ignored by the next load. 1 when written, 0 when the file could not be
+    // read or written (it is then left as it was).
     int Save();
     int Save(const std::string& iniFile);
 
@@ -47,8 +50,15 @@ public:
 
     int m_bModified = 0;
 
+    // A bookmark as the file holds it: description and URL.
+    using Entry = std::pair<std::string, std::string>;
+
 private:
+    std::vector<Entry> Entries() const;
+
     std::vector<std::unique_ptr<CBookmark>> m_list;
+    // The list as the file held it when this list last read or wrote it.
+    std::vector<Entry> m_synced;
 };
 
 namespace controls {

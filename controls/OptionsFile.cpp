@@ -74,21 +74,89 @@ void ReadOptions(const platform::IniFile& ini, OptionValues& v) {
     ReadInt(ini, kSectionMultiuser, "Audio Volume", v.audioVolume);
 }
 
+namespace {
+
+using Values = OptionValues;
+
+// One key SaveOptions owns and the value it is written from.
+struct OwnedKey {
+    enum Kind { Text, TextIfSet, Number, Decimal } kind;  // TextIfSet: only when not empty
+    const char* section;
+    const char* key;
+    std::string Values::*text;
+    int Values::*number;
+    float Values::*decimal;  // written with two decimals
+};
+
+constexpr OwnedKey TextKey(OwnedKey::Kind kind, const char* section, const char* key,
+                           std::string Values::*text) {
+    return {kind, section, key, text, nullptr, nullptr};
+}
+constexpr OwnedKey NumberKey(const char* section, const char* key, int Values::*number) {
+    return {OwnedKey::Number, section, key, nullptr, number, nullptr};
+}
+constexpr OwnedKey DecimalKey(const char* key, float Values::*decimal) {
+    return {OwnedKey::Decimal, kSectionMultiuser, key, nullptr, nullptr, decimal};
+}
+
+// In SaveOptions' order.
+const OwnedKey kOwnedKeys[] = {
+    TextKey(OwnedKey::Text, kSectionNetwork, "Proxy", &Values::proxy),
+    TextKey(OwnedKey::Text, kSectionNetwork, "Port", &Values::port),
+    NumberKey(kSectionMultiuser, "Gravity", &Values::gravity),
+    NumberKey(kSectionMultiuser, "Collision", &Values::collision),
+    NumberKey(kSectionRendering, "StillDrawStyle", &Values::stillDrawStyle),
+    NumberKey(kSectionRendering, "InteractiveDrawStyle", &Values::motionDrawStyle),
+    DecimalKey("MovementSpeed", &Values::movementSpeed),
+    DecimalKey("WalkHeight", &Values::walkHeight),
+    DecimalKey("MovementRes", &Values::movementRes),
+    TextKey(OwnedKey::TextIfSet, kSectionMultiuser, "Avatar File", &Values::avatarFile),
+    // Always, so that clearing it sticks.
+    TextKey(OwnedKey::Text, kSectionMultiuser, "User Handle", &Values::userHandle),
+    TextKey(OwnedKey::TextIfSet, kSectionMultiuser, "Server", &Values::server),
+    TextKey(OwnedKey::TextIfSet, kSectionMultiuser, "Download Dir", &Values::downloadDir),
+    NumberKey(kSectionMultiuser, "Duplex Flag", &Values::duplex),
+};
+
+// The key's text as it is written for v.
+std::string ValueText(const OwnedKey& k, const Values& v) {
+    switch (k.kind) {
+        case OwnedKey::Number:
+            return std::to_string(v.*k.number);
+        case OwnedKey::Decimal:
+            return FormatFloat(v.*k.decimal, 2);
+        case OwnedKey::Text:
+        case OwnedKey::TextIfSet:
+            break;
+    }
+    return v.*k.text;
+}
+
+// Whether the key is written at all for v.
+bool Written(const OwnedKey& k, const Values& v) {
+    return k.kind != OwnedKey::TextIfSet || !(v.*k.text).empty();
+}
+
+void Write(platform::IniFile& ini, const OwnedKey& k, const Values& v) {
+    if (Written(k, v)) ini.SetString(k.section, k.key, ValueText(k, v));
+}
+
+}  // namespace
+
 void WriteOptions(platform::IniFile& ini, const OptionValues& v) {
-    ini.SetString(kSectionNetwork, "Proxy", v.proxy);
-    ini.SetString(kSectionNetwork, "Port", v.port);
-    ini.SetInt(kSectionMultiuser, "Gravity", v.gravity);
-    ini.SetInt(kSectionMultiuser, "Collision", v.collision);
-    ini.SetInt(kSectionRendering, "StillDrawStyle", v.stillDrawStyle);
-    ini.SetInt(kSectionRendering, "InteractiveDrawStyle", v.motionDrawStyle);
-    ini.SetString(kSectionMultiuser, "MovementSpeed", FormatFloat(v.movementSpeed, 2));
-    ini.SetString(kSectionMultiuser, "WalkHeight", FormatFloat(v.walkHeight, 2));
-    ini.SetString(kSectionMultiuser, "MovementRes", FormatFloat(v.movementRes, 2));
-    if (!v.avatarFile.empty()) ini.SetString(kSectionMultiuser, "Avatar File", v.avatarFile);
-    ini.SetString(kSectionMultiuser, "User Handle", v.userHandle);
-    if (!v.server.empty()) ini.SetString(kSectionMultiuser, "Server", v.server);
-    if (!v.downloadDir.empty()) ini.SetString(kSectionMultiuser, "Download Dir", v.downloadDir);
-    ini.SetInt(kSectionMultiuser, "Duplex Flag", v.duplex);
+    for (const OwnedKey& k : kOwnedKeys) Write(ini, k, v);
+}
+
+int WriteChangedOptions(platform::IniFile& ini, const OptionValues& now, const OptionValues& seen) {
+    int written = 0;
+    for (const OwnedKey& k : kOwnedKeys) {
+        const bool changed = ValueText(k, now) != ValueText(k, seen);
+        const bool missing = Written(k, now) && !ini.HasKey(k.section, k.key);
+        if (!changed && !missing) continue;
+        Write(ini, k, now);
+        ++written;
+    }
+    return written;
 }
 
 float ViewMovementRes(float fileValue) {

@@ -47,6 +47,10 @@ void ReadOptions(const platform::IniFile& ini, OptionValues& v);
 // strings Avatar File, Server and Download Dir only when not empty, User Handle always
 // (so clearing it sticks), floats with two decimals.
 void WriteOptions(platform::IniFile& ini, const OptionValues& v);
+// The same for the keys whose value differs between now and seen (floats compared as
+// written), and those the file does not hold yet; a value the file holds that did not
+// change is left as it is. Returns how many keys were written.
+int WriteChangedOptions(platform::IniFile& ini, const OptionValues& now, const OptionValues& seen);
 
 // The view's movement resolution from the file's value: below 3.0 it is 1.0.
 float ViewMovementRes(float fileValue);

@@ -1,6 +1,8 @@
 // The host's command line (see Options.h).
 #include "host/Options.h"
 
+#include "host/Url.h"
+
 namespace host {
 
 bool ParseOptions(const std::vector<std::string>& argv, Options* o, std::string* message) {
@@ -44,7 +46,8 @@ bool ParseOptions(const std::vector<std::string>& argv, Options* o, std::string*
             return false;
         }
     }
-    if (o->target.empty() || (o->start && o->embed)) {
+    // A frame of its own opens a local file (TolmenStart takes a file name, no URL).
+    if (o->target.empty() || (o->start && (o->embed || IsHttpUrl(o->target)))) {
         *message = usage;
         return false;
     }

@@ -44,21 +44,6 @@ platform::Result<std::string> FileUrlToPath(const std::string& url) {
     return p;
 }
 
-std::string PathToFileUrl(const std::string& absPath) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string r = "file://";
-    for (unsigned char c : absPath) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            r += static_cast<char>(c);
-        } else {
-            r += '%';
-            r += hex[c >> 4];
-            r += hex[c & 15];
-        }
-    }
-    return r;
-}
-
 std::string ArgumentToUrl(const std::string& arg) {
     std::string scheme = UrlScheme(arg);
     if (scheme == "file" || scheme == "http" || scheme == "https") return arg;
@@ -68,7 +53,7 @@ std::string ArgumentToUrl(const std::string& arg) {
         std::string cwd = getcwd(buf.data(), buf.size()) ? buf.data() : ".";
         path = cwd + "/" + path;
     }
-    return PathToFileUrl(platform::RemoveDotSegments(path));
+    return platform::PathToFileUrl(platform::RemoveDotSegments(path));
 }
 
 std::string ResolveUrl(const std::string& base, const std::string& ref) {

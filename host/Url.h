@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Result.h"
+#include "platform/Url.h"
 
 namespace host {
 
@@ -13,7 +14,7 @@ std::string UrlScheme(const std::string& url);
 // machine's files, a path that is not absolute and a %00 in the path.
 platform::Result<std::string> FileUrlToPath(const std::string& url);
 // An absolute path as a file: URL, with unsafe bytes percent-encoded.
-std::string PathToFileUrl(const std::string& absPath);
+using platform::PathToFileUrl;
 // A command-line argument (URL or file, relative to the current folder) as a URL.
 std::string ArgumentToUrl(const std::string& arg);
 // Resolves `ref` against `base` (scheme://authority/path merging, dot segments).

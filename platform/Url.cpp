@@ -84,4 +84,19 @@ std::string RemoveDotSegments(std::string input) {
     return out;
 }
 
+std::string PathToFileUrl(const std::string& absPath) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string r = "file://";
+    for (unsigned char c : absPath) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            r += static_cast<char>(c);
+        } else {
+            r += '%';
+            r += hex[c >> 4];
+            r += hex[c & 15];
+        }
+    }
+    return r;
+}
+
 }  // namespace platform

@@ -32,6 +32,10 @@ struct UrlAuthority {
 };
 UrlAuthority SplitAuthority(const std::string& rest);
 
+// An absolute path as a file: URL ("file:///a%20b"), bytes other than letters, digits
+// and "/-_.~" percent-encoded.
+std::string PathToFileUrl(const std::string& absPath);
+
 // Removes "." and ".." segments (RFC 3986, 5.2.4): "/a/b/../c/./d" -> "/a/c/d"; ".."
 // never climbs above the root.
 std::string RemoveDotSegments(std::string path);

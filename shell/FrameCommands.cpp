@@ -374,14 +374,14 @@ void CMainFrame::OnBookmarkList() {
     const wxWeakRef<CMainFrame> self(this);
     const int result = RunFrameModal(dlg);
     if (!IsLive(self) || !m_pBookmarks) return;
-    // Saved in any case: the dialog may have added, edited or deleted entries.
-    m_pBookmarks->Save();
-    if (result != wxID_OK) return;
-    // The chosen entry by its index, so duplicate descriptions pick the right one.
+    // The chosen entry by its index, so duplicate descriptions pick the right one (the
+    // save below may bring in another frame's bookmarks).
     const CBookmark* chosen =
         dlg.m_nSelection >= 0 ? m_pBookmarks->GetAt(dlg.m_nSelection) : nullptr;
-    if (!chosen || chosen->GetUrl().empty()) return;
-    const std::string url = chosen->GetUrl();
+    const std::string url = chosen ? chosen->GetUrl() : std::string();
+    // Saved in any case: the dialog may have added, edited or deleted entries.
+    m_pBookmarks->Save();
+    if (result != wxID_OK || url.empty()) return;
     if (m_pUrlBar) m_pUrlBar->SelectExact(url);
     LoadUrl(url);
 }

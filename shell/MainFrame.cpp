@@ -5,6 +5,8 @@
 #include "controls/Bookmarks.h"
 #include "controls/DialogBar.h"
 #include "controls/PadStrip.h"
+#include "controls/fetch/CacheFile.h"
+#include "controls/fetch/FetchChannel.h"
 #include "controls/nav/HorizonPad.h"
 #include "controls/nav/NavBitmapButton.h"
 #include "controls/nav/Pads.h"
@@ -17,6 +19,8 @@
 #include "multiuser/ChatBar.h"
 #include "multiuser/MultiUserSession.h"
 #include "multiuser/TravelersBar.h"
+#include "platform/Warning.h"
+#include "platform/WxText.h"
 #include "resources/Ids.h"
 #include "resources/Strings.h"
 #include "resources/bitmaps/NavBitmaps.h"
@@ -34,6 +38,8 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
+
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -386,6 +392,15 @@ void CMainFrame::RecalcBarLayout(int, int) {
 int CMainFrame::OpenWorld(const char* file, const char* url) {
     if (!file || !m_pView) return 0;
     std::string path = file;
+    // The loader gunzips "name.gz" into "name" beside it: a compressed file is read from
+    // a copy in the cache folder, whatever folder it lies in. One that cannot be opened
+    // goes to the loader as it is, which reports it (and writes nothing).
+    if (controls::EndsWithGz(path) && access(path.c_str(), R_OK) == 0) {
+        const platform::Result<std::string> copy = controls::CopyIntoCache(
+            path, theApp.CopyOptionStrings().cacheDir, controls::FetchSettings{}.maxBytes);
+        if (!copy) platform::Warn(copy.reason());
+        path = copy ? *copy : std::string();  // no copy: the loader's failure to open
+    }
     const std::string kept = m_pView->m_strCurrentUrl;
     m_pView->m_strCurrentUrl = url ? url : "";
     const wxWeakRef<CMainFrame> self(this);
@@ -393,6 +408,13 @@ int CMainFrame::OpenWorld(const char* file, const char* url) {
     // The loader may have closed the frame (a message box's loop); check before use.
     if (!result && IsLive(self) && m_pView) m_pView->m_strCurrentUrl = kept;
     return result;
+}
+
+void CMainFrame::ShowWorldName(const std::string& name) {
+    // A browser names its own pages; a frame of TolmenStart owns its window.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(m_pWindow);
+    if (!top || !m_pInstance || m_pInstance != m_pOwnInstance || name.empty()) return;
+    top->SetTitle("Tolmen - " + platform::FromUtf8OrLatin1(name));
 }
 
 // ---- the bars as the view and its document see them ------------------------------------
@@ -428,6 +450,10 @@ void CMainFrame::HistoryBack() {
 }
 void CMainFrame::HistoryForward() {
     if (m_pUrlBar) m_pUrlBar->HistoryForward();
+}
+
+void CMainFrame::FetchedWorldNotLoaded() {
+    if (m_pUrlBar) m_pUrlBar->FetchedWorldNotLoaded();
 }
 
 void CMainFrame::SetNeedle(float x, float z) {
@@ -540,7 +566,7 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
         event.Skip();
         return;
     }
-    theApp.SaveOptions();
+    theApp.SaveChangedOptions(this);
     EndMultiUser();
     // Timer ID_TIMER_IDENTIFICATION is never set, so there is nothing to kill.
     if (m_pBookmarks) m_pBookmarks->Save();

@@ -5,6 +5,7 @@
 // the window goes first (never in the frame's own close handler).
 #pragma once
 
+#include "controls/OptionsFile.h"
 #include "multiuser/AvatarMessage.h"
 #include "multiuser/MultiUserFrame.h"
 #include "platform/TestProbe.h"
@@ -78,9 +79,15 @@ public:
     int OnCreate();
     // The hand layout of the bars and the view. Nothing happens without a view.
     void RecalcBarLayout(int = 0, int = 0);
+    // The options as this frame last read or saved them (its close writes what differs).
+    const OptionValues& OptionsSeen() const { return m_optionsSeen; }
+    void SetOptionsSeen(const OptionValues& values) { m_optionsSeen = values; }
     // Loads a local world file as the world at `url`; the loader's result (1 or 0).
-    // On failure the view's current URL is left as it was.
+    // On failure the view's current URL is left as it was. A compressed file is read
+    // from a copy in the cache folder: nothing is ever written beside a file given here.
     int OpenWorld(const char* file, const char* url) override;
+    // A frame of TolmenStart names the world in its window's title.
+    void ShowWorldName(const std::string& name) override;
 
     // ---- the multi-user session (shell/FrameSession.cpp) ------------------------------
     // Starts a session for the own user (the frame takes it); 1, or 0 (the user
@@ -190,6 +197,7 @@ public:
     bool CanGoForward() const override;
     void HistoryBack() override;
     void HistoryForward() override;
+    void FetchedWorldNotLoaded() override;
     void SetNeedle(float x, float z) override;
     void SetDirection(float x, float z) override;
     void UpdatePitch(float downY) override;
@@ -255,6 +263,9 @@ public:
 
 private:
     friend struct testsupport::Probe<CMainFrame>;
+
+    // The options as this frame last read or saved them.
+    OptionValues m_optionsSeen;
 
     // The session step's parts (shell/FrameSession.cpp), in their order.
     void TurnLampsOffNow();

@@ -85,13 +85,11 @@ void CPluginApp::LoadOptions() {
         viewer->SetStillTextureQuality(0.1f);
         viewer->SetMotionTextureQuality(0.0f);
     }
+    // What this frame has read: its close writes only what changes from here.
+    if (g_pMainFrame) g_pMainFrame->SetOptionsSeen(OptionValuesOf(g_pMainFrame));
 }
 
-void CPluginApp::SaveOptions() {
-    platform::IniFile ini(ProfilePath());
-    // Keep the sections other pieces own: never write over a file we could not read.
-    if (!ini.Load()) return TellSaveFailed();
-
+OptionValues CPluginApp::OptionValuesOf(const CMainFrame* frame) const {
     OptionValues v;
     {
         std::lock_guard<std::mutex> lock(m_optionsLock);
@@ -102,7 +100,8 @@ void CPluginApp::SaveOptions() {
         v.server = m_strServer;
         v.downloadDir = m_strDownloadDir;
     }
-    if (SoMfcViewer* viewer = CurrentViewer()) {
+    CDunelView* view = frame ? frame->GetView() : nullptr;
+    if (SoMfcViewer* viewer = view ? view->GetViewer() : nullptr) {
         v.gravity = viewer->IsGravityOn() ? 1 : 0;
         v.collision = viewer->IsCollisionOn() ? 1 : 0;
         v.stillDrawStyle = viewer->GetStillDrawStyle();
@@ -110,8 +109,28 @@ void CPluginApp::SaveOptions() {
         v.movementSpeed = viewer->GetMovementSpeed();
         v.walkHeight = viewer->GetWalkHeight();
     }
-    if (CDunelView* view = CurrentView()) v.movementRes = view->m_movementRes;
+    if (view) v.movementRes = view->m_movementRes;
     v.duplex = g_fullDuplex;
+    return v;
+}
+
+void CPluginApp::SaveOptions() {
+    platform::IniFile ini(ProfilePath());
+    // Keep the sections other pieces own: never write over a file we could not read.
+    if (!ini.Load()) return TellSaveFailed();
+    const OptionValues v = OptionValuesOf(g_pMainFrame);
     WriteOptions(ini, v);
-    if (!ini.Save()) TellSaveFailed();
+    if (!ini.Save()) return TellSaveFailed();
+    if (g_pMainFrame) g_pMainFrame->SetOptionsSeen(v);
+}
+
+void CPluginApp::SaveChangedOptions(CMainFrame* frame) {
+    if (!frame) return;
+    const OptionValues v = OptionValuesOf(frame);
+    platform::IniFile ini(ProfilePath());
+    if (!ini.Load()) return TellSaveFailed();
+    // Another frame may have saved since: what this frame did not change stays theirs.
+    if (WriteChangedOptions(ini, v, frame->OptionsSeen()) == 0) return;
+    if (!ini.Save()) return TellSaveFailed();
+    frame->SetOptionsSeen(v);
 }

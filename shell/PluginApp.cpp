@@ -126,6 +126,11 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
         platform::MessageBox(" Vrml Window Failed to Open", "NPSHELL", platform::MB_OK);
         return 0;
     }
+    // The fetcher's cache folder, which is also where received files go by default.
+    {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
+        m_strCacheDir = platform::CacheDir();
+    }
     LoadOptions();
     frame->SetDocument(doc);
     // The panes from the first picture on, with the options' collision and gravity.
@@ -134,11 +139,10 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
 }
 
 CDunelDoc* CPluginApp::OpenDocumentFile(const std::string& path) {
-    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetView()) {
-        g_pMainFrame->GetView()->m_strCurrentUrl = path;
-        std::string file = path;
-        g_pMainFrame->GetView()->LoadWorld(file);
-    }
+    // The frame reads a compressed file from a copy, and keeps the current URL when the
+    // file does not load.
+    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetView())
+        g_pMainFrame->OpenWorld(path.c_str(), path.c_str());
     return nullptr;
 }
 
@@ -203,13 +207,7 @@ void CPluginApp::OnFileOpen() {
         if (world::RunModal(dlg) != wxID_OK) return;
         path = dlg.GetPath().ToStdString();
     }
-    if (path.empty()) return;
-    if (g_pMainFrame && CMainFrame::IsLive(g_pMainFrame) && g_pMainFrame->GetView()) {
-        g_pMainFrame->GetView()->m_strCurrentUrl = path;
-        g_pMainFrame->GetView()->LoadWorld(path);
-    } else {
-        OpenDocumentFile(path);
-    }
+    if (!path.empty()) OpenDocumentFile(path);
 }
 
 void CPluginApp::OnProxyServer() {
@@ -258,5 +256,8 @@ extern "C" TOLMEN_EXPORT int TolmenStart(void* window, const char* file) {
     theApp.InitMainFrame(frame);
     // The host hears whether the world came up (a batch run must not report a blank view
     // as a picture of it).
-    return CMainFrame::IsLive(started) && started->OpenWorld(file, "Test Url") ? 1 : 0;
+    if (!CMainFrame::IsLive(started) || !file) return 0;
+    // "Test Url" names no place: the world's own names resolve against its file.
+    if (CDunelView* view = started->GetView()) view->SetStandInUrl("Test Url", file);
+    return started->OpenWorld(file, "Test Url") ? 1 : 0;
 }

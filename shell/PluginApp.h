@@ -4,6 +4,7 @@
 // host owns the wxApp and the event loop.
 #pragma once
 
+#include "controls/OptionsFile.h"
 #include "world/ViewApp.h"
 
 #include <wx/event.h>
@@ -48,9 +49,16 @@ public:
     // Opens a world in the current frame's view; returns no document (null).
     CDunelDoc* OpenDocumentFile(const std::string& path);
 
-    // The options file (defined in shell/Options.cpp).
+    // The options file (defined in shell/Options.cpp). SaveOptions writes every key from
+    // the main frame's view; SaveChangedOptions (a frame's close) only the keys whose
+    // values that frame changed since it last read or saved the file, and those the file
+    // lacks, so it never takes back what another frame saved meanwhile.
     void LoadOptions();
     void SaveOptions() override;
+    void SaveChangedOptions(CMainFrame* frame);
+    // The values SaveOptions writes: the option strings, the full-duplex flag and the
+    // frame's viewer and view settings (defaults without them).
+    OptionValues OptionValuesOf(const CMainFrame* frame) const;
 
     // Points m_pszProfileName at g_iniName and returns the options file's full path.
     // Every reader and writer of the options file goes through this.

@@ -3,8 +3,11 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoWWWInline.h>
+#include <unistd.h>
 #include <wx/bitmap.h>
 
+#include "platform/Paths.h"
+#include "platform/Url.h"
 #include "resources/Ids.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelDoc.h"
@@ -161,7 +164,10 @@ void CDunelView::TickLoadWorld(std::string& path) {
     // A world that did not load leaves the current URL as it was. The loader's message
     // box may have closed the frame and this view with it: check before use.
     auto* page = frame.Live<world::PageHost>();
-    if (!loaded && restore && page && page->GetView() == this) m_strCurrentUrl = before;
+    if (loaded || !restore || !page || page->GetView() != this) return;
+    m_strCurrentUrl = before;
+    // A reload that failed leaves the history recording the worlds after it.
+    if (auto* history = frame.Live<world::UrlHistory>()) history->FetchedWorldNotLoaded();
 }
 
 void CDunelView::TickSensors(int nIdEvent) {
@@ -187,6 +193,32 @@ int CDunelView::RequestLoad(const std::string& path, const std::string& url) {
 
 bool CDunelView::IsLoadPending() const {
     return m_bLoadPending != 0;
+}
+
+void CDunelView::SetStandInUrl(const std::string& text, const std::string& file) {
+    m_strStandInText = text;
+    m_strStandInFile = file;
+    // The folder the names resolve in must not move with the working folder.
+    if (!file.empty() && file[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) m_strStandInFile = platform::JoinPath(cwd, file);
+    }
+    m_strStandInFile = platform::RemoveDotSegments(m_strStandInFile);
+}
+
+std::string CDunelView::StandInFile() const {
+    const bool standIn = !m_strStandInText.empty() && m_strCurrentUrl == m_strStandInText;
+    return standIn ? m_strStandInFile : std::string();
+}
+
+std::string CDunelView::NamesBase() const {
+    const std::string file = StandInFile();
+    return file.empty() ? m_strCurrentUrl : platform::PathToFileUrl(file);
+}
+
+std::string CDunelView::ShownName() const {
+    const std::string file = StandInFile();
+    return file.empty() ? m_strCurrentUrl : file;
 }
 
 // ---- the fetch hooks ----------------------------------------------------------------

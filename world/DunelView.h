@@ -108,6 +108,17 @@ public:
     void ApplyInfoOptions(SoNode* root);
     // True while a load waits in the hand-over slot.
     bool IsLoadPending() const;
+    // A world shown under a URL text that names no place (the start frame's "Test Url"):
+    // while the current URL is that text, the world's relative names resolve against
+    // `file`, Reload loads `file` again and the world is called by the file's name.
+    void SetStandInUrl(const std::string& text, const std::string& file);
+    // The stand-in's file while the current URL is the stand-in text; empty otherwise.
+    std::string StandInFile() const;
+    // The URL the world's relative names resolve against: the current URL, or the
+    // stand-in's file as a file: URL.
+    std::string NamesBase() const;
+    // What the world is called for the user: the stand-in's file, or the current URL.
+    std::string ShownName() const;
 
     // ---- mode commands (mouse navigation lives with them) -----------------------
     void OnModelMode();
@@ -294,6 +305,9 @@ private:
     // The current URL before a pending load set it, put back when that load fails.
     std::string m_strUrlBeforePending;
     bool m_bRestoreUrlOnFailure = false;
+    // The stand-in URL text and its absolute file (SetStandInUrl).
+    std::string m_strStandInText;
+    std::string m_strStandInFile;
 
     CDunelDoc* m_pDoc = nullptr;
 

@@ -184,6 +184,7 @@ void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {
     UpdateCollisionIndicator();
     m_strOwnAvatarWorldUrl = m_strCurrentUrl;
     if (auto* gauges = m_pFrame.Get<world::CameraGauges>()) gauges->ResetLookupPad();
+    if (auto* page = m_pFrame.Live<world::PageHost>()) page->ShowWorldName(ShownName());
 }
 
 void CDunelView::AttachWorld(SoSeparator* root) {

@@ -93,6 +93,8 @@ public:
     virtual bool CanGoForward() const = 0;
     virtual void HistoryBack() = 0;
     virtual void HistoryForward() = 0;
+    // A world the location bar fetched did not load (the view kept the world it shows).
+    virtual void FetchedWorldNotLoaded() = 0;
 
 protected:
     ~UrlHistory() = default;
@@ -133,6 +135,8 @@ public:
     virtual void SetDocument(CDunelDoc* doc) = 0;
     // Loads a local world file as the world at `url`; the loader's result (1 or 0).
     virtual int OpenWorld(const char* file, const char* url) = 0;
+    // The world shown is called `name` (a frame that owns its window's title shows it).
+    virtual void ShowWorldName(const std::string& name) = 0;
 
 protected:
     ~PageHost() = default;

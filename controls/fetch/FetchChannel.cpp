@@ -57,4 +57,11 @@ void FetchChannel::Finished(const std::shared_ptr<FetchChannel>& self, const std
     });
 }
 
+void FetchChannel::Failed(const std::shared_ptr<FetchChannel>& self) {
+    if (!self) return;
+    platform::PostToUi([self] {
+        if (self->m_owner) self->m_owner->FetchFailed();
+    });
+}
+
 }  // namespace controls

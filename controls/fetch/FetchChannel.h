@@ -18,6 +18,9 @@ public:
     // A finished fetch: the world's local file and its URL (after redirects). The
     // location bar asks the frame's view to load the file as the world at that URL.
     virtual void FetchFinished(const std::string& file, const std::string& url) = 0;
+    // A fetch that ended without a file (its text is shown already); not for one that
+    // was cancelled or superseded.
+    virtual void FetchFailed() {}
 
 protected:
     ~FetchOwner() = default;
@@ -54,6 +57,7 @@ public:
     static void Beep(const std::shared_ptr<FetchChannel>& self, unsigned type);
     static void Finished(const std::shared_ptr<FetchChannel>& self, const std::string& file,
                          const std::string& url);
+    static void Failed(const std::shared_ptr<FetchChannel>& self);
 
 private:
     FetchOwner* m_owner;  // user-interface thread only

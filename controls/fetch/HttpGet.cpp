@@ -1,9 +1,9 @@
 #include "controls/fetch/HttpGet.h"
 
 #include "controls/OptionsFile.h"
+#include "controls/fetch/CacheFile.h"
 #include "controls/fetch/HttpResponse.h"
 #include "platform/Clock.h"
-#include "platform/Paths.h"
 #include "platform/Socket.h"
 #include "platform/TcpClient.h"
 #include "platform/Text.h"
@@ -65,7 +65,6 @@ constexpr unsigned kFailBeep = 10;
 // of the next fetch one after the other.
 std::mutex g_fetchLock;
 CHttpGet* g_currentFetch = nullptr;
-std::atomic<unsigned long> g_nCacheFileCount{0};
 
 }  // namespace
 
@@ -124,7 +123,7 @@ int CHttpGet::Run() {
             struct stat st {};
             const bool exists = stat(m_strCacheFile.c_str(), &st) == 0;
             if ((exists && !S_ISREG(st.st_mode)) ||
-                (EndsWithGz(m_strCacheFile) && !CopyLocalIntoCache())) {
+                (exists && controls::EndsWithGz(m_strCacheFile) && !CopyLocalIntoCache())) {
                 Fail(controls::ConnectErrorText(""));
                 return m_nState;
             }
@@ -328,62 +327,21 @@ bool CHttpGet::TakeBody(const char* data, size_t size) {
     return true;
 }
 
-bool CHttpGet::EndsWithGz(const std::string& path) {
-    return path.size() > 3 && (platform::EndsWith(path, ".gz") || platform::EndsWith(path, ".GZ"));
-}
-
 bool CHttpGet::CopyLocalIntoCache() {
-    const std::string source = m_strCacheFile;
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return true;  // nothing to copy: the loader reports the failed open
-    struct stat st {};
-    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= m_settings.maxBytes &&
-              CreateCacheFile(source.substr(source.size() - 2));
-    if (ok && m_buffer.size() != kReceiveChunk) m_buffer.resize(kReceiveChunk);
-    int64_t copied = 0;
-    while (ok) {
-        const ssize_t n = read(in, m_buffer.data(), m_buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        copied += n;
-        ok = copied <= m_settings.maxBytes;
-        for (ssize_t off = 0; ok && off < n;) {
-            const ssize_t w = write(m_hFile, m_buffer.data() + off, size_t(n - off));
-            if (w < 0 && errno == EINTR) continue;
-            ok = w > 0;
-            off += w;
-        }
-    }
-    close(in);
-    CloseCacheFile();
-    if (!ok) DropCacheFile();
-    return ok;
+    // Nothing to copy: the loader reports the failed open (and writes nothing).
+    if (access(m_strCacheFile.c_str(), R_OK) != 0) return true;
+    const platform::Result<std::string> copy =
+        controls::CopyIntoCache(m_strCacheFile, m_settings.cacheDir, m_settings.maxBytes);
+    if (!copy) return false;
+    m_strCacheFile = *copy;
+    m_bOwnsCacheFile = true;
+    return true;
 }
 
 bool CHttpGet::CreateCacheFile(const std::string& ext) {
-    const std::string dir =
-        m_settings.cacheDir.empty() ? platform::CacheDir() : m_settings.cacheDir;
-    // The next free number: a name that exists already (from an earlier run) is
-    // never opened, let alone emptied.
-    for (int tries = 0; tries < 100000; ++tries) {
-        const unsigned long n = ++g_nCacheFileCount;
-        std::string name = platform::JoinPath(dir, "T" + std::to_string(n));
-        if (!ext.empty()) name += "." + ext;
-        const int fd =
-            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            m_hFile = fd;
-            m_strCacheFile = name;
-            m_bOwnsCacheFile = true;
-            return true;
-        }
-        if (errno != EEXIST) break;
-    }
-    m_strCacheFile.clear();
-    return false;
+    m_hFile = controls::CreateCacheFile(m_settings.cacheDir, ext, m_strCacheFile);
+    m_bOwnsCacheFile = m_hFile >= 0;
+    return m_hFile >= 0;
 }
 
 void CHttpGet::CloseCacheFile() {
@@ -426,6 +384,8 @@ int FetchUrlThread(controls::FetchJob job) {
         superseded = g_currentFetch != &get;
         if (!superseded && state == CHttpGet::STATE_DONE)
             controls::FetchChannel::Finished(job.channel, get.m_strCacheFile, get.m_strUrl);
+        else if (!superseded && !get.IsCancelled())
+            controls::FetchChannel::Failed(job.channel);
         if (!superseded) g_currentFetch = nullptr;
     }
     // A result nobody will load is not left behind.

@@ -78,7 +78,6 @@ private:
     bool ReadBody(size_t bodyStart, size_t got);
     bool TakeBody(const char* data, size_t size);
     bool CreateCacheFile(const std::string& ext);
-    static bool EndsWithGz(const std::string& path);
     // Copies the local file m_strCacheFile into a new cache file (which then takes its
     // place); false when the copy failed.
     bool CopyLocalIntoCache();

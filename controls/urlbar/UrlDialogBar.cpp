@@ -111,16 +111,25 @@ void CUrlDialogBar::LoadUrl(const std::string& given) {
 }
 
 void CUrlDialogBar::Reload() {
-    const auto* page = m_pFrame.Live<world::PageHost>();
+    auto* page = m_pFrame.Live<world::PageHost>();
     if (!page || !page->GetView()) return;
     const std::string url = page->GetView()->m_strCurrentUrl;
     if (url.empty()) return;
-    m_bAddToHistory = 0;
     StopDownloads();
-    StartFetch(url);
+    m_bAddToHistory = 0;
+    const std::string standIn = page->GetView()->StandInFile();
+    if (standIn.empty()) {
+        StartFetch(url);
+        return;
+    }
+    // The text names no place to fetch: the world's own file is loaded again, as a
+    // history entry is, under the same text.
+    page->OpenWorld(standIn.c_str(), url.c_str());
+    m_bAddToHistory = 1;
 }
 
 void CUrlDialogBar::StopDownloads() {
+    m_bAddToHistory = 1;
     CHttpGet::CancelCurrent();
     m_fetches.CancelAll();  // also fetches of this bar that have not started yet
     const auto* page = m_pFrame.Live<world::PageHost>();
@@ -144,6 +153,14 @@ void CUrlDialogBar::FetchFinished(const std::string& file, const std::string& ur
     const auto* page = m_pFrame.Live<world::PageHost>();
     if (!page) return;
     if (CDunelView* view = page->GetView()) view->RequestLoad(file, url);
+}
+
+void CUrlDialogBar::FetchFailed() {
+    m_bAddToHistory = 1;
+}
+
+void CUrlDialogBar::FetchedWorldNotLoaded() {
+    m_bAddToHistory = 1;
 }
 
 // ---- the history -------------------------------------------------------------------

@@ -38,10 +38,14 @@ public:
     // refused; a text without "http://" is a local file when one of that name can be
     // read, else "http://" goes in front of it.
     void LoadUrl(const std::string& text = std::string());
-    // Fetches the view's current URL again, without a new history entry.
+    // Fetches the view's current URL again, without a new history entry; a world shown
+    // under a stand-in URL text loads its file again.
     void Reload();
-    // Cancels the running fetch and the view's inline and texture downloads.
+    // Cancels the running fetch and the view's inline and texture downloads (a reload
+    // that is stopped adds no entry, and the worlds after it count again).
     void StopDownloads();
+    // A fetched world did not load: the worlds after a failed reload count again.
+    void FetchedWorldNotLoaded();
 
     // The history: called by the world loader after each load.
     void HistoryAdd(const std::string& localFile, const std::string& url);
@@ -71,6 +75,7 @@ public:
 private:
     void ShowFetchText(const std::string& text) override;
     void FetchFinished(const std::string& file, const std::string& url) override;
+    void FetchFailed() override;
     void StartFetch(const std::string& text);
     // Loads entry `number` (1-based) from its file; true when the world loaded.
     bool LoadEntry(int number);

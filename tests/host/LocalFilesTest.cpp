@@ -270,11 +270,12 @@ TEST_F(LocalFiles, FifosNeverBlock) {
          {secret + "/w.wrl"},
          0,
          "is not a file"},
+        // A start frame's world asks the browser for its names, as a page's does.
         {"a start frame's inline by its path",
          World(Inline(fifo)),
          {"--start", secret + "/w.wrl"},
          0,
-         "not a regular file"},
+         "is not a file"},
         {"the world itself", "", {fifo}, 1, "is not a file"},
         {"the start frame's world itself", "", {"--start", fifo}, 5, "did not load"},
     };

@@ -137,6 +137,25 @@ TEST_F(HostRun, LocalFilesAreLeftAloneAndTheTempFolderGoes) {
     EXPECT_TRUE(left.empty()) << *left.begin();
 }
 
+// A compressed world a frame of its own opens is read from a copy: the user's own file of
+// the same name without ".gz" stays as it was, and nothing is written beside either.
+TEST_F(HostRun, StartFrameOfACompressedWorldWritesNothingBesideIt) {
+    const std::string dir = home.MakeDir("mine");
+    const std::string gz = dir + "/world.wrl.gz", plain = dir + "/world.wrl";
+    const std::string compressed = testsupport::Gzip(ReadAll(Fixture("cube.wrl")));
+    // The user's own world.wrl: something else altogether (a white face).
+    const std::string own =
+        "#VRML V1.0 ascii\nSeparator { PerspectiveCamera { position 0 0 10 }\n"
+        "Material { emissiveColor 1 1 1 } Cube { width 40 height 40 depth 1 } }\n";
+    testsupport::WriteFile(gz, compressed);
+    testsupport::WriteFile(plain, own);
+    const std::set<std::string> before = testsupport::Listing(dir);
+    ExpectCubes(Host({"--start", gz}), 800);
+    EXPECT_EQ(ReadAll(plain), own);
+    EXPECT_EQ(ReadAll(gz), compressed);
+    EXPECT_EQ(testsupport::Listing(dir), before);
+}
+
 TEST_F(HostRun, TraceShowsTheBrowserSequence) {
     RunResult r = Host({"--trace", Fixture("cube.wrl")});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -203,9 +222,17 @@ TEST_F(HostRun, BadWorldsAndMissingPagesEndCleanly) {
     EXPECT_EQ(notFound.code, 1);
     EXPECT_NE(notFound.err.find("404"), std::string::npos) << notFound.err;
 
-    RunResult usage = Host({"--bogus"}, false);
-    EXPECT_EQ(usage.code, 2);
-    EXPECT_NE(usage.err.find("usage"), std::string::npos);
+    // Wrong command lines: the usage text and 2, and nothing is fetched.
+    const std::vector<std::string> wrong[] = {
+        {"--bogus"}, {"--start", server.Url("/cube.wrl")}, {"--start", "https://127.0.0.1/x.wrl"}};
+    ASSERT_TRUE(server.ServeFile("/cube.wrl", Fixture("cube.wrl")));
+    for (const std::vector<std::string>& args : wrong) {
+        SCOPED_TRACE(args.back());
+        RunResult usage = Host(args, false);
+        EXPECT_EQ(usage.code, 2) << usage.err;
+        EXPECT_NE(usage.err.find("usage"), std::string::npos) << usage.err;
+    }
+    EXPECT_EQ(server.RequestCount("/cube.wrl"), 0);
 }
 
 // Closing the window is a browser's window close: the plug-in writes its options file.
@@ -253,10 +280,8 @@ TEST_F(HostRun, WalkingIntoAWallPlaysTheBumpSoundThroughTheWaveDevice) {
         [&] {
             xtest::Display d;
             ASSERT_TRUE(d);
-            Window w = 0;
-            ASSERT_TRUE(xtest::Display::WaitFor(
-                [&] { return (w = d.WaitForWindow("Tolmen - " + world, 0)) && d.Viewable(w); },
-                30000));
+            const Window w = d.WaitForShown("Tolmen - " + world);
+            ASSERT_NE(w, 0u);
             // The world and the options are in once the frame has drawn.
             xtest::Display::Pause(1500);
             heard =
@@ -324,4 +349,65 @@ TEST_F(HostRun, FileNamesAreBytesAndDoubleDashEndsTheOptions) {
     ExpectCubes(r, 800);  // full page: "-embed.wrl" was the world, not an option
     x = hosttest::RunHostWith(tmp, {"--screenshot", png, "-embed.wrl"}, inTmp);
     EXPECT_EQ(x.code, 2) << x.err;
+}
+
+// Two hosts on one options file, as one user's two windows: in B a bookmark is added,
+// Collision switched on and the options saved from the menus; closing A then leaves
+// B's save in the file, and closing B (which changed nothing since) does too.
+TEST_F(HostRun, ClosingOneHostNeverTakesBackAnothersSave) {
+    const std::string config = tmp + "/config", ini = config + "/TOLMEN.INI";
+    const std::string worldA = home.Path("a.wrl"), worldB = home.Path("b.wrl");
+    testsupport::WriteFile(worldA, ReadAll(Fixture("cube.wrl")));
+    testsupport::WriteFile(worldB, ReadAll(Fixture("cube.wrl")));
+    // The file holds the line (each key is written in one section only).
+    const auto Holds = [&](const std::string& line) {
+        return ("\n" + ReadAll(ini)).find("\n" + line + "\n") != std::string::npos;
+    };
+    const HostHome second{"tolmen-host-b"};
+    HostRunSetup a;
+    a.whileRunning = [&](pid_t) {
+        xtest::Display d;
+        ASSERT_TRUE(d);
+        // Each frame has read the options once its 3D view is there.
+        const int view = 200 * 200;
+        const Window wa = d.WaitForShown("Tolmen - " + worldA, view);
+        ASSERT_NE(wa, 0u);
+        HostRunSetup b;
+        b.env = {"TOLMEN_CONFIG_DIR=" + config};
+        b.whileRunning = [&](pid_t) {
+            const Window wb = d.WaitForShown("Tolmen - " + worldB, view);
+            ASSERT_NE(wb, 0u);
+            int x = 0, y = 0, w = 0, h = 0;
+            d.Rect(wb, x, y, w, h);
+            d.Click(x + w / 2, y + h / 2);  // into B's view (B lies over A)
+            d.Key(XK_l, true);              // Location
+            xtest::Display::Pause(300);
+            d.Key(XK_a);  // Add new bookmark
+            ASSERT_NE(d.WaitForWindow("URL Bookmark"), 0u);
+            xtest::Display::Pause(300);
+            d.Key(XK_Return);
+            EXPECT_TRUE(xtest::Display::WaitFor([&] { return Holds("UrlCount=1"); }, 20000));
+            d.Key(XK_v, true);  // View
+            xtest::Display::Pause(300);
+            d.Key(XK_c);  // Collision Detection
+            xtest::Display::Pause(300);
+            d.Key(XK_p, true);  // Preferences
+            xtest::Display::Pause(300);
+            d.Key(XK_s);  // Save Options
+            EXPECT_TRUE(xtest::Display::WaitFor([&] { return Holds("Collision=1"); }, 20000));
+            // A closes: its window goes once it has saved.
+            d.Close(wa);
+            EXPECT_TRUE(xtest::Display::WaitFor(
+                [&] { return d.WindowsTitled("Tolmen - " + worldA).empty(); }, 20000));
+            EXPECT_TRUE(Holds("UrlCount=1")) << ReadAll(ini);
+            EXPECT_TRUE(Holds("Collision=1")) << ReadAll(ini);
+            d.Close(wb);
+        };
+        const HostExit xb = RunHostWith(second.Path(), {"--start", worldB}, b);
+        EXPECT_EQ(xb.code, 0) << xb.err;
+    };
+    const HostExit xa = RunHostWith(tmp, {"--start", worldA}, a);
+    EXPECT_EQ(xa.code, 0) << xa.err;
+    EXPECT_TRUE(Holds("UrlCount=1")) << ReadAll(ini);
+    EXPECT_TRUE(Holds("Collision=1")) << ReadAll(ini);
 }

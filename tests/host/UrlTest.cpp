@@ -133,6 +133,16 @@ TEST(HostOptions, CommandLines) {
         {{"tolmen", "--bogus", "a.wrl"}, false, false, false, false, "", ""},
         {{"tolmen", "a.wrl", "b.wrl"}, false, false, false, false, "", ""},
         {{"tolmen", "--start", "--embed", "a.wrl"}, false, false, false, false, "", ""},
+        // A frame of its own opens a file; a URL is no file (file: URLs name one).
+        {{"tolmen", "--start", "http://h/a.wrl"}, false, false, false, false, "", ""},
+        {{"tolmen", "--start", "--", "HTTPS://h/a.wrl"}, false, false, false, false, "", ""},
+        {{"tolmen", "--start", "file:///tmp/a.wrl"},
+         true,
+         false,
+         false,
+         true,
+         "",
+         "file:///tmp/a.wrl"},
         // "--" ends the options: a file whose name starts with "-" can be opened.
         {{"tolmen", "--trace", "--", "--embed"}, true, true, false, false, "", "--embed"},
         {{"tolmen", "--", "-"}, true, false, false, false, "", "-"},

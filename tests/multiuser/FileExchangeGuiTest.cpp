@@ -65,7 +65,7 @@ protected:
         downloads = SessionEnvironment::Dir() + "/downloads";
         testsupport::RemoveAll(downloads);
         ASSERT_EQ(mkdir(downloads.c_str(), 0700), 0);
-        StartFrame("Download Dir=" + downloads + "/\n",
+        StartFrame(DownloadOption(),
                    "Separator { PerspectiveCamera { position 0 1.6 8 } "
                    "Material { diffuseColor 0.3 0.3 0.3 } Cube { width 20 height 0.1 depth 20 } }");
         ASSERT_NE(frame->TravelersBar(), nullptr);
@@ -82,6 +82,8 @@ protected:
         SessionFrameTest::TearDown();
     }
 
+    // The options file's download folder line.
+    virtual std::string DownloadOption() const { return "Download Dir=" + downloads + "/\n"; }
     static platform::VirtualWaveDevice& Device() { return SessionEnvironment::Device(); }
     // The virtual sound card plays on, 10 ms of its clock a turn of the toolkit.
     void Step() override { Device().Advance(10); }
@@ -125,6 +127,12 @@ protected:
     std::string downloads;
     std::unique_ptr<ScriptedUser> ann;
     CAviWnd* media = nullptr;
+};
+
+// An options file that names no download folder: received files go to the cache folder.
+class FileExchangeByDefault : public FileExchange {
+protected:
+    std::string DownloadOption() const override { return ""; }
 };
 
 std::string Movie(const std::string& dir) {
@@ -345,3 +353,24 @@ TEST_F(FileExchange, HostileNamesAndStrayPiecesWriteNothingOutsideTheDownloadFol
 }
 
 }  // namespace
+
+TEST_F(FileExchangeByDefault, ReceivedFilesAreSavedInTheCacheFolder) {
+    MediaRelay::Options opt;
+    opt.pushFiles = true;  // each file follows its offer
+    Begin(opt);
+    const std::string cache = SessionEnvironment::Dir() + "/cache";
+    EXPECT_EQ(frame->DownloadDir(), cache);
+    const std::string beep = Tone(8000, 50, 500, 9000);
+    ann->SendFile({OwnId()}, 14, "notes.txt", "kept\n");
+    ann->SendFile({OwnId()}, 15, "beep.wav", testsupport::MonoWav(beep, 8000));
+    for (const char* name : {"notes.txt", "beep.wav"}) {
+        SCOPED_TRACE(name);
+        CFileTransfer* t = Offered(name);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return t->Complete(); }));
+        EXPECT_EQ(t->m_strPath, cache + "/" + name);
+    }
+    EXPECT_EQ(testsupport::ReadFile(cache + "/notes.txt"), "kept\n");
+    EXPECT_EQ(testsupport::ReadFile(cache + "/beep.wav"), testsupport::MonoWav(beep, 8000));
+    EXPECT_TRUE(boxes.empty());
+}

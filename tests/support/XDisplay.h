@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -45,6 +46,20 @@ public:
         Window w = 0;
         WaitFor([&] { return (w = First(prefix)) != 0; }, timeoutMs);
         return w;
+    }
+    // The first window titled prefix... once it is viewable and, with minChildArea, once
+    // it holds a viewable child window of at least that many pixels (a frame's 3D view:
+    // the frame is set up); 0 when that does not come within timeoutMs.
+    Window WaitForShown(const std::string& prefix, int minChildArea = 0,
+                        int timeoutMs = 30000) const {
+        Window w = 0;
+        WaitFor(
+            [&] {
+                w = First(prefix);
+                return w && Viewable(w) && (minChildArea == 0 || LargestChild(w) >= minChildArea);
+            },
+            timeoutMs);
+        return w && Viewable(w) ? w : 0;
     }
     std::string Title(Window w) const {
         char* name = nullptr;
@@ -153,6 +168,20 @@ public:
 
 private:
     static int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
+    // The area of w's largest viewable child window.
+    int LargestChild(Window w) const {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        int best = 0;
+        if (!XQueryTree(m_d, w, &root, &parent, &kids, &n)) return 0;
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(m_d, kids[i], &a) && a.map_state == IsViewable)
+                best = std::max(best, a.width * a.height);
+        }
+        if (kids) XFree(kids);
+        return best;
+    }
     Window First(const std::string& prefix) const {
         const std::vector<Window> all = WindowsTitled(prefix);
         return all.empty() ? 0 : all.front();

@@ -56,7 +56,7 @@ NPP InstanceOf(const CDunelView& view) {
 void CDunelView::TellRefusal(const char* what, const std::string& name, const std::string& why) {
     if (m_nRefusalsTold > kMaxRefusalsTold) return;
     if (++m_nRefusalsTold > kMaxRefusalsTold)
-        platform::Warn("further names of " + m_strCurrentUrl + " are not fetched, without a word");
+        platform::Warn("further names of " + ShownName() + " are not fetched, without a word");
     else
         platform::Warn(std::string("the ") + what + " \"" + name + "\" is not fetched: " + why);
 }
@@ -70,7 +70,7 @@ void CDunelView::OnFetchInline(SoWWWInline* node) {
         return;
     }
     std::string why;
-    if (world::QueueInlineRequest(m_inlineRequests, node, url, m_strCurrentUrl, InstanceOf(*this),
+    if (world::QueueInlineRequest(m_inlineRequests, node, url, NamesBase(), InstanceOf(*this),
                                   m_pReadChain ? *m_pReadChain : std::vector<std::string>{}, &why))
         ++m_nInlineRequestsMade;
     else
@@ -89,8 +89,8 @@ void CDunelView::OnFetchTexture(SoTexture2* node) {
     }
     std::string why;
     const std::string base = m_pReadChain ? m_pReadChain->back() : std::string();
-    if (world::QueueTextureRequest(m_textureRequests, node, m_strCurrentUrl, InstanceOf(*this),
-                                   base, &why))
+    if (world::QueueTextureRequest(m_textureRequests, node, NamesBase(), InstanceOf(*this), base,
+                                   &why))
         ++m_nTextureRequestsMade;
     else if (!why.empty())
         TellRefusal("texture", name, why);
@@ -98,7 +98,7 @@ void CDunelView::OnFetchTexture(SoTexture2* node) {
 
 int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& localFile) {
     world::PublishReadiness(*this, true);  // what came is attached or decoded on a tick
-    if (world::MatchInlineDelivery(m_inlineRequests, url, localFile, m_strCurrentUrl)) return 1;
+    if (world::MatchInlineDelivery(m_inlineRequests, url, localFile, NamesBase())) return 1;
     if (OnTextureDownloaded(url, localFile)) return 1;
     auto it = std::find(m_abandonedUrls.begin(), m_abandonedUrls.end(), url);
     if (it != m_abandonedUrls.end()) {
@@ -110,7 +110,7 @@ int CDunelView::OnUrlDownloaded(const std::string& url, const std::string& local
 }
 
 int CDunelView::OnTextureDownloaded(const std::string& url, const std::string& localFile) {
-    return world::MatchTextureDelivery(m_textureRequests, url, localFile, m_strCurrentUrl) ? 1 : 0;
+    return world::MatchTextureDelivery(m_textureRequests, url, localFile, NamesBase()) ? 1 : 0;
 }
 
 void CDunelView::PumpInlineRequests() {

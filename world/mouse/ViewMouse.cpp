@@ -269,7 +269,7 @@ std::string CDunelView::PickAnchor(int x, int y) {
 }
 
 const std::string& CDunelView::ResolveAnchorUrl(const std::string& url) {
-    const world::ResolvedUrl r = world::ResolveUrl(url, m_strCurrentUrl);
+    const world::ResolvedUrl r = world::ResolveUrl(url, NamesBase());
     // A world from the network cannot send the browser to a local file.
     m_strResolvedAnchorUrl = r.kind == world::UrlKind::Refused ? std::string() : r.text;
     return m_strResolvedAnchorUrl;

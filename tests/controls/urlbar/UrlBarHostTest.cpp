@@ -246,3 +246,59 @@ TEST(UrlBarInTheHost, TypedUrlsHistoryReloadAndStop) {
     server.Release();
     EXPECT_EQ(x.code, 0) << x.err;
 }
+
+// A frame of its own on a world in another folder than the one the host runs in: the
+// world's inline is found next to its file, Reload loads the file again, and the window's
+// title names the world shown, the start world by its file.
+TEST(UrlBarInTheHost, AStartWorldFindsItsFilesReloadsAndNamesItself) {
+    if (hosttest::Env("DISPLAY").empty()) GTEST_SKIP() << "needs an X display";
+    const hosttest::HostHome home("urlbar-start");
+    const std::string dir = home.MakeDir("worlds");
+    const std::string start = dir + "/start.wrl", middle = dir + "/middle.wrl";
+    WriteFile(start,
+              "#VRML V1.0 ascii\nSeparator {\n PerspectiveCamera { position 0 0 5 }\n"
+              " Material { diffuseColor 0 0 0 emissiveColor 1 1 1 }\n"
+              " Cube { width 40 height 40 depth 1 }\n WWWInline { name \"middle.wrl\" }\n}\n");
+    const auto block = [](const char* rgb) {
+        return std::string(
+                   "#VRML V1.0 ascii\nSeparator { Translation { translation 0 0 1 }\n"
+                   " Material { diffuseColor 0 0 0 emissiveColor ") +
+               rgb + " }\n Cube { width 4 height 4 depth 1 }\n}\n";
+    };
+    WriteFile(middle, block("1 0 0"));
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start());
+    server.On("/blue.wrl", {Send(RawResponse("200 OK", ColourWorld("0 0 1")))});
+    const std::string blue = server.Url("/blue.wrl");
+
+    hosttest::HostRunSetup setup;
+    setup.cwd = home.Path();  // not the world's folder
+    setup.whileRunning = [&](pid_t) {
+        User user;
+        ASSERT_NE(user.d, nullptr);
+        ASSERT_TRUE(user.FindHost("Tolmen - " + start)) << "no host window";
+        EXPECT_TRUE(user.WaitCentre(Red)) << "the inline next to the world's file";
+        user.Shot("urlbar-start-inline");
+        const auto titled = [&](const std::string& name) {
+            return WaitFor([&] { return user.x.Title(user.top) == "Tolmen - " + name; });
+        };
+        EXPECT_TRUE(titled(start)) << user.x.Title(user.top);
+
+        // Reload reads the world's file and its inline again.
+        WriteFile(middle, block("0 1 0"));
+        user.Location('r');
+        EXPECT_TRUE(user.WaitCentre(Green)) << "reloaded";
+        EXPECT_TRUE(user.x.WindowsTitled("Invalid Vrml File Error").empty());
+
+        // The title follows the world shown, there and back.
+        user.Enter(blue);
+        EXPECT_TRUE(user.WaitCentre(Blue)) << "typed http URL";
+        EXPECT_TRUE(titled(blue)) << user.x.Title(user.top);
+        user.Location('b');
+        EXPECT_TRUE(user.WaitCentre(Green)) << "back to the start world";
+        EXPECT_TRUE(titled(start)) << user.x.Title(user.top);
+        user.CloseWindow();
+    };
+    const hosttest::HostExit x = hosttest::RunHostWith(home.Path(), {"--start", start}, setup);
+    EXPECT_EQ(x.code, 0) << x.err;
+}

@@ -300,3 +300,65 @@ TEST_F(UrlBar, ClosingTheFrameEndsItsFetch) {
     EXPECT_FALSE(CHttpGet::CancelCurrent()) << "no fetch is left registered";
     server.Release();
 }
+
+// A reload that fails, however it fails, leaves the history recording: the next world is
+// an entry of its own, and Back reaches the reloaded one.
+TEST_F(UrlBar, AFailedReloadKeepsTheHistoryRecording) {
+    const std::string next = World("after-reload.wrl");
+    const std::string local = World("reloaded.wrl");
+    const std::string world = "#VRML V1.0 ascii\nSeparator { Cube { } }\n";
+    const auto reload = [&] {
+        frame->RouteCommand(ID_RELOAD_LOCATION);
+        Settle();
+    };
+    const auto reloadThenStop = [&] {
+        frame->RouteCommand(ID_RELOAD_LOCATION);
+        ASSERT_TRUE(server.WaitHolding(1, 20000));
+        frame->RouteCommand(ID_STOP_DOWNLOAD);
+        Settle();
+    };
+    struct Case {
+        const char* what;
+        std::string url;
+        std::function<void()> spoil;    // before the reload
+        std::function<void()> reload;   // the reload, up to its failure
+        std::function<void()> restore;  // after it
+        const char* box;                // the box it shows ("" none)
+    } cases[] = {
+        {"the file is gone", local, [&] { std::remove(local.c_str()); }, reload,
+         [&] { World("reloaded.wrl"); }, "Failure Opening Vrml File."},
+        {"the server refuses", server.Url("/gone.wrl"),
+         [&] { server.On("/gone.wrl", {Send(RawResponse("404 Not Found", "no"))}); }, reload, [] {},
+         ""},
+        {"the file does not read", server.Url("/bad.wrl"),
+         [&] { server.On("/bad.wrl", {Send(RawResponse("200 OK", "#VRML V1.0 ascii\nCube {"))}); },
+         reload, [] {}, "Corrupt or Invalid Vrml File"},
+        {"the user stops it", server.Url("/slow.wrl"),
+         [&] {
+             server.On("/slow.wrl", {Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n#"),
+                                     testsupport::Hold()});
+         },
+         reloadThenStop, [&] { server.Release(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* path : {"/gone.wrl", "/bad.wrl", "/slow.wrl"})
+            server.On(path, {Send(RawResponse("200 OK", world))});
+        bar->HistoryClear();
+        Load(c.url);
+        ASSERT_EQ(bar->m_urls, std::vector<std::string>{c.url});
+        c.spoil();
+        boxes.clear();
+        c.reload();
+        EXPECT_EQ(boxes, *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        c.restore();
+        EXPECT_EQ(Url(), c.url);
+        // The browser gives the next world: it is recorded.
+        ASSERT_EQ(frame->OpenWorld(next.c_str(), next.c_str()), 1);
+        EXPECT_EQ(bar->m_urls, (std::vector<std::string>{c.url, next}));
+        EXPECT_EQ(bar->m_nPosition, 2);
+        frame->RouteCommand(ID_GO_BACK);
+        EXPECT_EQ(Url(), c.url);
+        EXPECT_EQ(bar->m_nPosition, 1);
+    }
+}

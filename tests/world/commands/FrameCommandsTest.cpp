@@ -7,16 +7,24 @@
 #include "controls/DialogBar.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "multiuser/TravelersBar.h"
+#include "platform/Ini.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
+#include "shell/PluginApp.h"
 #include "support/FrameProbe.h"
 #include "support/HttpServer.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoCone.h>
+#include <Inventor/nodes/SoSphere.h>
 
 #include <wx/combobox.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -46,6 +54,35 @@ protected:
     wxFrame* top = nullptr;
     CMainFrame* frame = nullptr;
 };
+
+// Whether the world the frame's view shows holds a node of the type.
+bool Shows(CMainFrame* frame, SoType type) {
+    SoNode* scene = frame->GetView()->GetViewer()->GetScene();
+    if (!scene) return false;
+    SoSearchAction search;
+    search.setType(type);
+    search.apply(scene);
+    return search.getPath() != nullptr;
+}
+
+// File > Open with the file chosen in its dialog.
+void OpenFile(CMainFrame* frame, const std::string& path) {
+    c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+        auto* files = dynamic_cast<wxFileDialog*>(&dlg);
+        ASSERT_NE(files, nullptr);
+        files->SetPath(wxString::FromUTF8(path));
+        c2::Pump(20);
+    });
+    frame->RouteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(answers.count, 1);
+}
+
+// Add Bookmark on OK with url in the location bar.
+void AddBookmark(CMainFrame* frame, const std::string& url) {
+    frame->m_pUrlBar->m_pCombo->SetValue(url);
+    c2::DialogAnswers answers(wxID_OK);
+    frame->RouteCommand(ID_ADD_BOOKMARK);
+}
 
 TEST_F(FrameCommands, OpenLocationStartsWithTheCurrentUrlAndLoadsOnOk) {
     c2::LoopbackWeb web;
@@ -167,6 +204,35 @@ TEST_F(FrameCommands, BookmarkListGoesToTheChosenEntry) {
     EXPECT_EQ(Saved().size(), 3u);
 }
 
+// File > Open of a compressed world reads a copy of it: the user's own file of the same
+// name without ".gz" and the folder stay as they were, and Back to that entry shows the
+// compressed world again, whatever the user's file holds by then.
+TEST_F(FrameCommands, FileOpenOfACompressedWorldWritesNothingBesideIt) {
+    const testsupport::TempDir mine("tolmen-mine");
+    const std::string gz = mine.Path("w.wrl.gz"), plain = mine.Path("w.wrl");
+    const std::string sphere = "#VRML V1.0 ascii\nSeparator { Sphere { } }\n";
+    const std::string own = "#VRML V1.0 ascii\nSeparator { Cone { } }\n";
+    testsupport::WriteFile(gz, testsupport::Gzip(sphere));
+    testsupport::WriteFile(plain, own);
+    const std::set<std::string> before = testsupport::Listing(mine.Path());
+    OpenFile(frame, gz);
+    EXPECT_EQ(frame->GetView()->m_strCurrentUrl, gz);
+    EXPECT_TRUE(Shows(frame, SoSphere::getClassTypeId()));
+    EXPECT_EQ(testsupport::ReadFile(plain), own);
+    EXPECT_EQ(testsupport::ReadFile(gz), testsupport::Gzip(sphere));
+    EXPECT_EQ(testsupport::Listing(mine.Path()), before);
+
+    const std::string other = c2::WorldWithoutCamera();
+    OpenFile(frame, other);
+    EXPECT_EQ(frame->GetView()->m_strCurrentUrl, other);
+    testsupport::WriteFile(plain, own);  // the user's own file, whatever became of it
+    frame->RouteCommand(ID_GO_BACK);
+    EXPECT_EQ(frame->GetView()->m_strCurrentUrl, gz);
+    EXPECT_TRUE(Shows(frame, SoSphere::getClassTypeId()));
+    EXPECT_FALSE(Shows(frame, SoCone::getClassTypeId()));
+    EXPECT_EQ(testsupport::Listing(mine.Path()), before);
+}
+
 // Home is fetched by the location bar; the maker's home page goes to the browser.
 TEST_F(FrameCommands, HomeWorldAndHomePage) {
     c2::LoopbackWeb web;
@@ -252,6 +318,54 @@ TEST_F(FrameCommands, BarControlsHaveTooltipsAndPrompts) {
     leave.SetEventObject(walk);
     walk->GetEventHandler()->ProcessEvent(leave);
     EXPECT_EQ(frame->m_pStatusBar->GetStatusText(0), "For Help, press F1");
+}
+
+// Two frames share the options file. A frame's close writes only what that frame changed
+// since it last read or saved the file, so it never takes back the other's save, and the
+// bookmarks either adds survive the other's saves and closing.
+TEST(TwoFrames, ClosingOneNeverTakesBackTheOthersSave) {
+    const std::string ini = c2::ConfigDir() + "/TOLMEN.INI";
+    std::remove(ini.c_str());
+    const std::string world = c2::WorldWithCamera();
+    wxFrame* topA = nullptr;
+    wxFrame* topB = nullptr;
+    CMainFrame* a = c2::StartFrame(topA, world);
+    CMainFrame* b = c2::StartFrame(topB, world);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(g_pMainFrame, b);
+    const auto Int = [&](const char* section, const char* key) {
+        return platform::GetProfileInt(ini, section, key, -1);
+    };
+    const auto Urls = [&] {
+        CBookmarkList list;
+        list.Load(ini);
+        std::vector<std::string> urls;
+        for (int i = 0; i < list.GetCount(); ++i) urls.push_back(list.GetAt(i)->GetUrl());
+        return urls;
+    };
+    const std::string urlA = "http://127.0.0.1/a.wrl", urlB = "http://127.0.0.1/b.wrl";
+
+    // In B: a bookmark, collision on, Save Options.
+    AddBookmark(b, urlB);
+    b->RouteCommand(ID_COLLISION);
+    b->RouteCommand(ID_SAVE_OPTIONS);
+    EXPECT_EQ(Int("BookMark List", "UrlCount"), 1);
+    EXPECT_EQ(Int("Multiuser Options", "Collision"), 1);
+
+    // In A: gravity on, and a bookmark of its own.
+    a->RouteCommand(ID_GRAVITY);
+    AddBookmark(a, urlA);
+    EXPECT_EQ(Urls(), (std::vector<std::string>{urlB, urlA}));
+    c2::Close(topA);
+    EXPECT_EQ(Int("Multiuser Options", "Collision"), 1) << "A did not change it";
+    EXPECT_EQ(Int("Multiuser Options", "Gravity"), 1) << "A changed it";
+    EXPECT_EQ(Urls(), (std::vector<std::string>{urlB, urlA}));
+
+    // B changed nothing since its save: its close keeps A's changes.
+    c2::Close(topB);
+    EXPECT_EQ(Int("Multiuser Options", "Collision"), 1);
+    EXPECT_EQ(Int("Multiuser Options", "Gravity"), 1);
+    EXPECT_EQ(Urls(), (std::vector<std::string>{urlB, urlA}));
 }
 
 }  // namespace

@@ -111,6 +111,23 @@ TEST_F(HostDownloads, TexturedWorldFromAFileUrl) {
     EXPECT_EQ(TraceLine(r.err, {"NPN_GetURL(", "wood.bmp"}), std::string::npos);
 }
 
+// A frame of its own on the world, started from another folder (the project's root):
+// the world's URL reads "Test Url", and its names are found next to its file.
+TEST_F(HostDownloads, TexturedWorldInAFrameOfItsOwn) {
+    HostRunSetup fromRoot;
+    fromRoot.cwd = Env("TOLMEN_SOURCE_DIR");
+    const RunResult r =
+        Shoot({"--trace", "--start", "examples/textured.wrl"}, "textured-start", fromRoot);
+    ExpectTexturedWorld(r);
+    EXPECT_EQ(r.err.find("is not read"), std::string::npos) << r.err;
+    for (const char* name : {"textures/flag.gif", "textured-inline.wrl"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(TraceLine(r.err, {"NPN_GetURL(", "url=\"file://", "/examples/", name}),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(HostDownloads, TexturedWorldOverHttp) {
     server.ServeDirectory(Examples());
     const RunResult r = Host(server.Url("/textured.wrl"), "textured-http");
