@@ -348,6 +348,15 @@ TEST_F(Panes, ReceivedFilesGoUnderTheirKindAndDropsGoToTheUserOfAnyItem) {
         EXPECT_EQ(Item(t->m_hItem)->m_strText, t->m_strName);
     }
     EXPECT_TRUE(in->m_bExpanded);
+    // A name with separators that start a new line shows on its one row.
+    CFileTransfer twoLines;
+    twoLines.m_strName =
+        "a\xE2\x80\xA8"
+        "b\xC2\x85"
+        "c.txt";
+    travelers->AddMediaItem(user, 14, &twoLines);
+    ASSERT_NE(twoLines.m_hItem, nullptr);
+    EXPECT_EQ(Item(twoLines.m_hItem)->m_strText, "a b c.txt");
     // An item that is not a user's: nothing.
     CFileTransfer stray;
     travelers->AddMediaItem(in, 15, &stray);
