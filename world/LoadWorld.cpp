@@ -29,6 +29,7 @@
 #include "world/download/RequestFile.h"
 #include "world/mouse/TipWnd.h"
 #include "world/screen/FieldText.h"
+#include "world/screen/FontNames.h"
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/VrmlScreen.h"
 
@@ -144,8 +145,10 @@ SoSeparator* CDunelView::ReadWorld(SoInput& in, const std::string& path) {
         CancelDownloads();
         return nullptr;
     }
-    m_sceneSize = world::SceneSize{screen.expandedNodes, screen.expandedValues};
+    m_sceneSize =
+        world::SceneSize{screen.expandedNodes, screen.expandedValues, screen.expandedText};
     world::CheckShapes(root);
+    world::CheckFontNames(root);
     return root;
 }
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+using testsupport::Repeat;
+
 using hosttest::Env;
 
 const std::string kHeader = "#VRML V1.0 ascii\n";
@@ -30,13 +32,6 @@ const std::string kHeader = "#VRML V1.0 ascii\n";
 const std::string kCamera = "PerspectiveCamera { position 0 0 5 } ";
 const std::string kRedCube =
     "Separator { Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } Cube { } } ";
-
-std::string Repeat(const std::string& s, size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 std::string Doubling(const std::string& leaf, int n) {
     std::string s = "DEF A0 " + leaf + "\n";

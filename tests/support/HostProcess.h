@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ public:
 struct HostExit {
     int code = -1;    // exit status, 128 + signal when killed
     std::string err;  // what it wrote on stderr
+    long peakKb = 0;  // its peak resident memory, in KiB
 };
 
 // How a host is run besides its arguments.
@@ -55,6 +57,9 @@ struct HostRunSetup {
     // Called once the process has started, with its id.
     std::function<void(pid_t)> whileRunning;
     std::chrono::seconds deadline{90};  // then the host counts as hung
+    // Above zero: the most data memory the host may take (RLIMIT_DATA), in MiB; a run that
+    // would take the machine's memory fails instead of taking it.
+    long memoryLimitMb = 0;
     // An installed program to run instead of the staged one: it gets no TOLMEN_* variable
     // (its config and cache folders are the XDG ones below HOME).
     std::string program;
@@ -63,7 +68,8 @@ struct HostRunSetup {
 // Runs $TOLMEN_HOME/tolmen (or setup.program) with args in an environment of its own
 // below tmp (HOME, TMPDIR = tmp/tmpdir, config and cache folders), stdout to /dev/null
 // and stderr to tmp/stderr, and waits for it; a host still running after setup.deadline
-// is killed and fails the test.
+// is killed and fails the test. The result holds its exit code, its stderr and its peak
+// memory.
 inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::string>& args,
                             const HostRunSetup& setup) {
     HostExit r;
@@ -103,13 +109,19 @@ inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::strin
         ADD_FAILURE() << "cannot start " << a[0];
         return r;
     }
+    if (setup.memoryLimitMb > 0) {
+        const rlim_t bytes = static_cast<rlim_t>(setup.memoryLimitMb) << 20;
+        const rlimit limit{bytes, bytes};
+        if (prlimit(pid, RLIMIT_DATA, &limit, nullptr) != 0) ADD_FAILURE() << "prlimit failed";
+    }
     if (setup.whileRunning) setup.whileRunning(pid);
     int status = 0;
+    rusage usage{};
     const auto giveUp = std::chrono::steady_clock::now() + setup.deadline;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         if (std::chrono::steady_clock::now() > giveUp) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            wait4(pid, &status, 0, &usage);
             ADD_FAILURE() << "the host hung";
             break;
         }
@@ -117,6 +129,7 @@ inline HostExit RunHostWith(const std::string& tmp, const std::vector<std::strin
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.err = ReadAll(errFile);
+    r.peakKb = usage.ru_maxrss;
     return r;
 }
 

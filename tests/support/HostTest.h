@@ -73,6 +73,7 @@ struct RunResult {
     int code = -1;    // the host's exit status
     std::string err;  // what it wrote on stderr
     std::string png;  // the picture it was asked for (empty: none)
+    long peakKb = 0;  // its peak resident memory, in KiB
 };
 
 // A run set-up whose whileRunning calls fn once the host has started.
@@ -102,7 +103,7 @@ protected:
     // Runs the host with args, no picture asked for.
     RunResult Run(const std::vector<std::string>& args, const HostRunSetup& setup = {}) {
         const HostExit x = RunHostWith(tmp, args, setup);
-        return {x.code, x.err, ""};
+        return {x.code, x.err, "", x.peakKb};
     }
     // Runs the host with --screenshot home/<shot>.png and args (a picture of that name
     // from an earlier run is removed first).

@@ -14,6 +14,14 @@
 
 namespace testsupport {
 
+// s, n times over (worlds of many nodes or long strings).
+inline std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 inline void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary);
     f << data;

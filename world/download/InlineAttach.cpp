@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/Warning.h"
+#include "world/screen/FontNames.h"
 #include "world/screen/ShapeCheck.h"
 
 SoGroup* FindInlineParent(SoGroup* group, SoNode* node) {
@@ -74,6 +75,8 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
         limits.maxExpandedValues =
             (limits.maxExpandedValues - std::min(worldSize->values, limits.maxExpandedValues)) /
             places;
+        limits.maxExpandedText =
+            (limits.maxExpandedText - std::min(worldSize->text, limits.maxExpandedText)) / places;
     }
     SoInput in;
     if (!in.openFile(localFile.c_str())) return false;
@@ -91,6 +94,7 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
     in.closeFile();
     if (!newRoot) return false;
     newRoot->ref();
+    CheckFontNames(newRoot);
 
     if (paths.getLength() < 2) {
         SoGroup* parent = worldRoot->isOfType(SoGroup::getClassTypeId())
@@ -112,6 +116,7 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
     if (worldSize) {
         worldSize->nodes += screen.expandedNodes * places;
         worldSize->values += screen.expandedValues * places;
+        worldSize->text += screen.expandedText * places;
     }
     // Its shapes draw with what the world has in force where it went.
     CheckShapes(PlacesOf(worldRoot, newRoot));

@@ -24,8 +24,8 @@ void ResetSoundInline(SoWWWInline* node);
 // the file cannot be opened or read, or the screen refuses it: the inline stays as it is.
 // The screen gives the inline what is left of its bounds where it goes: the nesting left
 // below its deepest place, and (with worldSize, which grows by what was attached) the
-// nodes and values left in the world, shared among its places. Its shapes are checked in
-// those places.
+// nodes, values and characters of text left in the world, shared among its places. Its shapes are
+// checked in those places.
 bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile,
                       SceneSize* worldSize = nullptr);
 

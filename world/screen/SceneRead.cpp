@@ -4,6 +4,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include "world/screen/FontNames.h"
 #include "world/screen/ShapeCheck.h"
 
 namespace world {
@@ -22,6 +23,7 @@ SoSeparator* ReadOutsideScene(std::string_view text, std::string* why, const Scr
         return nullptr;
     }
     CheckShapes(root);
+    CheckFontNames(root);
     return root;
 }
 

@@ -1,5 +1,6 @@
-// What the screen's pass counts against its limits: the nodes and values of a node with
-// every USE expanded and its height, kept from overflowing; and the texts of a refusal.
+// What the screen's pass counts against its limits: the nodes, values and characters of
+// text of a node with every USE expanded and its height, kept from overflowing; and the
+// texts of a refusal.
 #pragma once
 
 #include <algorithm>
@@ -19,13 +20,15 @@ inline uint64_t Add(uint64_t a, uint64_t b) {
 struct Size {
     uint64_t nodes = 0;
     uint64_t values = 0;
-    int height = 0;  // levels of nodes, this one included
+    uint64_t text = 0;  // characters of text, weighted as ScreenLimits::maxExpandedText counts
+    int height = 0;     // levels of nodes, this one included
 };
 
 // A child's size into its parent's.
 inline void Grow(Size& body, const Size& child) {
     body.nodes = Add(body.nodes, child.nodes);
     body.values = Add(body.values, child.values);
+    body.text = Add(body.text, child.text);
     body.height = std::max(body.height, child.height + 1);
 }
 
@@ -37,6 +40,12 @@ inline std::string NodesText(const ScreenLimits& lim) {
 }
 inline std::string ValuesText(const ScreenLimits& lim) {
     return "more than " + std::to_string(lim.maxExpandedValues) + " values with every USE expanded";
+}
+
+inline std::string TextText(const ScreenLimits& lim) {
+    return "more than " + std::to_string(lim.maxExpandedText) +
+           " characters of text with every USE expanded (one of AsciiText or Text3 counting " +
+           std::to_string(kSolidTextCharCost) + ")";
 }
 
 }  // namespace world::vrml

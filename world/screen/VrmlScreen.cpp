@@ -26,6 +26,7 @@ using vrml::NodesText;
 using vrml::NodeType;
 using vrml::NodeTypeNamed;
 using vrml::Size;
+using vrml::TextText;
 using vrml::Value;
 using vrml::ValuesText;
 
@@ -88,9 +89,13 @@ private:
             case Value::BitMask:
                 return ReadBitMask(body);
             case Value::String:
-            case Value::Name:
+            case Value::Name: {
                 body.values = Add(body.values, 1);
-                return ReadString(kind.value == Value::Name);
+                size_t length = 0;
+                if (!ReadString(kind.value == Value::Name, &length)) return false;
+                if (kind.textCost) body.text = Add(body.text, length * kind.textCost);
+                return true;
+            }
             case Value::Node:
                 return ReadNodeValue(kind, level, body);
             case Value::Image:
@@ -324,7 +329,9 @@ private:
 
         const uint32_t serial = ++m_serial;
         if (def) m_defs[std::string(ref)] = Def{true, serial, {}};
-        Size body{1, 0, 1};
+        Size body;
+        body.nodes = 1;
+        body.height = 1;
         std::vector<std::pair<std::string, FieldKind>> declared;
         if (!ReadFields(type, &declared, level, body)) return Got::Error;
         if (type.body != NodeType::Body::Leaf) {
@@ -340,6 +347,7 @@ private:
         if (!GetChar(c) || c != '}') return FailGot("'}' was expected");
         if (body.nodes > m_lim.maxExpandedNodes) return FailGot(NodesText(m_lim));
         if (body.values > m_lim.maxExpandedValues) return FailGot(ValuesText(m_lim));
+        if (body.text > m_lim.maxExpandedText) return FailGot(TextText(m_lim));
         if (def) {
             Def& d = m_defs[std::string(ref)];
             // A DEF of the same name inside this one took the name over.
@@ -382,9 +390,11 @@ private:
             ++count;
             total.nodes = Add(total.nodes, node.nodes);
             total.values = Add(total.values, node.values);
+            total.text = Add(total.text, node.text);
             total.height = std::max(total.height, node.height);
             if (total.nodes > m_lim.maxExpandedNodes) return Fail(NodesText(m_lim));
             if (total.values > m_lim.maxExpandedValues) return Fail(ValuesText(m_lim));
+            if (total.text > m_lim.maxExpandedText) return Fail(TextText(m_lim));
             if (!SkipSpace()) break;
         }
         // Several top nodes go under a separator of the reader's own.
@@ -395,6 +405,7 @@ private:
         }
         r.expandedNodes = total.nodes;
         r.expandedValues = total.values;
+        r.expandedText = total.text;
         r.depth = total.height;
         return true;
     }

@@ -22,6 +22,10 @@
 
 namespace world {
 
+// What one character of AsciiText or Text3 counts against ScreenLimits::maxExpandedText, where
+// one of Text2 counts 1: their glyphs are outlines, triangulated and drawn face by face.
+constexpr uint64_t kSolidTextCharCost = 100;
+
 struct ScreenLimits {
     size_t maxNumberChars = 256;  // one number as the reader takes it
     size_t maxNameChars = 1024;   // node type, DEF, USE, field and enumeration names
@@ -32,6 +36,11 @@ struct ScreenLimits {
     uint64_t maxExpandedNodes = 10'000'000;
     // Numbers and strings of field values, every USE expanded: what one picture draws.
     uint64_t maxExpandedValues = 100'000'000;
+    // Characters of text, every USE expanded, a character of AsciiText or Text3 counting
+    // kSolidTextCharCost: Coin draws and caches each glyph of a picture apart (a Text2
+    // glyph about 2 KB, an outline glyph up to 190 KB; bench/text measures them), and a
+    // long string costs as much as many short ones.
+    uint64_t maxExpandedText = 150'000;
     size_t maxBytes = size_t{256} << 20;  // the text, after decompression
     size_t maxHeaderChars = 1024;         // Coin reads the first line a character at a time
 };
@@ -41,6 +50,7 @@ struct ScreenResult {
     std::string reason;  // why the text was refused, with its line
     uint64_t expandedNodes = 0;
     uint64_t expandedValues = 0;
+    uint64_t expandedText = 0;  // characters of text as maxExpandedText counts them
     int depth = 0;
     explicit operator bool() const { return ok; }
 };
@@ -49,6 +59,7 @@ struct ScreenResult {
 struct SceneSize {
     uint64_t nodes = 0;
     uint64_t values = 0;
+    uint64_t text = 0;
 };
 
 // The text of a world, header line first, as Coin would read it.

@@ -196,7 +196,8 @@ protected:
 
     // A string as Coin's string reader takes it: quoted (with Coin's VRML 1.0 escapes),
     // or everything up to the next whitespace, braces and all.
-    bool ReadString(bool asName) {
+    // *length: the bytes of the string as written (at least its characters).
+    bool ReadString(bool asName, size_t* length = nullptr) {
         if (!SkipSpace()) return Fail("a string is missing");
         const size_t limit = asName ? m_lim.maxNameChars : m_lim.maxStringChars;
         const char* start = m_p;
@@ -207,6 +208,7 @@ protected:
         };
         if (*m_p != '"') {
             while (m_p < m_end && !IsSpace(static_cast<unsigned char>(*m_p))) ++m_p;
+            if (length) *length = static_cast<size_t>(m_p - start);
             return static_cast<size_t>(m_p - start) <= limit || tooLong();
         }
         ++m_p;
@@ -214,7 +216,10 @@ protected:
             if (m_p >= m_end) return Fail("a string has no closing quote");
             if (static_cast<size_t>(m_p - start - 1) > limit) return tooLong();
             const char c = *m_p++;
-            if (c == '"') return true;
+            if (c == '"') {
+                if (length) *length = static_cast<size_t>(m_p - start - 2);
+                return true;
+            }
             if (c == '\\') {
                 if (m_p >= m_end) return Fail("a string has no closing quote");
                 // \" is a quote, unless the line ends after it: then the backslash

@@ -11,8 +11,13 @@
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/fields/SoSFName.h>
 #include <Inventor/fields/SoSFString.h>
+#include <Inventor/nodes/SoAsciiText.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoText2.h>
+#include <Inventor/nodes/SoText3.h>
+
+#include "world/screen/VrmlScreen.h"
 
 namespace world::vrml {
 namespace {
@@ -165,6 +170,16 @@ const char* const kAllowedTypes[] = {
     "WWWInline",
 };
 
+// What one character of a text node of this type costs against the text bound (0: not a
+// text node).
+uint64_t TextCharCost(SoType type) {
+    if (type.isDerivedFrom(SoText2::getClassTypeId())) return 1;
+    if (type.isDerivedFrom(SoAsciiText::getClassTypeId()) ||
+        type.isDerivedFrom(SoText3::getClassTypeId()))
+        return kSolidTextCharCost;
+    return 0;
+}
+
 // Coin's type dictionary as Coin looks names up ("Separator", or "SoSeparator" with its
 // prefix taken off), without asking SoType::fromName: for a name it does not know,
 // fromName may go looking for a shared library of that name.
@@ -246,6 +261,7 @@ private:
             // A shape's vertexProperty is taken as a VertexProperty without a check of its
             // type: only the inline's stand-in may hold a node.
             kind.nodeOk = fieldName == "alternateRep";
+            if (fieldName == "string") kind.textCost = TextCharCost(type);
             info.fields.emplace_back(fieldName, kind);
         }
         node->unref();

@@ -20,6 +20,8 @@ struct FieldKind {
     bool multi = false;   // [ v, v, ... ] or one value
     bool nodeOk = false;  // may hold a node (otherwise only NULL)
     bool open = false;    // an enumeration without names of its own: numbers too
+    // A text node's strings: each character counts this much against the text bound.
+    uint64_t textCost = 0;
 };
 
 // The kind of a field type named as Coin names it ("SFVec3f", "MFString"); false for a

@@ -27,6 +27,8 @@
 
 namespace {
 
+using testsupport::Repeat;
+
 void Quiet(const SoError*, void*) {}
 
 class ScreenEnvironment : public testsupport::CoinEnvironment {
@@ -42,13 +44,6 @@ public:
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
 
 const std::string kHeader = "#VRML V1.0 ascii\n";
-
-std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    out.reserve(s.size() * static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 std::string Nested(int depth) {
     return Repeat("Separator { ", depth) + Repeat("} ", depth);
@@ -221,6 +216,53 @@ TEST(TextScreen, CountsTheSceneWithEveryUseExpanded) {
     r = world::ScreenVrmlText(
         kHeader + "DEF C Coordinate3 { point [ 0 0 0, 1 1 1 ] } USE C USE C\n", small);
     EXPECT_FALSE(r.ok);
+}
+
+TEST(TextScreen, CountsTheCharactersOfTextWithEveryUseExpanded) {
+    const uint64_t solid = world::kSolidTextCharCost;
+    struct Text {
+        const char* what;
+        std::string world;
+        uint64_t text;  // as counted
+    } cases[] = {
+        {"a Text2 string", "Text2 { string \"abcde\" }", 5},
+        {"Text2 strings of a list", "Text2 { string [ \"abc\", \"de\", \"\" ] }", 5},
+        {"an unquoted string", "Text2 { string abc }", 3},
+        {"an escaped quote counts as written", "Text2 { string \"a\\\"b\" }", 4},
+        {"AsciiText", "AsciiText { string \"abcde\" width [ 1 ] }", 5 * solid},
+        {"Text3", "Text3 { string [ \"ab\", \"c\" ] parts ALL }", 3 * solid},
+        {"used three times", "DEF T Text2 { string \"abcd\" } USE T Separator { USE T }", 12},
+        {"a used group of texts",
+         "DEF G Group { Text2 { string \"ab\" } AsciiText { string \"c\" } } USE G",
+         2 * (2 + solid)},
+        {"other strings are not text", "Info { string \"abcdef\" } WWWAnchor { name \"x\" }", 0},
+    };
+    for (const Text& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = kHeader + c.world + "\n";
+        world::ScreenResult r = world::ScreenVrmlText(text);
+        ASSERT_TRUE(r.ok) << r.reason;
+        EXPECT_EQ(r.expandedText, c.text);
+        EXPECT_TRUE(CoinReads(text));
+        if (c.text == 0) continue;
+        // The bound holds at the count and refuses one character less.
+        world::ScreenLimits limits;
+        limits.maxExpandedText = c.text;
+        EXPECT_TRUE(world::ScreenVrmlText(text, limits).ok);
+        limits.maxExpandedText = c.text - 1;
+        r = world::ScreenVrmlText(text, limits);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.reason.find("characters of text"), std::string::npos) << r.reason;
+    }
+
+    // What takes hours to draw fits in a short file: 250,000 characters of Text3 used 200
+    // times, two million short strings of AsciiText.
+    const std::string long3 =
+        "DEF T Text3 { string \"" + std::string(250000, 'a') + "\" }" + Repeat(" USE T", 199);
+    EXPECT_FALSE(world::ScreenVrmlText(kHeader + long3 + "\n").ok);
+    EXPECT_FALSE(world::ScreenVrmlText(kHeader + "AsciiText { string [" +
+                                       Repeat("\"ab\",", 2000000) + "] }\n")
+                     .ok);
 }
 
 TEST(TextScreen, TakesOnlyAVrml10TextHeader) {
