@@ -15,4 +15,9 @@ namespace platform {
 // the toolkit is painting another window's surface that `window` merely overlaps.
 bool PaintIsForOwnSurface(const wxWindow& window);
 
+// Whether the native window that shows `window` has the size the toolkit gave `window`. A
+// window is made at 1 x 1 and takes its size only when the toolkit lays it out, later
+// than its size events say.
+bool NativeWindowHasItsSize(const wxWindow& window);
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include "platform/Paint.h"
+
 namespace {
 
 // Intensities by the bits of one colour component.
@@ -92,8 +94,7 @@ bool CGL::Create(wxGLCanvas* window, uint8_t pixelType, uint32_t flags) {
     }
     m_hGLRC = context;
     m_pWnd = window;
-    MakeCurrent();
-    CreateGLPalette();
+    // The context is bound, and the palette made, at the first binding (MakeCurrent).
     InitGL();
     return true;
 }
@@ -162,7 +163,12 @@ void CGL::InitGL() {
 }
 
 bool CGL::Render() {
-    MakeCurrent();
+    // A window that cannot take a picture yet is asked to paint again; the toolkit lays
+    // it out before its next paint.
+    if (!MakeCurrent()) {
+        if (IsDrawable()) m_pWnd->Refresh(false);
+        return false;
+    }
     DrawScene();
     if (m_bDoubleBuffered && IsDrawable()) {
         m_pDC->SwapBuffers();
@@ -171,12 +177,23 @@ bool CGL::Render() {
     return true;
 }
 
-void CGL::MakeCurrent() {
+bool CGL::MakeCurrent() {
     // A true-colour visual needs no palette selection; only the context is bound. Binding
     // fails while the window is not yet realised; the GL state is then set up at the first
     // binding that succeeds, so a picture never goes out without its depth test.
-    if (!IsDrawable()) return;
-    if (m_hGLRC->SetCurrent(*m_pDC) && !m_bGLStateReady) ApplyGLState();
+    if (!IsDrawable()) return false;
+    // The GL sizes a window's buffers when a context is first bound to it, and after that
+    // only at a swap. Bound while the window is still 1 x 1 (made, not yet laid out), the
+    // first picture would be drawn into one pixel and lost: with no second picture to
+    // follow, the view would stay blank. The first binding waits for the window's size.
+    if (!m_bBound && !platform::NativeWindowHasItsSize(*m_pDC)) return false;
+    if (!m_hGLRC->SetCurrent(*m_pDC)) return false;
+    if (!m_bBound) {
+        m_bBound = true;
+        CreateGLPalette();
+    }
+    if (!m_bGLStateReady) ApplyGLState();
+    return true;
 }
 
 bool CGL::IsDrawable() const {
@@ -202,4 +219,5 @@ void CGL::Destroy() {
     m_pDC = nullptr;
     m_pClientDC = nullptr;
     m_bGLStateReady = false;
+    m_bBound = false;
 }

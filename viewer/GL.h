@@ -60,8 +60,10 @@ public:
     bool Create(wxGLCanvas* window, uint8_t pixelType, uint32_t flags);
     bool Resize(int width, int height);
     void InitGL();
+    // Binds the context and draws one picture; false when the window cannot take one yet.
     bool Render();
-    void MakeCurrent();
+    // Binds the context to the canvas; false when it cannot be bound yet.
+    bool MakeCurrent();
     void Destroy();
     // Builds the palette when the format needs one; false when it needs none.
     bool CreateGLPalette();
@@ -92,6 +94,7 @@ public:
     bool m_bDoubleBuffered = false;
 
     bool m_bGLStateReady = false;  // depth test and buffers set on the current binding
+    bool m_bBound = false;         // the context has been bound to the canvas once
 
     // Counters for tests and diagnostics.
     int m_nInitGLCount = 0;

@@ -1,0 +1,113 @@
+// Whole runs of the staged host on the worlds a user meets, in a real window under Xvfb:
+// what the screen shows after a load, and which settings a world leaves behind.
+#include "support/HostTest.h"
+#include "support/TestFiles.h"
+#include "support/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace hosttest;
+
+// A wall of self-lit red cubes in rows of 98, seen whole from its front: 98 rows fill the
+// view's height. Each cube has its own material, as worlds exported by modellers do.
+std::string CubeWall(int cubes) {
+    constexpr int kRow = 98;
+    const int rows = (cubes + kRow - 1) / kRow;
+    std::string s =
+        "#VRML V1.0 ascii\nSeparator {\n"
+        " PerspectiveCamera { position 0 0 120 heightAngle 0.785398 }\n";
+    char cube[200];
+    for (int i = 0; i < cubes; ++i) {
+        std::snprintf(cube, sizeof cube,
+                      " Separator {\n  Translation { translation %.1f %.1f 0 }\n"
+                      "  Material { diffuseColor 0 0 0 emissiveColor 1 0 0 }\n"
+                      "  Cube { width 0.8 height 0.8 depth 0.8 }\n }\n",
+                      i % kRow - (kRow - 1) / 2.0, i / kRow - (rows - 1) / 2.0);
+        s += cube;
+    }
+    return s + "}\n";
+}
+
+bool IsRed(int r, int g, int b) {
+    return r > 200 && g < 60 && b < 60;
+}
+
+// The share of red pixels in the middle of a picture (the middle 30 % each way).
+double RedShareInTheMiddle(const Picture& p) {
+    const int w = p.img.GetWidth(), h = p.img.GetHeight();
+    int red = 0, all = 0;
+    for (int y = h * 35 / 100; y < h * 65 / 100; ++y)
+        for (int x = w * 35 / 100; x < w * 65 / 100; ++x, ++all)
+            red += IsRed(p.img.GetRed(x, y), p.img.GetGreen(x, y), p.img.GetBlue(x, y));
+    return all ? double(red) / all : 0.0;
+}
+
+// The same for what the screen shows in the middle of the window: the view there, in
+// every host.
+double RedShareOnScreen(const xtest::Display& d, Window w) {
+    int x = 0, y = 0, width = 0, height = 0;
+    d.Rect(w, x, y, width, height);
+    const std::vector<unsigned char> px =
+        d.Pixels(x + width * 35 / 100, y + height * 35 / 100, width * 30 / 100, height * 30 / 100);
+    int red = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3) red += IsRed(px[i], px[i + 1], px[i + 2]);
+    return px.empty() ? 0.0 : double(red) / double(px.size() / 3);
+}
+
+class HostWorld : public HostTest {};
+
+// A big world is drawn by the first picture after its load, whatever the host, and stays
+// on the screen with nothing else happening: no drag, no second picture needed.
+TEST_F(HostWorld, BigWorldsShowAtOnceInEveryHost) {
+    struct World {
+        const char* name;
+        int cubes;
+    } worlds[] = {{"big", 9577}, {"half", 5200}};
+    const struct Host {
+        const char* name;
+        std::vector<std::string> args;
+    } hosts[] = {{"full", {}}, {"embed", {"--embed"}}, {"start", {"--start"}}};
+    for (const World& world : worlds) {
+        const std::string path = home.Path(std::string(world.name) + ".wrl");
+        testsupport::WriteFile(path, CubeWall(world.cubes));
+        for (const Host& host : hosts) {
+            const std::string name = std::string(world.name) + "-" + host.name;
+            SCOPED_TRACE(name);
+            std::vector<std::string> args = host.args;
+            args.push_back(path);
+            const RunResult shot = Shoot(args, name);
+            ASSERT_EQ(shot.code, 0) << shot.err;
+            const Picture p(shot.png);
+            ASSERT_TRUE(p.ok);
+            EXPECT_GT(RedShareInTheMiddle(p), 0.4) << "the picture is not the world";
+
+            double onScreen = 0;
+            const RunResult run = Run(
+                args, WhileRunning([&] {
+                    xtest::Display d;
+                    ASSERT_TRUE(d);
+                    Window w = 0;
+                    ASSERT_TRUE(xtest::Display::WaitFor(
+                        [&] {
+                            return (w = d.WaitForWindow("Tolmen - " + path, 0)) && d.Viewable(w);
+                        },
+                        30000));
+                    xtest::Display::WaitFor(
+                        [&] { return (onScreen = RedShareOnScreen(d, w)) > 0.4; }, 20000);
+                    testsupport::SaveScreen("BigWorldsShowAtOnce-" + name);
+                    d.Close(w);
+                }));
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_GT(onScreen, 0.4) << "the screen does not show the world";
+        }
+    }
+}
+
+}  // namespace
