@@ -68,7 +68,8 @@ CGL::~CGL() {
     Destroy();
 }
 
-void CGL::BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs) {
+void CGL::BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs,
+                          bool accumulation) {
     attrs.Reset();
     attrs.PlatformDefaults();
     if (pixelType == PFD_TYPE_RGBA) attrs.RGBA();
@@ -76,6 +77,9 @@ void CGL::BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& att
     // treats sizes as minimums, and Mesa offers 24 bits where 32 are asked for elsewhere).
     attrs.MinRGBA(8, 8, 8, 0).Depth(24);
     if (flags & PFD_DOUBLEBUFFER) attrs.DoubleBuffer();
+    // The antialiased draw style adds up its passes in an accumulation buffer; without
+    // one the scene library draws a single pass.
+    if (accumulation) attrs.MinAcumRGBA(16, 16, 16, 0);
     attrs.EndList();
 }
 

@@ -71,12 +71,14 @@ public:
     // The format of the current context (GL_RED_BITS ...). Needs a current context.
     viewer::GLPixelFormat DescribePixelFormat() const;
 
-    // The canvas attributes that stand for a pixel type and flags (24 colour bits,
-    // depth buffer, double buffer when asked).
     void ApplyGLState();
     // A context and a canvas that has its window: GL calls can go to it.
     bool IsDrawable() const;
-    static void BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs);
+    // The canvas attributes that stand for a pixel type and flags (24 colour bits,
+    // depth buffer, double buffer when asked), with accumulation an accumulation buffer
+    // of 16 bits a colour.
+    static void BuildAttributes(uint8_t pixelType, uint32_t flags, wxGLAttributes& attrs,
+                                bool accumulation = true);
 
     virtual int SizeChanged(int width, int height) = 0;
     virtual int InitScene() = 0;

@@ -63,6 +63,10 @@ bool CGLView::CreateView(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxGLAttributes attrs;
     CGL::BuildAttributes(PFD_TYPE_RGBA, flags, attrs);
+    // A display without accumulation buffers still gets a view; only the antialiased
+    // style then draws in one pass.
+    if (!wxGLCanvas::IsDisplaySupported(attrs))
+        CGL::BuildAttributes(PFD_TYPE_RGBA, flags, attrs, false);
     if (!wxGLCanvas::IsDisplaySupported(attrs)) return false;
     m_pCanvas = new wxGLCanvas(this, attrs, wxID_ANY, wxPoint(0, 0), GetClientSize(),
                                wxFULL_REPAINT_ON_RESIZE, "CGLCanvas");

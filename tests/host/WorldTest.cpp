@@ -110,4 +110,52 @@ TEST_F(HostWorld, BigWorldsShowAtOnceInEveryHost) {
     }
 }
 
+// A white square turned on black: its edges run across the pixel grid.
+constexpr const char* kTurnedSquare =
+    "#VRML V1.0 ascii\nSeparator {\n"
+    " PerspectiveCamera { position 0 0 10 heightAngle 0.8 }\n"
+    " Material { diffuseColor 0 0 0 emissiveColor 1 1 1 }\n"
+    " Rotation { rotation 0 0 1 0.3 }\n"
+    " Cube { width 4 height 4 depth 0.1 }\n}\n";
+
+// Pixels that are neither the square's white nor the black around it.
+int InBetween(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.img.GetHeight(); ++y)
+        for (int x = 0; x < p.img.GetWidth(); ++x) {
+            const int g = p.img.GetGreen(x, y);
+            n += g > 40 && g < 215;
+        }
+    return n;
+}
+
+// The antialiased draw style smooths edges (its passes need an accumulation buffer, which
+// the view asks for); texture mapping, the style the others are drawn like, does not.
+TEST_F(HostWorld, TheAntialiasedStyleSmoothsEdges) {
+    const std::string world = home.Path("square.wrl");
+    testsupport::WriteFile(world, kTurnedSquare);
+    home.MakeDir("config");
+    struct {
+        int style;
+        bool smooth;
+    } cases[] = {{0, false}, {9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("StillDrawStyle=" + std::to_string(c.style));
+        testsupport::WriteFile(
+            home.Path("config/TOLMEN.INI"),
+            "[Multiuser Rendering Options]\nStillDrawStyle=" + std::to_string(c.style) + "\n");
+        const RunResult r = Shoot({world}, "style" + std::to_string(c.style));
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Picture p(r.png);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(r.err.find("accumulation"), std::string::npos) << r.err;
+        // The square's edges are about 4 x 260 pixels long: smoothed, most of their pixels
+        // are in between.
+        if (c.smooth)
+            EXPECT_GT(InBetween(p), 400);
+        else
+            EXPECT_EQ(InBetween(p), 0);
+    }
+}
+
 }  // namespace
