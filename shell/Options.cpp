@@ -67,9 +67,11 @@ void CPluginApp::LoadOptions() {
         viewer->SetDrawStyle(1, v.motionDrawStyle);
         viewer->SetMovementSpeed(v.movementSpeed);
         viewer->SetWalkHeight(v.walkHeight);
-        g_savedWalkHeight = viewer->GetWalkHeight();
-    } else {
-        g_savedWalkHeight = v.walkHeight;
+        // The user's own: every world starts from them, and they are what is saved.
+        if (view)
+            view->SetUserSettings(world::UserSettings{v.gravity != 0, v.collision != 0,
+                                                      viewer->GetMovementSpeed(),
+                                                      viewer->GetWalkHeight()});
     }
     g_avatarVisibleState = v.avatarVisibleState;
     g_avatarAudioState = v.avatarAudioState;
@@ -102,14 +104,18 @@ OptionValues CPluginApp::OptionValuesOf(const CMainFrame* frame) const {
     }
     CDunelView* view = frame ? frame->GetView() : nullptr;
     if (SoMfcViewer* viewer = view ? view->GetViewer() : nullptr) {
-        v.gravity = viewer->IsGravityOn() ? 1 : 0;
-        v.collision = viewer->IsCollisionOn() ? 1 : 0;
         v.stillDrawStyle = viewer->GetStillDrawStyle();
         v.motionDrawStyle = viewer->GetMotionDrawStyle();
-        v.movementSpeed = viewer->GetMovementSpeed();
-        v.walkHeight = viewer->GetWalkHeight();
     }
-    if (view) v.movementRes = view->m_movementRes;
+    // The user's own settings, not those the shown world's Info nodes set.
+    if (view) {
+        const world::UserSettings& user = view->GetUserSettings();
+        v.gravity = user.gravity ? 1 : 0;
+        v.collision = user.collision ? 1 : 0;
+        v.movementSpeed = user.movementSpeed;
+        v.walkHeight = user.walkHeight;
+        v.movementRes = view->m_movementRes;
+    }
     v.duplex = g_fullDuplex;
     return v;
 }

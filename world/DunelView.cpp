@@ -22,6 +22,11 @@ CDunelView::CDunelView(CDunelDoc* pDoc)
     : CGLView("SoMfcViewer"), m_userPositions(this), m_worldPositions(this), m_pDoc(pDoc) {
     SoMFCDoc::InitInventorOnce();
     m_pViewer = GetViewer();
+    // Until the options are read, the user's settings are the viewer's own.
+    if (m_pViewer)
+        m_userSettings =
+            world::UserSettings{m_pViewer->IsGravityOn(), m_pViewer->IsCollisionOn(),
+                                m_pViewer->GetMovementSpeed(), m_pViewer->GetWalkHeight()};
     CViewApp* app = CViewApp::Get();
     m_pFrame = app ? app->CurrentFrame() : nullptr;
     if (auto* page = m_pFrame.Get<world::PageHost>()) {

@@ -18,6 +18,7 @@
 #include "world/ViewFlags.h"
 #include "world/ViewFrame.h"
 #include "world/ViewTick.h"
+#include "world/ViewingSettings.h"
 #include "world/positions/Positions.h"
 #include "world/screen/VrmlScreen.h"
 
@@ -50,9 +51,6 @@ struct ViewMouseHookup {
 
 }  // namespace world
 struct CCmdUI;
-
-// The walk height the loader gives each new world (the options file keeps it).
-extern float g_savedWalkHeight;
 
 // Raised while the headlight dialog is up; the first intensity change lowers it.
 extern world::BusyFlag g_headlightDialogUp;
@@ -119,6 +117,12 @@ public:
     std::string NamesBase() const;
     // What the world is called for the user: the stand-in's file, or the current URL.
     std::string ShownName() const;
+
+    // The user's own gravity, collision, movement value and walk height (the options
+    // file's, or as the user changed them since), which every world starts from and the
+    // options file saves; a world's Info values are not among them.
+    const world::UserSettings& GetUserSettings() const { return m_userSettings; }
+    void SetUserSettings(const world::UserSettings& settings) { m_userSettings = settings; }
 
     // ---- mode commands (mouse navigation lives with them) -----------------------
     void OnModelMode();
@@ -310,6 +314,7 @@ private:
     std::string m_strStandInFile;
 
     CDunelDoc* m_pDoc = nullptr;
+    world::UserSettings m_userSettings;
 
     // ViewTickSteps: the view's parts of one tick.
     bool TickBusy() const override;

@@ -33,8 +33,6 @@
 #include "world/screen/ShapeCheck.h"
 #include "world/screen/VrmlScreen.h"
 
-float g_savedWalkHeight = 1.6f;
-
 using platform::Contains;
 using platform::ToLower;
 
@@ -178,8 +176,13 @@ void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {
     }
     m_userPositions.ReadCamerasIni();  // the user's saved positions for this world
     AttachWorld(root);
-    // The saved walk height, then the world's own settings.
-    if (m_pViewer) m_pViewer->SetWalkHeight(g_savedWalkHeight);
+    // The user's own settings, then the world's: a world's Info values stay with it.
+    if (m_pViewer) {
+        m_pViewer->SetGravityOn(m_userSettings.gravity);
+        m_pViewer->SetCollisionOn(m_userSettings.collision);
+        m_pViewer->SetMovementSpeed(m_userSettings.movementSpeed);
+        m_pViewer->SetWalkHeight(m_userSettings.walkHeight);
+    }
     ApplyInfoOptions(root);
     StartAtTheWorldsCamera(navAids);
     CollectViewpoints();  // the world's viewpoints, the positions dialog and the cursor

@@ -17,4 +17,15 @@ struct ViewingSettings {
     float cameraHeight = 0.0f;       // the viewer's walk height
 };
 
+// The viewer settings that are the user's own: read from the options file, changed by the
+// user's commands and dialogs, and the ones saved with the options. A world's Info nodes
+// set the viewer's own for as long as that world is shown; the next world starts from
+// these again.
+struct UserSettings {
+    bool gravity = false;
+    bool collision = false;
+    float movementSpeed = 0.0f;
+    float walkHeight = 0.0f;
+};
+
 }  // namespace world

@@ -89,21 +89,17 @@ TEST_F(HostWorld, BigWorldsShowAtOnceInEveryHost) {
             EXPECT_GT(RedShareInTheMiddle(p), 0.4) << "the picture is not the world";
 
             double onScreen = 0;
-            const RunResult run = Run(
-                args, WhileRunning([&] {
-                    xtest::Display d;
-                    ASSERT_TRUE(d);
-                    Window w = 0;
-                    ASSERT_TRUE(xtest::Display::WaitFor(
-                        [&] {
-                            return (w = d.WaitForWindow("Tolmen - " + path, 0)) && d.Viewable(w);
-                        },
-                        30000));
-                    xtest::Display::WaitFor(
-                        [&] { return (onScreen = RedShareOnScreen(d, w)) > 0.4; }, 20000);
-                    testsupport::SaveScreen("BigWorldsShowAtOnce-" + name);
-                    d.Close(w);
-                }));
+            const RunResult run =
+                Run(args, WhileRunning([&] {
+                        xtest::Display d;
+                        ASSERT_TRUE(d);
+                        const Window w = d.WaitForShown("Tolmen - " + path);
+                        ASSERT_NE(w, 0u);
+                        xtest::Display::WaitFor(
+                            [&] { return (onScreen = RedShareOnScreen(d, w)) > 0.4; }, 20000);
+                        testsupport::SaveScreen("BigWorldsShowAtOnce-" + name);
+                        d.Close(w);
+                    }));
             EXPECT_EQ(run.code, 0) << run.err;
             EXPECT_GT(onScreen, 0.4) << "the screen does not show the world";
         }
@@ -155,6 +151,100 @@ TEST_F(HostWorld, TheAntialiasedStyleSmoothsEdges) {
             EXPECT_GT(InBetween(p), 400);
         else
             EXPECT_EQ(InBetween(p), 0);
+    }
+}
+
+// Waits until the window shows colour c (within 12 a channel) a little in from its top
+// left corner, in the view in every host; false after 20 s.
+bool WaitForColourOnScreen(const xtest::Display& d, Window w, const Rgb& c) {
+    return xtest::Display::WaitFor(
+        [&] {
+            int x = 0, y = 0, width = 0, height = 0;
+            d.Rect(w, x, y, width, height);
+            const std::vector<unsigned char> px = d.Pixels(x + width / 10, y + height / 4, 1, 1);
+            return px.size() == 3 && Near({px[0], px[1], px[2]}, c, 12);
+        },
+        20000);
+}
+
+// In a TolmenStart frame: a click on the sky makes the view the frame's active view; then
+// View > Viewing Options from the keyboard, and OK (the default button) at once. What the
+// options file holds then; empty when the dialog did not come and go.
+std::string OkInViewingOptions(const xtest::Display& d, Window w, const std::string& ini) {
+    const char* kTitle = "Navigation and Rendering Options";
+    int x = 0, y = 0, width = 0, height = 0;
+    d.Rect(w, x, y, width, height);
+    d.Click(x + width / 6, y + height / 4);
+    xtest::Display::Pause(300);
+    d.Key(XK_v, true);
+    xtest::Display::Pause(300);
+    d.Key(XK_o);
+    if (!d.WaitForShown(kTitle, 0, 20000)) {
+        ADD_FAILURE() << "no Viewing Options dialog";
+        return {};
+    }
+    xtest::Display::Pause(300);
+    d.Key(XK_Return);
+    if (!xtest::Display::WaitFor([&] { return d.WindowsTitled(kTitle).empty(); }, 20000)) {
+        ADD_FAILURE() << "the Viewing Options dialog stayed";
+        return {};
+    }
+    return testsupport::ReadFile(ini);
+}
+
+// examples/info.wrl asks through its Info nodes for speed 1.5, walk height 1.2, collision
+// on and gravity off. Those are the world's: the options file keeps the user's own, when
+// the window is closed and when the Viewing Options dialog is left with OK untouched.
+TEST_F(HostWorld, AWorldsInfoSettingsAreNotSavedAsTheUsers) {
+    const std::string world = home.Path("info.wrl");
+    testsupport::WriteFile(world,
+                           testsupport::ReadFile(Env("TOLMEN_SOURCE_DIR") + "/examples/info.wrl"));
+    const std::string ini = home.Path("config/TOLMEN.INI");
+    const char* kUsers = "Gravity=1\nCollision=0\nMovementSpeed=4.00\nWalkHeight=1.80\n";
+    const Rgb kDusk{26, 31, 77};  // its background colour, "0.1 0.12 0.3": the world is in
+    struct Case {
+        const char* name;
+        std::vector<std::string> host;
+        bool okInViewingOptions;
+    } cases[] = {
+        {"full page, closed", {}, false},
+        {"start frame, closed", {"--start"}, false},
+        {"start frame, Viewing Options left with OK", {"--start"}, true},
+    };
+    home.MakeDir("config");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(ini, std::string("[Multiuser Options]\n") + kUsers);
+        std::vector<std::string> args = c.host;
+        args.push_back(world);
+        std::string afterOk;
+        const RunResult r = Run(args, WhileRunning([&] {
+                                    xtest::Display d;
+                                    ASSERT_TRUE(d);
+                                    const Window w = d.WaitForShown("Tolmen - " + world);
+                                    ASSERT_NE(w, 0u);
+                                    if (WaitForColourOnScreen(d, w, kDusk)) {
+                                        if (c.okInViewingOptions)
+                                            afterOk = OkInViewingOptions(d, w, ini);
+                                    } else {
+                                        ADD_FAILURE() << "the world did not show";
+                                    }
+                                    d.Close(w);
+                                }));
+        EXPECT_EQ(r.code, 0) << r.err;
+        const std::string saved = testsupport::ReadFile(ini);
+        for (const std::string& text : {afterOk, saved}) {
+            if (text.empty()) continue;
+            for (const char* key :
+                 {"Gravity=1", "Collision=0", "MovementSpeed=4.00", "WalkHeight=1.80"})
+                EXPECT_NE(text.find(std::string("\n") + key + "\n"), std::string::npos)
+                    << key << " in\n"
+                    << text;
+        }
+        // OK saves the whole set of options.
+        if (c.okInViewingOptions) {
+            EXPECT_NE(afterOk.find("StillDrawStyle="), std::string::npos) << "OK saved nothing";
+        }
     }
 }
 

@@ -95,6 +95,44 @@ TEST_F(WorldGui, InfoNodeTable) {
     Viewer()->SetCollisionOn(false);
 }
 
+// A world's Info settings stay with it: the next world starts from the user's own, with
+// what the user changed meanwhile.
+TEST_F(WorldGui, TheNextWorldStartsFromTheUsersOwnSettings) {
+    const world::UserSettings before = g_view->GetUserSettings();
+    const world::UserSettings users{false, false, 4.0f, 1.8f};
+    const std::string infoWorld =
+        WriteWorld("own-settings.wrl",
+                   "DEF Gravity Info { string \"on\" } DEF Collision Info { string \"off\" }"
+                   " DEF ViewerSpeed Info { string \"1.5\" } DEF ViewerHeight Info { string "
+                   "\"1.2\" } " +
+                       std::string(kCamera) + " Cube { }");
+    const std::string plainWorld = WriteWorld("plain-next.wrl", std::string(kCamera) + " Cube { }");
+    struct Case {
+        const char* what;
+        std::function<void()> inTheInfoWorld;
+        world::UserSettings next;
+    } cases[] = {
+        {"nothing changed", [] {}, users},
+        {"collision turned on", [] { g_view->OnCollision(); }, {false, true, 4.0f, 1.8f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_view->SetUserSettings(users);
+        ASSERT_EQ(Load(infoWorld), 1);
+        EXPECT_TRUE(Viewer()->IsGravityOn());
+        EXPECT_FLOAT_EQ(Viewer()->GetMovementSpeed(), 1.5f);
+        EXPECT_FLOAT_EQ(Viewer()->GetWalkHeight(), 1.2f);
+        c.inTheInfoWorld();
+        ASSERT_EQ(Load(plainWorld), 1);
+        EXPECT_EQ(Viewer()->IsGravityOn(), c.next.gravity);
+        EXPECT_EQ(Viewer()->IsCollisionOn(), c.next.collision);
+        EXPECT_FLOAT_EQ(Viewer()->GetMovementSpeed(), c.next.movementSpeed);
+        EXPECT_FLOAT_EQ(Viewer()->GetWalkHeight(), c.next.walkHeight);
+    }
+    Viewer()->SetCollisionOn(false);
+    g_view->SetUserSettings(before);
+}
+
 // ---- background image --------------------------------------------------------------------
 
 namespace {

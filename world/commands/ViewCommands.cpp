@@ -381,7 +381,8 @@ void CDunelView::SetHeadlightIntensity(float intensity) {
 void CDunelView::OnMovementSpeed() {
     CViewApp* app = CViewApp::Get();
     if (!m_pViewer || !app) return;
-    float speed = m_pViewer->GetMovementSpeed();
+    const float shown = m_pViewer->GetMovementSpeed();
+    float speed = shown;
     bool ok;
     {
         world::BusyScope busy(m_bBusy);
@@ -390,13 +391,16 @@ void CDunelView::OnMovementSpeed() {
     // Only OK applies the value; Cancel leaves the speed as it was.
     if (!ok) return;
     m_pViewer->SetMovementSpeed(speed);
+    // Left as shown, it may be the world's value: the user's own stays.
+    if (speed != shown) m_userSettings.movementSpeed = speed;
     m_movementRes = speed;
 }
 
 void CDunelView::OnCameraHeight() {
     CViewApp* app = CViewApp::Get();
     if (!m_pViewer || !app) return;
-    float height = m_pViewer->GetWalkHeight();
+    const float shown = m_pViewer->GetWalkHeight();
+    float height = shown;
     bool ok;
     {
         world::BusyScope busy(m_bBusy);
@@ -405,6 +409,7 @@ void CDunelView::OnCameraHeight() {
     if (!ok) return;
     // Set directly: gravity brings the eye to the new height at the next step.
     m_pViewer->SetWalkHeightValue(height);
+    if (height != shown) m_userSettings.walkHeight = height;
     m_pViewer->InvalidateCollisionCache();
 }
 
@@ -448,6 +453,14 @@ void ApplyViewingSettings(CDunelView& v, const world::ViewingSettings& before,
         viewer.SetWalkHeight(after.cameraHeight);
     else
         viewer.SetWalkHeightValue(after.cameraHeight);
+    // What the user changed becomes the user's own; a value left as the dialog showed it
+    // may be the world's, and the user's stays.
+    world::UserSettings user = v.GetUserSettings();
+    if (after.collision != before.collision) user.collision = after.collision;
+    if (after.gravity != before.gravity) user.gravity = after.gravity;
+    if (after.movementSpeed != before.movementSpeed) user.movementSpeed = after.movementSpeed;
+    if (after.cameraHeight != before.cameraHeight) user.walkHeight = after.cameraHeight;
+    v.SetUserSettings(user);
     v.m_bThrottle = after.throttle ? 1 : 0;
     v.m_movementRes = after.motionSensitivity;
     v.UpdateGravityIndicator();
@@ -489,6 +502,7 @@ void CDunelView::OnHeadlight() {
 void CDunelView::OnCollision() {
     if (!m_pViewer) return;
     m_pViewer->SetCollisionOn(!m_pViewer->IsCollisionOn());
+    m_userSettings.collision = m_pViewer->IsCollisionOn();
     const int on = m_pViewer->IsCollisionOn() ? 1 : 0;
     if (auto* status = m_pFrame.Get<world::StatusLine>())
         status->SetPaneIndicator(ID_INDICATOR_COLLISION, on, on);
@@ -502,6 +516,7 @@ void CDunelView::OnGravity() {
     } else {
         m_pViewer->SetGravityOn(true);
     }
+    m_userSettings.gravity = m_pViewer->IsGravityOn();
     const int on = m_pViewer->IsGravityOn() ? 1 : 0;
     if (auto* status = m_pFrame.Get<world::StatusLine>())
         status->SetPaneIndicator(ID_INDICATOR_GRAVITY, on, on);

@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -59,6 +60,8 @@ protected:
         viewer->SetGravityOn(false);
         viewer->SetMovementSpeed(2.25f);
         viewer->SetWalkHeightValue(1.65f);
+        // ... and they are the user's own (no world's Info node set them).
+        view->SetUserSettings(world::UserSettings{false, true, 2.25f, 1.65f});
         view->m_movementRes = 12.5f;  // above the dialog's range, as the file may give
         view->m_bThrottle = 1;
         view->m_nNavigationMode = MODE_FLY;
@@ -182,6 +185,45 @@ TEST_F(ViewingOptions, ChangedSettingsAreAppliedAndShown) {
     const std::string ini = ReadIni();
     EXPECT_NE(ini.find("MovementSpeed=4.50"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Gravity=1"), std::string::npos) << ini;
+}
+
+// Where the viewer holds what the shown world's Info nodes set, OK saves the user's own
+// settings: a field left as it was shown keeps the user's value; what the user changed
+// becomes the user's.
+TEST_F(ViewingOptions, AWorldsValuesAreSavedOnlyWhereTheUserChangedThem) {
+    // The viewer shows the world's gravity off, collision on, speed 2.25 and height 1.65.
+    const world::UserSettings users{true, false, 4.0f, 1.8f};
+    struct Case {
+        const char* what;
+        std::function<void(COptionsDlg&)> change;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"nothing changed",
+         [](COptionsDlg&) {},
+         {"Gravity=1", "Collision=0", "MovementSpeed=4.00", "WalkHeight=1.80"}},
+        {"the speed typed",
+         [](COptionsDlg& d) { d.m_pSpeed->SetValue("5"); },
+         {"Gravity=1", "Collision=0", "MovementSpeed=5.00", "WalkHeight=1.80"}},
+        {"the height typed",
+         [](COptionsDlg& d) { d.m_pHeight->SetValue("2.5"); },
+         {"Gravity=1", "Collision=0", "MovementSpeed=4.00", "WalkHeight=2.50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer->SetMovementSpeed(2.25f);
+        viewer->SetWalkHeightValue(1.65f);
+        view->SetUserSettings(users);
+        c2::DialogAnswers answers(wxID_OK,
+                                  [&](wxDialog& d) { c.change(dynamic_cast<COptionsDlg&>(d)); });
+        ASSERT_TRUE(view->OnCommand(ID_VIEWING_OPTIONS));
+        ASSERT_EQ(answers.count, 1);
+        const std::string ini = ReadIni();
+        for (const std::string& key : c.saved)
+            EXPECT_NE(ini.find("\n" + key + "\n"), std::string::npos) << key << " in\n" << ini;
+        // The world's values stay in force where the user left them.
+        EXPECT_FALSE(viewer->IsGravityOn());
+        EXPECT_TRUE(viewer->IsCollisionOn());
+    }
 }
 
 // 1005 reaches the dialog from every place that offers it.
