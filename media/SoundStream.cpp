@@ -276,13 +276,7 @@ void CSoundStream::StartRecording() {
     if (m_bRecording || m_bPlaying) return;
     if (m_nBytesPerSample != 1 && m_nBytesPerSample != 2) m_nBytesPerSample = 1;
 
-    platform::WaveFormat fmt;
-    fmt.wFormatTag = platform::WAVE_FORMAT_PCM;
-    fmt.nChannels = 1;
-    fmt.nSamplesPerSec = 11025;
-    fmt.nAvgBytesPerSec = uint32_t(11025 * m_nBytesPerSample);
-    fmt.nBlockAlign = uint16_t(m_nBytesPerSample);
-    fmt.wBitsPerSample = uint16_t(8 * m_nBytesPerSample);
+    const platform::WaveFormat fmt = media::VoiceFormat(m_nBytesPerSample);
 
     StopRecording();
     if (platform::WaveInOpen(&m_hWaveIn, platform::WAVE_MAPPER, fmt, m_hNotifyWnd) !=
@@ -581,4 +575,15 @@ long media::RouteSoundMessage(unsigned message, uintptr_t wParam, uintptr_t lPar
         default:
             return -1;
     }
+}
+
+platform::WaveFormat media::VoiceFormat(int bytesPerSample) {
+    platform::WaveFormat fmt;
+    fmt.wFormatTag = platform::WAVE_FORMAT_PCM;
+    fmt.nChannels = 1;
+    fmt.nSamplesPerSec = 11025;
+    fmt.nAvgBytesPerSec = uint32_t(11025 * bytesPerSample);
+    fmt.nBlockAlign = uint16_t(bytesPerSample);
+    fmt.wBitsPerSample = uint16_t(8 * bytesPerSample);
+    return fmt;
 }

@@ -157,6 +157,9 @@ private:
 
 namespace media {
 
+// The voice's PCM format on the device: mono at 11025 Hz, 1 or 2 bytes a sample.
+platform::WaveFormat VoiceFormat(int bytesPerSample);
+
 // The owner's routing of wave notifications: MM_WIM_DATA and MM_WOM_DONE go to the
 // stream whose device sent them (not to whichever stream is current), OPEN messages
 // are answered 0, CLOSE messages show level 2 on the first stream. Returns -1 for any

@@ -185,13 +185,7 @@ void CAudioTestDlg::OnFullDuplex() {
 }
 
 int CAudioTestDlg::ProbeFullDuplex() {
-    platform::WaveFormat fmt;
-    fmt.wFormatTag = platform::WAVE_FORMAT_PCM;
-    fmt.nChannels = 1;
-    fmt.nSamplesPerSec = 11025;
-    fmt.nAvgBytesPerSec = 11025;
-    fmt.nBlockAlign = 1;
-    fmt.wBitsPerSample = 8;
+    const platform::WaveFormat fmt = media::VoiceFormat(1);
     platform::WaveHandle in = 0, out = 0;
     if (platform::WaveInOpen(&in, platform::WAVE_MAPPER, fmt, 0) != platform::MMSYSERR_NOERROR) {
         if (in) platform::WaveInClose(in);

@@ -6,8 +6,6 @@
 #include <Inventor/SoDB.h>
 
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +16,7 @@
 
 #include "bench/common/Timing.h"
 #include "platform/Ini.h"
+#include "tests/support/TempDir.h"
 #include "world/positions/Positions.h"
 
 namespace {
@@ -43,9 +42,8 @@ using bench::Seconds;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char dir[] = "/tmp/bench-ini-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
-    setenv("TOLMEN_CONFIG_DIR", dir, 1);
+    const testsupport::TempDir dir("bench-ini");
+    setenv("TOLMEN_CONFIG_DIR", dir.Path().c_str(), 1);
     SoDB::init();
 
     const std::string url = "file:///worlds/this.wrl";
@@ -90,7 +88,5 @@ int main(int argc, char** argv) {
     std::printf("  plain read        %.4f s\n", p);
     std::printf("  INI store's load  %.4f s = %.1f x the plain read\n", l, l / p);
     std::printf("  positions' read   %.4f s = %.1f x the plain read  goal < 1 s\n", r, r / p);
-    unlink(path.c_str());
-    rmdir(dir);
     return 0;
 }

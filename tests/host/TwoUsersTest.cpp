@@ -254,30 +254,70 @@ void LogInBoth(XServer& xa, XServer& xb, Hand& ann, Hand& bob, const mu_test::Me
     }
 }
 
-TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
-    const testsupport::TempDir work("tolmen-two-users");
-    const std::string& tmp = work.Path();
-    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
+// Ann and bob, each in a tolmen --start of its own on an X server of its own, both logged
+// in on one relay; their hosts end with the session object.
+struct TwoUsers {
+    // What a user adds to its options file and its environment, and its handle (its name
+    // when empty).
+    struct User {
+        std::string ini;
+        std::vector<std::string> env;
+        std::string handle;
+    };
+
+    TwoUsers(const std::string& prefix, mu_test::MediaRelay::Options opt)
+        : work(prefix), relay{opt} {}
+    ~TwoUsers() {
+        for (pid_t& p : hosts) Stop(p);
+    }
+    const std::string& tmp() const { return work.Path(); }
+
+    // Starts both hosts and logs both in; setup gives each user's additions.
+    void Start(const std::function<User(const std::string& name)>& setup = nullptr) {
+        ASSERT_TRUE(xa.Start(tmp())) << "no X server";
+        ASSERT_TRUE(xb.Start(tmp())) << "no X server";
+        for (const auto& [name, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
+            const User u = setup ? setup(name) : User{};
+            if (name == "ann" && !u.handle.empty()) annHandle = u.handle;
+            hosts.push_back(StartUser(tmp(), name, *x, relay, u.ini, u.env, u.handle));
+            ASSERT_GT(hosts.back(), 0);
+        }
+        ann.d = xa.display;
+        bob.d = xb.display;
+        ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay, annHandle));
+        annId = IdOf(relay, annHandle);
+        bobId = IdOf(relay, "bob");
+    }
+    // Waits until each has been told of the other, and both are drawn with it.
+    void WaitForEachOther() {
+        ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+
+    testsupport::TempDir work;
+    mu_test::MediaRelay relay;
     XServer xa, xb;
-    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
-    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
-    // Ann's handle is one byte longer than the wire carries.
-    const std::string annHandle = "ann" + std::string(125, 'n');
+    Hand ann{nullptr}, bob{nullptr};
+    std::string annHandle = "ann";
+    uint16_t annId = 0, bobId = 0;
+
+private:
     std::vector<pid_t> hosts;
-    hosts.push_back(StartUser(tmp, "ann", xa, relay, "", {}, annHandle));
-    hosts.push_back(StartUser(tmp, "bob", xb, relay));
-    for (pid_t p : hosts) ASSERT_GT(p, 0);
-    Hand ann{xa.display}, bob{xb.display};
-    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay, annHandle));
-    const uint16_t annId = IdOf(relay, annHandle), bobId = IdOf(relay, "bob");
-    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+};
+
+TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
+    TwoUsers s("tolmen-two-users", {});
+    // Ann's handle is one byte longer than the wire carries.
+    ASSERT_NO_FATAL_FAILURE(s.Start([](const std::string& name) {
+        return TwoUsers::User{"", {}, name == "ann" ? "ann" + std::string(125, 'n') : ""};
+    }));
+    ASSERT_NO_FATAL_FAILURE(s.WaitForEachOther());
 
     // A third user, with a handle as long as the wire carries, stands a few steps in front
     // of where both came in: each sees it arrive, and go.
     {
-        for (XServer* x : {&xa, &xb}) ASSERT_LT(xtest::MagentaPixels(x->screen->Pixels()), 50u);
-        mu_test::ScriptedUser cam(relay.Port());
+        for (XServer* x : {&s.xa, &s.xb}) ASSERT_LT(xtest::MagentaPixels(x->screen->Pixels()), 50u);
+        mu_test::ScriptedUser cam(s.relay.Port());
         ASSERT_TRUE(cam.Login());
         const float there[3] = {0.3f, 0, 1.5f};
         cam.SendAvatarInfo(
@@ -287,53 +327,55 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
             "Translation { translation 0 1 0 } Cube { width 1 height 2 depth 1 } }\n",
             there);
         ASSERT_TRUE(WaitFor(
-            [&] { return Announcements(relay, annId) >= 2 && Announcements(relay, bobId) >= 2; },
+            [&] {
+                return Announcements(s.relay, s.annId) >= 2 && Announcements(s.relay, s.bobId) >= 2;
+            },
             10000));
-        for (XServer* x : {&xa, &xb})
+        for (XServer* x : {&s.xa, &s.xb})
             EXPECT_TRUE(
                 WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 5000))
                 << "the third user is not seen on " << x->name;
-        testsupport::SaveScreen("two-users-ann-sees-cam", xa.name);
-        testsupport::SaveScreen("two-users-bob-sees-cam", xb.name);
+        testsupport::SaveScreen("two-users-ann-sees-cam", s.xa.name);
+        testsupport::SaveScreen("two-users-bob-sees-cam", s.xb.name);
         cam.Leave();
-        for (XServer* x : {&xa, &xb})
+        for (XServer* x : {&s.xa, &s.xb})
             EXPECT_TRUE(
                 WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) < 50; }, 5000))
                 << "the third user did not leave the view on " << x->name;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    testsupport::SaveScreen("two-users-ann-before", xa.name);
-    const auto annBefore = xa.screen->Pixels();
+    testsupport::SaveScreen("two-users-ann-before", s.xa.name);
+    const auto annBefore = s.xa.screen->Pixels();
 
     // Bob walks forward: his avatar moves in ann's view (ann does not move).
-    const size_t movesBefore = Moves(relay, bobId);
-    bob.Drag(0, -50, 1500);
-    ASSERT_TRUE(WaitFor([&] { return Moves(relay, bobId) > movesBefore + 3; }, 5000));
+    const size_t movesBefore = Moves(s.relay, s.bobId);
+    s.bob.Drag(0, -50, 1500);
+    ASSERT_TRUE(WaitFor([&] { return Moves(s.relay, s.bobId) > movesBefore + 3; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // his moves have landed
-    testsupport::SaveScreen("two-users-ann-sees-bob-walk", xa.name);
-    EXPECT_GT(Differing(annBefore, xa.screen->Pixels()), 200u)
+    testsupport::SaveScreen("two-users-ann-sees-bob-walk", s.xa.name);
+    EXPECT_GT(Differing(annBefore, s.xa.screen->Pixels()), 200u)
         << "bob's avatar did not move in ann's view";
 
     // Ann picks bob in her travelers tree (a double click on his item, the first user
     // under the root) and types a line in the chat bar's Out line: it reaches him, and
     // him only. Places in the 800 x 600 frame: the tree's second row, the Out line.
-    ann.Click(703, 166, 2);
+    s.ann.Click(703, 166, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ann.Click(200, 467);
-    ann.TypeLine("hello bob");
+    s.ann.Click(200, 467);
+    s.ann.TypeLine("hello bob");
     auto line = [&](uint16_t to) {
-        for (const auto& f : relay.FramesTo(to))
+        for (const auto& f : s.relay.FramesTo(to))
             if (f.type == 11 && f.bytes.find("hello bob") != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(WaitFor([&] { return line(bobId); }, 5000)) << "the line did not reach bob";
-    testsupport::SaveScreen("two-users-bob-reads-ann", xb.name);
+    EXPECT_TRUE(WaitFor([&] { return line(s.bobId); }, 5000)) << "the line did not reach bob";
+    testsupport::SaveScreen("two-users-bob-reads-ann", s.xb.name);
 
     // Bob turns until he faces ann (his pose on the wire says where he looks: the view
     // direction is minus the matrix's third row); when she ends her session, her avatar
     // leaves his view.
     auto facing = [&] {
-        const auto frames = relay.FramesFrom(bobId);
+        const auto frames = s.relay.FramesFrom(s.bobId);
         for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
             if (it->type != 23 || it->bytes.size() < 62) continue;
             float m[9];
@@ -343,21 +385,21 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
         return -1.0f;
     };
     for (int i = 0; i < 40 && facing() < 0.95f; ++i) {
-        bob.Drag(80, 0, 300);
+        s.bob.Drag(80, 0, 300);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_GE(facing(), 0.95f) << "bob did not turn round";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    testsupport::SaveScreen("two-users-bob-sees-ann", xb.name);
-    const auto bobSeesAnn = xb.screen->Pixels();
-    ann.Menu(XK_m, XK_e);
-    ASSERT_TRUE(WaitFor([&] { return IdOf(relay, annHandle) == 0; }, 5000)) << "ann did not leave";
-    ASSERT_TRUE(WaitFor([&] { return Got(relay, bobId, 2); }, 5000));
-    bool changed = WaitFor([&] { return Differing(bobSeesAnn, xb.screen->Pixels()) > 200; }, 5000);
-    testsupport::SaveScreen("two-users-bob-after-ann-left", xb.name);
+    testsupport::SaveScreen("two-users-bob-sees-ann", s.xb.name);
+    const auto bobSeesAnn = s.xb.screen->Pixels();
+    s.ann.Menu(XK_m, XK_e);
+    ASSERT_TRUE(WaitFor([&] { return IdOf(s.relay, s.annHandle) == 0; }, 5000))
+        << "ann did not leave";
+    ASSERT_TRUE(WaitFor([&] { return Got(s.relay, s.bobId, 2); }, 5000));
+    bool changed =
+        WaitFor([&] { return Differing(bobSeesAnn, s.xb.screen->Pixels()) > 200; }, 5000);
+    testsupport::SaveScreen("two-users-bob-after-ann-left", s.xb.name);
     EXPECT_TRUE(changed) << "ann's avatar was not in bob's view";
-
-    for (pid_t& p : hosts) Stop(p);
 }
 
 // The 3D view of the 800 x 600 frame at the screen's top left.
@@ -368,24 +410,11 @@ std::vector<unsigned char> View(const XServer& x) {
 // A third user far off (a move to 1e20) or with a model scaled by 1e38 blanks neither
 // host's room: each view with that user in the session is the view without.
 TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
-    const testsupport::TempDir work("tolmen-two-far");
-    const std::string& tmp = work.Path();
-    mu_test::MediaRelay relay{mu_test::MediaRelay::Options{}};
-    XServer xa, xb;
-    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
-    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
-    std::vector<pid_t> hosts;
-    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
-        hosts.push_back(StartUser(tmp, handle, *x, relay));
-        ASSERT_GT(hosts.back(), 0);
-    }
-    Hand ann{xa.display}, bob{xb.display};
-    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
-    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
-    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::vector<unsigned char> before[] = {View(xa), View(xb)};
-    testsupport::SaveScreen("far-peer-ann-before", xa.name);
+    TwoUsers s("tolmen-two-far", {});
+    ASSERT_NO_FATAL_FAILURE(s.Start());
+    ASSERT_NO_FATAL_FAILURE(s.WaitForEachOther());
+    const std::vector<unsigned char> before[] = {View(s.xa), View(s.xb)};
+    testsupport::SaveScreen("far-peer-ann-before", s.xa.name);
 
     struct Case {
         const char* what;
@@ -400,7 +429,7 @@ TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Behind both cameras, so that only what the planes do can change the views.
-        mu_test::ScriptedUser eve(relay.Port());
+        mu_test::ScriptedUser eve(s.relay.Port());
         ASSERT_TRUE(eve.Login());
         const float behind[3] = {0, 0, 30};
         eve.SendAvatarInfo("eve", c.model, behind);
@@ -409,17 +438,17 @@ TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
         const size_t count = c.moveFar ? 2 : 1;
         auto seen = [&](uint16_t to) {
             size_t n = 0;
-            for (const auto& f : relay.FramesTo(to))
+            for (const auto& f : s.relay.FramesTo(to))
                 n += (f.type == 1 || f.type == 23) && f.bytes.size() > 14 &&
                      uint8_t(f.bytes[12]) == (eve.Id() & 0xFF) &&
                      uint8_t(f.bytes[13]) == (eve.Id() >> 8);
             return n >= count;
         };
-        ASSERT_TRUE(WaitFor([&] { return seen(annId) && seen(bobId); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return seen(s.annId) && seen(s.bobId); }, 5000));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // drawn with eve
         testsupport::SaveScreen(std::string("far-peer-ann-") + (c.moveFar ? "far" : "huge"),
-                                xa.name);
-        const std::vector<unsigned char> with[] = {View(xa), View(xb)};
+                                s.xa.name);
+        const std::vector<unsigned char> with[] = {View(s.xa), View(s.xb)};
         for (int i = 0; i < 2; ++i)
             EXPECT_LT(Differing(before[i], with[i]), with[i].size() / 3 / 100)
                 << (i ? "bob" : "ann") << " lost the room";
@@ -427,15 +456,14 @@ TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
         ASSERT_TRUE(WaitFor(
             [&] {
                 size_t gone = 0;
-                for (uint16_t to : {annId, bobId})
-                    for (const auto& f : relay.FramesTo(to))
+                for (uint16_t to : {s.annId, s.bobId})
+                    for (const auto& f : s.relay.FramesTo(to))
                         gone += f.type == 2 && f.bytes.size() >= 14 &&
                                 uint8_t(f.bytes[12]) == (eve.Id() & 0xFF);
                 return gone >= 2;
             },
             5000));
     }
-    for (pid_t& p : hosts) Stop(p);
 }
 
 // Both hosts in one session; a third user (a script) sends each of them a movie in pieces,
@@ -443,33 +471,26 @@ TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
 // folder under safe names, plays the sound through its wave device and the movie in its
 // media window.
 TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
-    const testsupport::TempDir work("tolmen-two-files");
-    const std::string& tmp = work.Path();
     mu_test::MediaRelay::Options opt;
     opt.pushFiles = true;  // the server sends each file after its offer
     opt.chunkSize = 8192;  // a longer one in pieces
-    mu_test::MediaRelay relay{opt};
-    XServer xa, xb;
-    ASSERT_TRUE(xa.Start(tmp)) << "no X server";
-    ASSERT_TRUE(xb.Start(tmp)) << "no X server";
-    std::vector<pid_t> hosts;
-    for (const auto& [handle, x] : {std::pair<std::string, XServer*>{"ann", &xa}, {"bob", &xb}}) {
-        const std::string home = tmp + "/" + handle;
+    TwoUsers s("tolmen-two-files", opt);
+    const std::string& tmp = s.tmp();
+    ASSERT_NO_FATAL_FAILURE(s.Start([&](const std::string& name) {
+        const std::string home = tmp + "/" + name;
         mkdir(home.c_str(), 0700);
         mkdir((home + "/downloads").c_str(), 0700);
-        hosts.push_back(StartUser(tmp, handle, *x, relay, "Download Dir=" + home + "/downloads/\n",
-                                  {"TOLMEN_AUDIO_DEVICE=capture:" + home + "/heard.pcm"}));
-        ASSERT_GT(hosts.back(), 0);
-    }
-    Hand ann{xa.display}, bob{xb.display};
-    ASSERT_NO_FATAL_FAILURE(LogInBoth(xa, xb, ann, bob, relay));
-    const uint16_t annId = IdOf(relay, "ann"), bobId = IdOf(relay, "bob");
+        return TwoUsers::User{"Download Dir=" + home + "/downloads/\n",
+                              {"TOLMEN_AUDIO_DEVICE=capture:" + home + "/heard.pcm"},
+                              ""};
+    }));
 
     // The third user: announced, then its files.
-    mu_test::ScriptedUser cam(relay.Port());
+    mu_test::ScriptedUser cam(s.relay.Port());
     ASSERT_TRUE(cam.Login());
     cam.SendAvatarInfo("cam", "#VRML V1.0 ascii\nCube {}\n");
-    ASSERT_TRUE(WaitFor([&] { return Got(relay, annId, 1) && Got(relay, bobId, 1); }, 10000));
+    ASSERT_TRUE(
+        WaitFor([&] { return Got(s.relay, s.annId, 1) && Got(s.relay, s.bobId, 1); }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // cam is in both lists
     const std::string movieFile = tmp + "/ball.avi";
     ASSERT_TRUE(testsupport::MakeMovie(movieFile, {100, false, false}));
@@ -481,7 +502,7 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
         beep += char(v & 0xFF);
         beep += char((v >> 8) & 0xFF);
     }
-    const std::vector<uint16_t> both = {annId, bobId};
+    const std::vector<uint16_t> both = {s.annId, s.bobId};
     cam.SendFile(both, 15, "beep.wav", testsupport::MonoWav(beep, 8000));
     cam.SendFile(both, 14, "../../escape.txt", "up and out");
     cam.SendFile(both, 14, ".bashrc", "rm -rf ~");
@@ -510,14 +531,13 @@ TEST(TwoHosts, EachSavesTheFilesAnotherUserSendsAndPlaysThem) {
             << "no sound heard";
     }
     // The movie plays in each media window.
-    for (XServer* x : {&xa, &xb})
+    for (XServer* x : {&s.xa, &s.xb})
         EXPECT_TRUE(WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 10000))
             << "no movie shown on " << x->name;
-    testsupport::SaveScreen("files-ann-plays-the-movie", xa.name);
-    testsupport::SaveScreen("files-bob-plays-the-movie", xb.name);
+    testsupport::SaveScreen("files-ann-plays-the-movie", s.xa.name);
+    testsupport::SaveScreen("files-bob-plays-the-movie", s.xb.name);
 
     cam.Leave();
-    for (pid_t& p : hosts) Stop(p);
 }
 
 }  // namespace
