@@ -8,6 +8,7 @@
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbRotation.h>
+#include <Inventor/SbTime.h>
 #include <Inventor/SoType.h>
 
 #include "media/MciPlayer.h"
@@ -143,6 +144,8 @@ public:
     void RollCamera(float angle);
     void MoveToClickedPoint(int x, int y, short mode);
     void StopSpin();
+    // Every motion ends: the spin, a model-mode drag, a flight and continuous motion.
+    void StopMotion();
     void ApplyGravity(SbVec3f& position);
     bool CheckCollision(short direction, float distance);
     void InvalidateCollisionCache();
@@ -171,6 +174,11 @@ protected:
     float TurnScale() const;
     void PlaySound(const char* file);
     void MarkStaleExcept(int direction);
+    // The collision test of a step along `along` by a signed distance (0 is not tested).
+    bool StepBlocked(short along, short opposite, float distance);
+    // Whether a model-mode release at this time throws the world: the pointer moved
+    // just before it.
+    bool IsThrow(const SbTime& release) const;
     static void SceneChangedCallback(void* data, SoSensor* sensor);
 
 private:
@@ -252,6 +260,9 @@ private:
     int m_nMouseMode = 0;
     SbSphereSheetProjector* m_pProjector = nullptr;
     SbVec2s m_pressPosition{0, 0};
+    // Where and when the pointer last moved during a model-mode drag.
+    SbVec2s m_lastPointerPosition{0, 0};
+    SbTime m_lastPointerMove = SbTime::zero();
     SoTimerSensor* m_pFlightSensor = nullptr;
     float m_fFlightDuration = 2.0f;
     bool m_bSpinning = false;

@@ -22,6 +22,8 @@
 namespace {
 
 const double kFrameMs = 16.666666;
+// A model-mode release spins the world only when the pointer moved this shortly before.
+const double kThrowSeconds = 0.1;
 
 SbVec3f ViewDirectionOf(const SbRotation& orientation) {
     SbVec3f v;
@@ -79,16 +81,31 @@ void SoMfcViewer::HandleEvent(const SoEvent* event) {
                 m_pProjector->project(normalised(event->getPosition()));
                 m_nRingFirst = 0;
                 m_nRingLast = -1;
+                m_lastPointerPosition = event->getPosition();
+                m_lastPointerMove = event->getTime();
             }
         } else if (m_nMouseMode == 1) {
-            m_bSpinning = true;
-            m_bSpinDirty = true;
-            m_pSpinSensor->schedule();
             m_nMouseMode = 0;
+            if (IsThrow(event->getTime())) {
+                m_bSpinning = true;
+                m_bSpinDirty = true;
+                m_pSpinSensor->schedule();
+            }
         }
     } else if (event->isOfType(SoLocation2Event::getClassTypeId())) {
-        if (m_nMouseMode == 1) SpinCamera(normalised(event->getPosition()));
+        if (m_nMouseMode == 1) {
+            if (event->getPosition() != m_lastPointerPosition) {
+                m_lastPointerPosition = event->getPosition();
+                m_lastPointerMove = event->getTime();
+            }
+            SpinCamera(normalised(event->getPosition()));
+        }
     }
+}
+
+bool SoMfcViewer::IsThrow(const SbTime& release) const {
+    // A drag held still before its release puts the world down where it is.
+    return (release - m_lastPointerMove).getValue() <= kThrowSeconds;
 }
 
 void SoMfcViewer::SpinCamera(const SbVec2f& position) {
@@ -198,6 +215,15 @@ void SoMfcViewer::EndFlight(int) {
     }
 }
 
+void SoMfcViewer::StopMotion() {
+    StopSpin();
+    m_nMouseMode = 0;
+    m_fForwardSpeed = 0.0f;
+    m_fTurnRate = 0.0f;
+    m_bFlying = false;
+    if (m_pFlightSensor->isScheduled()) m_pFlightSensor->unschedule();
+}
+
 void SoMfcViewer::FlightTimerCallback(void* data, SoSensor*) {
     static_cast<SoMfcViewer*>(data)->FlightStep();
 }
@@ -235,16 +261,21 @@ void SoMfcViewer::MarkStaleExcept(int direction) {
     }
 }
 
+bool SoMfcViewer::StepBlocked(short along, short opposite, float distance) {
+    // A negative distance moves the other way (the view's sideways drags pass them so):
+    // the test looks where the step goes.
+    if (distance > 0.0f) return CheckCollision(along, distance);
+    if (distance < 0.0f) return CheckCollision(opposite, -distance);
+    return false;
+}
+
 void SoMfcViewer::InvalidateCollisionCache() {
     for (bool& stale : m_bCacheStale) stale = true;
 }
 
 void SoMfcViewer::StepForward(float distance, short mode) {
     if (!m_pCamera) return;
-    if (mode != 0) {
-        if (distance > 0.0f && CheckCollision(DIR_FORWARD, distance)) return;
-        if (distance < 0.0f && CheckCollision(DIR_BACKWARD, -distance)) return;
-    }
+    if (mode != 0 && StepBlocked(DIR_FORWARD, DIR_BACKWARD, distance)) return;
     if (m_pCamera->isOfType(SoOrthographicCamera::getClassTypeId())) {
         auto* ortho = static_cast<SoOrthographicCamera*>(m_pCamera);
         ortho->height = ortho->height.getValue() * std::pow(2.0f, distance);
@@ -258,8 +289,8 @@ void SoMfcViewer::StepForward(float distance, short mode) {
 
 void SoMfcViewer::StepLeft(float distance, short mode) {
     if (!m_pCamera) return;
-    if (mode != 0 && CheckCollision(DIR_LEFT, distance)) return;
-    MarkStaleExcept(DIR_LEFT);
+    if (mode != 0 && StepBlocked(DIR_LEFT, DIR_RIGHT, distance)) return;
+    MarkStaleExcept(distance < 0.0f ? DIR_RIGHT : DIR_LEFT);
     SbVec3f left;
     GetLeftVector(left);
     SbVec3f position = m_pCamera->position.getValue() + left * distance;
@@ -269,8 +300,8 @@ void SoMfcViewer::StepLeft(float distance, short mode) {
 
 void SoMfcViewer::StepRight(float distance, short mode) {
     if (!m_pCamera) return;
-    if (mode != 0 && CheckCollision(DIR_RIGHT, distance)) return;
-    MarkStaleExcept(DIR_RIGHT);
+    if (mode != 0 && StepBlocked(DIR_RIGHT, DIR_LEFT, distance)) return;
+    MarkStaleExcept(distance < 0.0f ? DIR_LEFT : DIR_RIGHT);
     SbVec3f right;
     GetRightVector(right);
     SbVec3f position = m_pCamera->position.getValue() + right * distance;
@@ -396,7 +427,9 @@ bool SoMfcViewer::CheckCollision(short direction, float distance) {
     }
     if (m_bCacheStale[direction]) {
         SoRayPickAction pick(m_pSceneManager->getViewportRegion());
-        pick.setRay(origin, dir);
+        // The ray starts at the eye: without a near limit the library's ray is a whole
+        // line, and a surface behind the eye would count as the way ahead.
+        pick.setRay(origin, dir, 0.0f, -1.0f);
         pick.apply(m_pRoot);
         ++m_nCollisionPicks;
         const SoPickedPoint* picked = pick.getPickedPoint();

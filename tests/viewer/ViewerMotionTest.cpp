@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "support/TestFiles.h"
 #include "support/ViewerProbe.h"
 #include "viewer/SoMfcViewer.h"
 #include "viewer/ViewerTestUtil.h"
@@ -54,6 +55,14 @@ protected:
     SoCamera* camera() { return viewer->GetCamera(); }
     SbVec3f pos() { return camera()->position.getValue(); }
     void Fire() { SoMfcViewer::FlightTimerCallback(viewer.get(), nullptr); }
+    // A press of the left button at (x, y) of the viewport.
+    static SoMouseButtonEvent LeftPressAt(short x, short y) {
+        SoMouseButtonEvent press;
+        press.setButton(SoMouseButtonEvent::BUTTON1);
+        press.setState(SoButtonEvent::DOWN);
+        press.setPosition(SbVec2s(x, y));
+        return press;
+    }
 
     uint64_t nowMs = 0;
     std::unique_ptr<SoMfcViewer> viewer;
@@ -76,6 +85,85 @@ TEST_F(MotionTest, WallFiveAwayPassesFourStepsBlocksTheFifthWithOnePick) {
     EXPECT_EQ(testsupport::Probe(*viewer).m_nCollisionPicks, 1);
     viewer->StepForward(1.0f, kModel);
     EXPECT_NEAR(pos()[2], -5.0f, 1e-5);
+}
+
+// A room whose four walls have their inner faces 5.0 from the eye at the origin.
+const char* kRoom =
+    "Separator {"
+    "  Separator { Translation { translation 5.5 0 0 } Cube { width 1 height 20 depth 20 } }"
+    "  Separator { Translation { translation -5.5 0 0 } Cube { width 1 height 20 depth 20 } }"
+    "  Separator { Translation { translation 0 0 5.5 } Cube { width 20 height 20 depth 1 } }"
+    "  Separator { Translation { translation 0 0 -5.5 } Cube { width 20 height 20 depth 1 } }"
+    "}";
+
+TEST_F(MotionTest, EveryStepIsTestedInTheDirectionItMoves) {
+    // Sideways drags pass their distances negative: StepLeft(-1) goes right.
+    struct Case {
+        const char* what;
+        void (SoMfcViewer::*step)(float, short);
+        float distance;
+        SbVec3f end;  // four steps pass, the wall stops the rest
+    } cases[] = {
+        {"right by +1", &SoMfcViewer::StepRight, 1.0f, SbVec3f(4, 0, 0)},
+        {"left by -1 goes right", &SoMfcViewer::StepLeft, -1.0f, SbVec3f(4, 0, 0)},
+        {"left by +1", &SoMfcViewer::StepLeft, 1.0f, SbVec3f(-4, 0, 0)},
+        {"right by -1 goes left", &SoMfcViewer::StepRight, -1.0f, SbVec3f(-4, 0, 0)},
+        {"forward by +1", &SoMfcViewer::StepForward, 1.0f, SbVec3f(0, 0, -4)},
+        {"forward by -1 goes back", &SoMfcViewer::StepForward, -1.0f, SbVec3f(0, 0, 4)},
+    };
+    Attach(kRoom);
+    viewer->SetCollisionOn(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera()->position = SbVec3f(0, 0, 0);
+        for (int i = 0; i < 10; ++i) (viewer.get()->*c.step)(c.distance, kWalk);
+        EXPECT_NEAR((pos() - c.end).length(), 0.0f, 1e-4) << pos()[0] << " " << pos()[2];
+    }
+}
+
+TEST_F(MotionTest, SurfacesBehindTheEyeAreNoWayAhead) {
+    // A wall 5.0 ahead, and behind the eye a slab from 1.0 to 30.0: the ray that measures
+    // the way ahead starts at the eye.
+    Attach(
+        "Separator {"
+        "  Separator { Translation { translation 0 0 -5.5 } Cube { width 20 height 20 depth 1 } }"
+        "  Separator { Translation { translation 0 0 15.5 } Cube { width 20 height 20 depth 29 } }"
+        "}");
+    viewer->SetCollisionOn(true);
+    for (int i = 0; i < 10; ++i) viewer->StepForward(1.0f, kWalk);
+    EXPECT_NEAR(pos()[2], -4.0f, 1e-4);
+    // Sideways the same: a wall 5.0 to the right, a slab on the left behind the eye.
+    Attach(
+        "Separator {"
+        "  Separator { Translation { translation 5.5 0 0 } Cube { width 1 height 20 depth 20 } }"
+        "  Separator { Translation { translation -15.5 0 0 } Cube { width 29 height 20 depth 20 } }"
+        "}");
+    for (int i = 0; i < 10; ++i) viewer->StepRight(1.0f, kWalk);
+    EXPECT_NEAR(pos()[0], 4.0f, 1e-4);
+}
+
+TEST_F(MotionTest, TheYardsFarWallStopsEveryWalkWithGravityOn) {
+    // The example yard: the eye starts on the terrace, walks off its ledge (gravity takes
+    // it down), over the map and into the far wall, whose face is at z = -9.8. Behind
+    // the eye the terrace stands higher than the eye once it is down.
+    SoSeparator* yard =
+        ReadScene(testsupport::ReadFile(testsupport::SourcePath("examples/anchors.wrl")));
+    ASSERT_NE(yard, nullptr);
+    scenes.push_back(yard);
+    viewer->AttachScene(yard);
+    viewer->SetCollisionOn(true);
+    viewer->SetGravityOn(true);
+    ASSERT_NEAR(pos()[2], 6.0f, 1e-4);
+    for (int walk = 1; walk <= 3; ++walk) {
+        SCOPED_TRACE(walk);
+        viewer->MoveForwardContinuous(0.3f, kWalk);
+        for (int i = 0; i < 200; ++i) Fire();
+        viewer->MoveForwardContinuous(0.0f, kWalk);
+        viewer->EndFlight(0);
+        EXPECT_GT(pos()[2], -9.8f + 1.0f - 1e-3f) << "through the wall";
+        EXPECT_LT(pos()[2], -9.8f + 1.0f + 0.3f + 1e-3f) << "short of the wall";
+        EXPECT_NEAR(pos()[1], 1.6f, 1e-4);
+    }
 }
 
 TEST_F(MotionTest, CacheIsMeasuredAgainAfterCameraWritesTurnsFlightsAndSceneChanges) {
@@ -242,10 +330,7 @@ TEST_F(MotionTest, ModelModeSpinNeedsTwoRecordedRotations) {
         Attach("Separator { Cube {} }");
         camera()->position = SbVec3f(0, 0, 10);
         camera()->focalDistance = 10.0f;
-        SoMouseButtonEvent press;
-        press.setButton(SoMouseButtonEvent::BUTTON1);
-        press.setState(SoButtonEvent::DOWN);
-        press.setPosition(SbVec2s(100, 100));
+        SoMouseButtonEvent press = LeftPressAt(100, 100);
         viewer->HandleEvent(&press);
         EXPECT_EQ(testsupport::Probe(*viewer).m_nMouseMode, 1);
         for (int i = 1; i <= c.motions; ++i) {
@@ -270,6 +355,98 @@ TEST_F(MotionTest, ModelModeSpinNeedsTwoRecordedRotations) {
         viewer->HandleEvent(&release);
         viewer->StopSpin();
     }
+}
+
+TEST_F(MotionTest, ModelModeSpinsOnlyWhenThrown) {
+    // Press at 10 s, three moves 20 ms apart, then a release some time after the last
+    // move; an event at the same place is no move.
+    struct Case {
+        const char* what;
+        double stillBefore;  // seconds from the last move to the release
+        bool repeatLast;     // one more motion event, at the last place, just before release
+        bool spins;
+    } cases[] = {
+        {"let go while moving", 0.0, false, true},
+        {"let go within 100 ms", 0.09, false, true},
+        {"held still 150 ms", 0.15, false, false},
+        {"held still 1.5 s", 1.5, false, false},
+        {"held still, the pointer reported where it was", 1.5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Attach("Separator { Cube {} }");
+        camera()->position = SbVec3f(0, 0, 10);
+        camera()->focalDistance = 10.0f;
+        SoMouseButtonEvent press = LeftPressAt(100, 100);
+        press.setTime(SbTime(10.0));
+        viewer->HandleEvent(&press);
+        double t = 10.0;
+        SoLocation2Event move;
+        for (int i = 1; i <= 3; ++i) {
+            t += 0.02;
+            move.setPosition(SbVec2s(short(100 + 4 * i), 100));
+            move.setTime(SbTime(t));
+            viewer->HandleEvent(&move);
+        }
+        const double release = t + c.stillBefore;
+        if (c.repeatLast) {
+            move.setTime(SbTime(release - 0.01));
+            viewer->HandleEvent(&move);
+        }
+        SoMouseButtonEvent up(press);
+        up.setState(SoButtonEvent::UP);
+        up.setPosition(move.getPosition());
+        up.setTime(SbTime(release));
+        const SbRotation atRelease = camera()->orientation.getValue();
+        viewer->HandleEvent(&up);
+        // The spin sensor fires as the library would: only while it is scheduled.
+        if (testsupport::Probe(*viewer).m_pSpinSensor->isScheduled())
+            SoMfcViewer::SpinTimerCallback(viewer.get(), nullptr);
+        EXPECT_EQ(testsupport::Probe(*viewer).m_bSpinning, c.spins);
+        EXPECT_EQ(!camera()->orientation.getValue().equals(atRelease, 1e-6f), c.spins);
+        viewer->StopSpin();
+    }
+}
+
+TEST_F(MotionTest, StopMotionEndsEveryMotion) {
+    Attach("Separator { Translation { translation 0 0 -50 } Cube {} }");
+    // A spin, continuous motion and a flight at once.
+    SoMouseButtonEvent press = LeftPressAt(100, 100);
+    viewer->HandleEvent(&press);
+    SoLocation2Event move;
+    for (int i = 1; i <= 3; ++i) {
+        move.setPosition(SbVec2s(short(100 + 4 * i), 100));
+        viewer->HandleEvent(&move);
+    }
+    SoMouseButtonEvent up(press);
+    up.setState(SoButtonEvent::UP);
+    viewer->HandleEvent(&up);
+    viewer->MoveForwardContinuous(0.5f, kWalk);
+    viewer->TurnRightContinuous(1.0f, kWalk);
+    ASSERT_TRUE(testsupport::Probe(*viewer).m_bSpinning);
+    viewer->StopMotion();
+    EXPECT_FALSE(testsupport::Probe(*viewer).m_bSpinning);
+    EXPECT_FALSE(testsupport::Probe(*viewer).m_pSpinSensor->isScheduled());
+    EXPECT_FALSE(testsupport::Probe(*viewer).m_pFlightSensor->isScheduled());
+    // Whatever starts the sensor again next moves only as it asks.
+    viewer->TurnRightContinuous(0.0f, kWalk);
+    const SbVec3f at = pos();
+    const SbRotation facing = camera()->orientation.getValue();
+    Fire();
+    EXPECT_EQ(pos(), at);
+    EXPECT_TRUE(camera()->orientation.getValue().equals(facing, 1e-6f));
+
+    // A flight, and a model-mode drag whose button is still down.
+    viewer->FlyTo(SbVec3f(0, 0, -20), SbRotation::identity(), 2.0f, true, true);
+    viewer->HandleEvent(&press);
+    viewer->StopMotion();
+    EXPECT_FALSE(viewer->IsFlying());
+    EXPECT_EQ(testsupport::Probe(*viewer).m_nMouseMode, 0);
+    viewer->HandleEvent(&move);
+    EXPECT_TRUE(camera()->orientation.getValue().equals(facing, 1e-6f));
+    nowMs += 1000;
+    Fire();
+    EXPECT_EQ(pos(), at);
 }
 
 TEST_F(MotionTest, StepsTurnsAndContinuousMotion) {
