@@ -471,6 +471,9 @@ void CMainFrame::ResetLookupPad() {
 void CMainFrame::ResetElevationPad() {
     if (m_pElevPad) m_pElevPad->ResetKnob();
 }
+void CMainFrame::StopPadMotion() {
+    if (m_pNavPad) m_pNavPad->StopMotion();
+}
 
 void CMainFrame::ShowModeButtons(int mode) {
     const std::pair<CNavBitmapButton*, int> buttons[] = {

@@ -203,6 +203,7 @@ public:
     void UpdatePitch(float downY) override;
     void ResetLookupPad() override;
     void ResetElevationPad() override;
+    void StopPadMotion() override;
     void ShowModeButtons(int mode) override;
     void CheckModeItems(int mode) override;
     void RaisePadBar() override;

@@ -255,6 +255,8 @@ const char* ModeText(NavigationMode mode) {
 }  // namespace
 
 static void SetMode(CDunelView& view, NavigationMode mode) {
+    // Only model mode spins the world; any choice of mode puts it down.
+    if (SoMfcViewer* viewer = view.GetViewer()) viewer->StopSpin();
     view.m_nNavigationMode = mode;
     view.OnSetCursor();  // the mode's cursor at once, not at the next mouse move
     view.m_bModeTextPending = 1;
@@ -282,6 +284,9 @@ bool CDunelView::FrameShowsNavigationAids() const {
 
 void CDunelView::ResetView() {
     if (!m_pViewer) return;
+    // The start view, and it stays: a spin or a flight would carry the camera off it.
+    m_pViewer->StopSpin();
+    m_pViewer->EndFlight(0);
     if (auto* gauges = FrameShowsNavigationAids() ? m_pFrame.Get<world::CameraGauges>() : nullptr) {
         gauges->SetNeedle(0.0f, -1.0f);
         gauges->UpdatePitch(-1.0f);

@@ -335,8 +335,12 @@ private:
     // and leaves out the shapes that would draw past what is in force; null when it does
     // not read or is refused.
     SoSeparator* ReadWorld(SoInput& in, const std::string& path);
-    // The old world's avatars, anchor tip, positions and collision cache go.
+    // The old world's avatars, anchor tip, positions and collision cache go, and every
+    // motion ends.
     void ClearOldWorld();
+    // The throttle, a drag, the move pad's motion, a spin, a flight and continuous motion
+    // all end.
+    void StopMotion();
     // The read world becomes the view's: bars, saved positions, viewer, walk height and
     // Info settings, camera, viewpoints, indicators.
     void InstallWorld(SoSeparator* root, const std::string& path);

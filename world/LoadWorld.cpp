@@ -161,6 +161,18 @@ void CDunelView::ClearOldWorld() {
     m_bViewpointsCollected = 0;
     DeletePositionsDialog();
     if (m_pViewer) m_pViewer->InvalidateCollisionCache();
+    StopMotion();
+}
+
+void CDunelView::StopMotion() {
+    // A new world starts still: nothing the old one was doing carries its camera away.
+    m_bThrottle = 0;
+    m_bDragging = 0;
+    m_bPadMoving = 0;
+    m_nDragKind = 0;
+    m_dragVector[0] = m_dragVector[1] = 0.0f;
+    if (auto* gauges = m_pFrame.Get<world::CameraGauges>()) gauges->StopPadMotion();
+    if (m_pViewer) m_pViewer->StopMotion();
 }
 
 void CDunelView::InstallWorld(SoSeparator* root, const std::string& path) {

@@ -63,6 +63,8 @@ public:
     virtual void ResetLookupPad() = 0;
     // The elevation pad's knob back to its rest.
     virtual void ResetElevationPad() = 0;
+    // The move pad stops driving the camera: its hands-free latch, its stepping timer.
+    virtual void StopPadMotion() = 0;
 
 protected:
     ~CameraGauges() = default;

@@ -245,6 +245,12 @@ void CPad::StopLeft() {
     view->Refresh(false);
 }
 
+void CPad::StopMotion() {
+    m_bPadLatched = 0;
+    m_timer.Stop();
+    DropCapture();
+}
+
 void CPad::StopRight() {
     CDunelView* view = controls::FrameView(m_pFrame);
     m_timer.Stop();
@@ -339,6 +345,8 @@ void CPad::OnLeftDClick(wxMouseEvent& event) {
     m_padPoint = event.GetPosition();
     Step(event.GetX(), event.GetY());
     m_bPadLatched = 1;
+    // The pad must see the pointer leave, however it goes: leaving ends the latch.
+    TakeCapture();
 }
 
 void CPad::OnRightDown(wxMouseEvent& event) {

@@ -84,6 +84,9 @@ public:
     void RaiseOverView();
     // One tick of timer 32000.
     void OnTimerTick();
+    // The pad lets go of the camera: no latch, no stepping timer, no capture (the view
+    // resets its own drag state).
+    void StopMotion();
 
     // Hands-free motion is latched; the last pointer position over the pad. Each frame
     // has its own move pad, so two instances on one page never steer each other.

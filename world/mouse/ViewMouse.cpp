@@ -324,6 +324,8 @@ void CDunelView::OnLButtonDown(unsigned flags, int x, int y) {
     if (StopViewCycling(*this)) return;
     PressModeButton(*this);
     TakeCapture(*this, m_mouseHookup);
+    // A press puts a spinning world down, in every mode.
+    if (m_pViewer) m_pViewer->StopSpin();
     // In model mode the press point serves the click test only.
     m_pressPoint[0] = Clamp16(x);
     m_pressPoint[1] = Clamp16(y);

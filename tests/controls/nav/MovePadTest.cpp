@@ -1,6 +1,7 @@
 // The move pad in a frame: its state table, steering by the offset from its centre, the
 // latch (its own frame's alone), capture and focus loss, a zero step scale.
 #include "NavControlsGui.h"
+#include "support/ViewTestEnv.h"
 
 using namespace navgui;
 
@@ -126,6 +127,7 @@ TEST_F(NavCtl, MovePadSteersByTheOffsetFromItsCentre) {
 
 TEST_F(NavCtl, MovePadLatchKeepsWalkingUntilTheNextClick) {
     CPad* pad = g_a.pad;
+    PointerAt(pad, 34, 8);  // latched, the pad holds the pointer: it is over the pad
     Mouse(pad, wxEVT_LEFT_DOWN, 34, 8, true);
     Mouse(pad, wxEVT_LEFT_UP, 34, 8);
     Mouse(pad, wxEVT_LEFT_DCLICK, 34, 8, true);
@@ -192,6 +194,98 @@ TEST_F(NavCtl, MovePadWithAZeroStepScaleMovesNothing) {
     EXPECT_TRUE(Camera()->position.getValue() == before);
     g_a.view->m_stepScale = 4.0f;
     EXPECT_FLOAT_EQ(controls::PadNavigateScale(*g_a.view), 50.0f);
+}
+
+TEST_F(NavCtl, MovePadLatchSeesThePointerLeaveHoweverItGoes) {
+    CPad* pad = g_a.pad;
+    // The first click of the double click takes the capture and its release lets it go.
+    Mouse(pad, wxEVT_LEFT_DOWN, 34, 8, true);
+    Mouse(pad, wxEVT_LEFT_UP, 34, 8);
+    Mouse(pad, wxEVT_LEFT_DCLICK, 34, 8, true);
+    Mouse(pad, wxEVT_LEFT_UP, 34, 8);
+    ASSERT_EQ(pad->m_bPadLatched, 1);
+    ASSERT_TRUE(Moving());
+    // Latched, the pad holds the pointer: a jump out of it with no move inside first is
+    // still seen, and ends the motion.
+    EXPECT_EQ(wxWindow::GetCapture(), pad);
+    Mouse(pad, wxEVT_MOTION, 200, 8);
+    EXPECT_EQ(pad->m_bPadLatched, 0);
+    EXPECT_FALSE(Moving());
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+}
+
+TEST_F(NavCtl, ANewWorldEndsEveryMotionOfTheOldOne) {
+    const std::string world = wxtest::SourcePath("examples/viewpoints.wrl");
+    ASSERT_EQ(wxtest::LoadWorld(g_a.view, world), 1);
+    const SbVec3f own = Camera()->position.getValue();
+    const SbRotation ownFacing = Camera()->orientation.getValue();
+    CPad* pad = g_a.pad;
+    CDunelView* view = g_a.view;
+    wxWindow* canvas = view->GetCanvas();
+    SoMfcViewer* viewer = view->GetViewer();
+    struct Case {
+        const char* what;
+        std::function<void()> start, end;  // end: the buttons still down go up
+    } cases[] = {
+        {"the move pad's latch",
+         [&] {
+             PointerAt(pad, 34, 8);  // latched, the pad holds the pointer: it is over the pad
+             Mouse(pad, wxEVT_LEFT_DOWN, 34, 8, true);
+             Mouse(pad, wxEVT_LEFT_UP, 34, 8);
+             Mouse(pad, wxEVT_LEFT_DCLICK, 34, 8, true);
+             Mouse(pad, wxEVT_LEFT_UP, 34, 8);
+         },
+         [] {}},
+        {"the move pad's stepping", [&] { Mouse(pad, wxEVT_RIGHT_DOWN, 34, 8, false, true); },
+         [&] { Mouse(pad, wxEVT_RIGHT_UP, 34, 8); }},
+        {"the throttle", [&] { view->m_bThrottle = 1; }, [] {}},
+        {"a drag in the view",
+         [&] {
+             Mouse(canvas, wxEVT_LEFT_DOWN, 100, 100, true);
+             Mouse(canvas, wxEVT_MOTION, 100, 60, true);
+         },
+         [&] { Mouse(canvas, wxEVT_LEFT_UP, 100, 60); }},
+        {"a model-mode spin",
+         [&] {
+             view->OnModelMode();
+             Mouse(canvas, wxEVT_LEFT_DOWN, 100, 100, true);
+             for (int x = 110; x <= 130; x += 10) Mouse(canvas, wxEVT_MOTION, x, 100, true);
+             Mouse(canvas, wxEVT_LEFT_UP, 130, 100);
+         },
+         [] {}},
+        {"a flight", [&] { viewer->FlyTo(own + SbVec3f(0, 0, -20), ownFacing, 5.0f, true, true); },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(g_a);
+        c.start();
+        const SbVec3f from = Camera()->position.getValue();
+        PumpFor(300);
+        const SbRotation facing = Camera()->orientation.getValue();
+        ASSERT_TRUE(wxtest::PumpUntil(
+            [&] {
+                return !(Camera()->position.getValue() == from) ||
+                       !Camera()->orientation.getValue().equals(facing, 1e-6f);
+            },
+            3000))
+            << "nothing moved";
+        ASSERT_EQ(wxtest::LoadWorld(view, world), 1);
+        PumpFor(200);
+        EXPECT_TRUE(Camera()->position.getValue() == own) << "not at the world's own camera";
+        EXPECT_TRUE(Camera()->orientation.getValue().equals(ownFacing, 1e-6f));
+        EXPECT_FALSE(Moving());
+        EXPECT_FALSE(viewer->IsFlying());
+        EXPECT_FALSE(testsupport::Probe(*viewer).m_bSpinning);
+        EXPECT_EQ(view->m_bThrottle, 0);
+        EXPECT_EQ(view->m_bDragging, 0);
+        EXPECT_EQ(view->m_bPadMoving, 0);
+        EXPECT_EQ(pad->m_bPadLatched, 0);
+        EXPECT_FALSE(pad->IsTimerRunning());
+        c.end();
+        PumpFor(50);
+        EXPECT_TRUE(Camera()->position.getValue() == own) << "moved after the buttons went up";
+    }
 }
 
 // ---- the pitch and elevation pads ----------------------------------------------------------

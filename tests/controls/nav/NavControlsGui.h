@@ -90,6 +90,14 @@ inline void Mouse(wxWindow* w, wxEventType type, int x, int y, bool left = false
     w->GetEventHandler()->ProcessEvent(e);
 }
 
+// The real pointer at (x, y) of w, where a user's is while using w: a window holding
+// the pointer sees where it really is.
+inline void PointerAt(wxWindow* w, int x, int y) {
+    const wxPoint to = w->ClientToScreen(wxPoint(x, y));
+    wxUIActionSimulator().MouseMove(to);
+    wxtest::PumpUntil([&] { return wxGetMousePosition() == to; }, 2000);
+}
+
 inline SoCamera* Camera(Instance& in = g_a) {
     return in.view->GetViewer()->GetCamera();
 }
