@@ -2,6 +2,7 @@
 // real clicks and key presses (XTest) into the bar and the Location menu, the worlds
 // read back from the screen. With TOLMEN_SHOTS set, screenshots go there.
 #include "support/HostProcess.h"
+#include "support/HostView.h"
 #include "support/Screenshot.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestFiles.h"
@@ -51,85 +52,18 @@ struct Rgb {
 // The user at the X server: finds the host's window and its 3D view, clicks, types.
 class User {
 public:
-    bool FindHost(const std::string& title) {
-        return WaitFor([&] {
-            const std::vector<Window> titled = x.WindowsTitled(title);
-            top = titled.empty() ? 0 : titled.front();
-            if (!top) return false;
-            // The 3D view is the window's largest child (its own X window for GL).
-            Window root, parent, *kids = nullptr;
-            unsigned n = 0;
-            view = 0;
-            int best = 0;
-            if (XQueryTree(d, top, &root, &parent, &kids, &n)) {
-                for (unsigned i = 0; i < n; ++i) {
-                    XWindowAttributes a;
-                    if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                        a.width * a.height > best) {
-                        best = a.width * a.height;
-                        view = kids[i];
-                        viewW = a.width;
-                        viewH = a.height;
-                    }
-                }
-                if (kids) XFree(kids);
-            }
-            return view != 0 && best > 10000;
-        });
-    }
+    bool FindHost(const std::string& title) { return view.Find(title, 20000); }
     // The colour in the middle of the 3D view.
     Rgb Centre() {
-        Rgb c;
-        XImage* img = XGetImage(d, view, viewW / 2, viewH / 2, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return c;
-        const unsigned long p = XGetPixel(img, 0, 0);
-        c = {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-        XDestroyImage(img);
-        return c;
+        const unsigned long p = view.Pixel(0.5, 0.5);
+        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
     }
     bool WaitCentre(const std::function<bool(Rgb)>& is) {
         return WaitFor([&] { return is(Centre()); });
     }
-    // A click into the location bar, which sits right above the 3D view.
-    void ClickIntoBar() {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d, view, DefaultRootWindow(d), viewW / 2, -18, &x, &y, &child);
-        XTestFakeMotionEvent(d, -1, x, y, 0);
-        XTestFakeButtonEvent(d, 1, True, 0);
-        XTestFakeButtonEvent(d, 1, False, 0);
-        XFlush(d);
-        Sleep(150);
-    }
-    void Key(KeySym ks, KeySym modifier = NoSymbol) {
-        const KeyCode kc = XKeysymToKeycode(d, ks);
-        KeySym plain = NoSymbol;
-        int per = 0;
-        if (KeySym* map = XGetKeyboardMapping(d, kc, 1, &per)) {
-            plain = map[0];
-            XFree(map);
-        }
-        // A character that is not the key's first symbol needs Shift (':' and the like).
-        const bool shift =
-            plain != ks && plain != NoSymbol && ks < 0x100 && !(ks >= 'a' && ks <= 'z');
-        const KeyCode mod = modifier != NoSymbol ? XKeysymToKeycode(d, modifier) : 0;
-        const KeyCode sh = XKeysymToKeycode(d, XK_Shift_L);
-        if (mod) XTestFakeKeyEvent(d, mod, True, 0);
-        if (shift) XTestFakeKeyEvent(d, sh, True, 0);
-        XTestFakeKeyEvent(d, kc, True, 0);
-        XTestFakeKeyEvent(d, kc, False, 0);
-        if (shift) XTestFakeKeyEvent(d, sh, False, 0);
-        if (mod) XTestFakeKeyEvent(d, mod, False, 0);
-        XFlush(d);
-        Sleep(5);
-    }
+    void Key(KeySym ks, KeySym modifier = NoSymbol) { view.Key(ks, modifier); }
     // Types text into the location bar over what it held, then Enter.
-    void Enter(const std::string& text) {
-        ClickIntoBar();
-        Key(XK_a, XK_Control_L);
-        for (unsigned char c : text) Key(KeySym(c));
-        Key(XK_Return);
-    }
+    void Enter(const std::string& text) { view.Enter(text); }
     // An item of the Location menu by its mnemonic.
     void Location(char item) {
         Key(XK_l, XK_Alt_L);
@@ -141,12 +75,12 @@ public:
         Sleep(300);
         testsupport::SaveScreen(name);
     }
-    void CloseWindow() { x.Close(top); }
+    void CloseWindow() { x.Close(view.frame); }
 
     xtest::Display x;
     Display* d = x.get();
-    Window top = 0, view = 0;
-    int viewW = 0, viewH = 0;
+    hosttest::HostView view{x};
+    const Window& top = view.frame;  // the host's window
 };
 
 bool Red(Rgb c) {
