@@ -55,6 +55,13 @@ protected:
     SoCamera* camera() { return viewer->GetCamera(); }
     SbVec3f pos() { return camera()->position.getValue(); }
     void Fire() { SoMfcViewer::FlightTimerCallback(viewer.get(), nullptr); }
+    // A unit cube, the camera 10 ahead of it looking at its middle (model mode turns
+    // about that point).
+    void AttachCubeTenAhead() {
+        Attach("Separator { Cube {} }");
+        camera()->position = SbVec3f(0, 0, 10);
+        camera()->focalDistance = 10.0f;
+    }
     // A press of the left button at (x, y) of the viewport.
     static SoMouseButtonEvent LeftPressAt(short x, short y) {
         SoMouseButtonEvent press;
@@ -327,9 +334,7 @@ TEST_F(MotionTest, ModelModeSpinNeedsTwoRecordedRotations) {
     } cases[] = {{0, false}, {1, false}, {2, true}, {5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.motions);
-        Attach("Separator { Cube {} }");
-        camera()->position = SbVec3f(0, 0, 10);
-        camera()->focalDistance = 10.0f;
+        AttachCubeTenAhead();
         SoMouseButtonEvent press = LeftPressAt(100, 100);
         viewer->HandleEvent(&press);
         EXPECT_EQ(testsupport::Probe(*viewer).m_nMouseMode, 1);
@@ -374,9 +379,7 @@ TEST_F(MotionTest, ModelModeSpinsOnlyWhenThrown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Attach("Separator { Cube {} }");
-        camera()->position = SbVec3f(0, 0, 10);
-        camera()->focalDistance = 10.0f;
+        AttachCubeTenAhead();
         SoMouseButtonEvent press = LeftPressAt(100, 100);
         press.setTime(SbTime(10.0));
         viewer->HandleEvent(&press);
