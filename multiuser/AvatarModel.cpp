@@ -200,21 +200,23 @@ private:
         out += tok;
     }
 
+    // USE name, at m_i.
+    bool Use(bool emit, std::string& out) {
+        if (!IsWord(m_i + 1) || !ValidName(m_t[m_i + 1].text)) return Fail("a USE names nothing");
+        const std::string& name = m_t[m_i + 1].text;
+        m_i += 2;
+        auto it = m_defs.find(name);
+        if (it != m_defs.end() && it->second == Def::Open)
+            return Fail("a node uses itself (DEF/USE cycle)");
+        // A use of a node that was dropped (or never defined) goes with it.
+        if (emit && it != m_defs.end() && it->second == Def::Kept) Emit(out, "USE " + name);
+        return true;
+    }
+
     bool Node(int depth, bool emit, std::string& out) {
         if (depth > kMaxAvatarModelDepth) return Fail("the model is nested too deeply");
+        if (IsWord(m_i, "USE")) return Use(emit, out);
         std::string defName;
-        if (IsWord(m_i, "USE")) {
-            if (!IsWord(m_i + 1) || !ValidName(m_t[m_i + 1].text))
-                return Fail("a USE names nothing");
-            const std::string& name = m_t[m_i + 1].text;
-            m_i += 2;
-            auto it = m_defs.find(name);
-            if (it != m_defs.end() && it->second == Def::Open)
-                return Fail("a node uses itself (DEF/USE cycle)");
-            // A use of a node that was dropped (or never defined) goes with it.
-            if (emit && it != m_defs.end() && it->second == Def::Kept) Emit(out, "USE " + name);
-            return true;
-        }
         if (IsWord(m_i, "DEF")) {
             if (!IsWord(m_i + 1) || !ValidName(m_t[m_i + 1].text))
                 return Fail("a DEF names nothing");

@@ -111,6 +111,30 @@ std::string Announcement(uint16_t id, int i) {
     return Frame(1, U16(id) + AvatarInfoBody("user" + std::to_string(i), kModel, p));
 }
 
+// The world in a TolmenStart frame of 800 x 600 inside top, its user logged in on the
+// relay; nullptr when it is not.
+CMainFrame* LoggedInFrame(wxFrame* top, const std::string& world) {
+    top->SetClientSize(800, 600);
+    top->Show();
+    bench::Pump(100);
+    TolmenStart(top, world.c_str());
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(top->GetEventHandler());
+    if (!frame || !frame->GetView()) return nullptr;
+    bench::Pump(500);
+    frame->RouteCommand(ID_START_MULTIUSER);
+    double longest = 0;
+    if (!Turn(
+            [&] {
+                return testsupport::Probe(*frame).m_pSession &&
+                       testsupport::Probe(*frame).m_pSession->m_bLoggedIn;
+            },
+            10000, longest)) {
+        std::fprintf(stderr, "bench_crowd: no session\n");
+        return nullptr;
+    }
+    return frame;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,24 +150,8 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     if (!bench::StartViewApp("bench_crowd", wxArgc, argv)) return 1;
     wxFrame* top = new wxFrame(nullptr, wxID_ANY, "crowd bench", wxPoint(0, 0));
-    top->SetClientSize(800, 600);
-    top->Show();
-    bench::Pump(100);
-    TolmenStart(top, world.c_str());
-    CMainFrame* frame = dynamic_cast<CMainFrame*>(top->GetEventHandler());
-    if (!frame || !frame->GetView()) return 1;
-    bench::Pump(500);
-    frame->RouteCommand(ID_START_MULTIUSER);
-    double longest = 0;
-    if (!Turn(
-            [&] {
-                return testsupport::Probe(*frame).m_pSession &&
-                       testsupport::Probe(*frame).m_pSession->m_bLoggedIn;
-            },
-            10000, longest)) {
-        std::fprintf(stderr, "bench_crowd: no session\n");
-        return 1;
-    }
+    CMainFrame* frame = LoggedInFrame(top, world);
+    if (!frame) return 1;
     SoMfcViewer* viewer = frame->GetView()->GetViewer();
     const uint16_t own = testsupport::Probe(*frame).m_pSession->OwnId();
     bench::Pump(500);
@@ -156,7 +164,7 @@ int main(int argc, char** argv) {
     std::string all;
     for (int i = 0; i < count - 1; ++i) all += Announcement(uint16_t(1000 + i), i);
     const size_t expected = std::min(size_t(count), CMultiUserSession::kMaxUsers);
-    longest = 0;
+    double longest = 0;
     const double t0 = Now();
     relay.SendTo(own, all);
     const bool arrived =

@@ -305,6 +305,34 @@ private:
     std::vector<pid_t> hosts;
 };
 
+// A third user, with a handle as long as the wire carries, stands a few steps in front
+// of where both came in: each sees it arrive, and go.
+void ThirdUserComesAndGoes(TwoUsers& s) {
+    for (XServer* x : {&s.xa, &s.xb}) ASSERT_LT(xtest::MagentaPixels(x->screen->Pixels()), 50u);
+    mu_test::ScriptedUser cam(s.relay.Port());
+    ASSERT_TRUE(cam.Login());
+    const float there[3] = {0.3f, 0, 1.5f};
+    cam.SendAvatarInfo("cam" + std::string(124, 'm'),
+                       "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 1 0 1 "
+                       "emissiveColor 1 0 1 } "
+                       "Translation { translation 0 1 0 } Cube { width 1 height 2 depth 1 } }\n",
+                       there);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Announcements(s.relay, s.annId) >= 2 && Announcements(s.relay, s.bobId) >= 2;
+        },
+        10000));
+    for (XServer* x : {&s.xa, &s.xb})
+        EXPECT_TRUE(WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 5000))
+            << "the third user is not seen on " << x->name;
+    testsupport::SaveScreen("two-users-ann-sees-cam", s.xa.name);
+    testsupport::SaveScreen("two-users-bob-sees-cam", s.xb.name);
+    cam.Leave();
+    for (XServer* x : {&s.xa, &s.xb})
+        EXPECT_TRUE(WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) < 50; }, 5000))
+            << "the third user did not leave the view on " << x->name;
+}
+
 TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
     TwoUsers s("tolmen-two-users", {});
     // Ann's handle is one byte longer than the wire carries.
@@ -312,37 +340,7 @@ TEST(TwoHosts, EachSeesTheOthersAvatarMove) {
         return TwoUsers::User{"", {}, name == "ann" ? "ann" + std::string(125, 'n') : ""};
     }));
     ASSERT_NO_FATAL_FAILURE(s.WaitForEachOther());
-
-    // A third user, with a handle as long as the wire carries, stands a few steps in front
-    // of where both came in: each sees it arrive, and go.
-    {
-        for (XServer* x : {&s.xa, &s.xb}) ASSERT_LT(xtest::MagentaPixels(x->screen->Pixels()), 50u);
-        mu_test::ScriptedUser cam(s.relay.Port());
-        ASSERT_TRUE(cam.Login());
-        const float there[3] = {0.3f, 0, 1.5f};
-        cam.SendAvatarInfo(
-            "cam" + std::string(124, 'm'),
-            "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 1 0 1 "
-            "emissiveColor 1 0 1 } "
-            "Translation { translation 0 1 0 } Cube { width 1 height 2 depth 1 } }\n",
-            there);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return Announcements(s.relay, s.annId) >= 2 && Announcements(s.relay, s.bobId) >= 2;
-            },
-            10000));
-        for (XServer* x : {&s.xa, &s.xb})
-            EXPECT_TRUE(
-                WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) > 500; }, 5000))
-                << "the third user is not seen on " << x->name;
-        testsupport::SaveScreen("two-users-ann-sees-cam", s.xa.name);
-        testsupport::SaveScreen("two-users-bob-sees-cam", s.xb.name);
-        cam.Leave();
-        for (XServer* x : {&s.xa, &s.xb})
-            EXPECT_TRUE(
-                WaitFor([&] { return xtest::MagentaPixels(x->screen->Pixels()) < 50; }, 5000))
-                << "the third user did not leave the view on " << x->name;
-    }
+    ASSERT_NO_FATAL_FAILURE(ThirdUserComesAndGoes(s));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testsupport::SaveScreen("two-users-ann-before", s.xa.name);
     const auto annBefore = s.xa.screen->Pixels();
