@@ -4,12 +4,15 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoWWWAnchor.h>
 #include <Inventor/nodes/SoWWWInline.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Warning.h"
 #include "world/screen/FontNames.h"
@@ -57,6 +60,42 @@ SoPathList PlacesOf(SoNode* root, SoNode* node) {
 
 }  // namespace
 
+void DropInlineCameras(SoGroup* inlineRoot) {
+    if (!inlineRoot) return;
+    struct Place {
+        SoGroup* parent;
+        int index;
+        SoNode* camera;
+    };
+    std::vector<Place> places;
+    {
+        SoSearchAction search;
+        search.setType(SoCamera::getClassTypeId(), TRUE);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(inlineRoot);
+        const SoPathList& paths = search.getPaths();
+        for (int i = 0; i < paths.getLength(); ++i) {
+            const SoPath* path = paths[i];
+            if (path->getLength() < 2) continue;
+            SoNode* parent = path->getNodeFromTail(1);
+            if (!parent->isOfType(SoGroup::getClassTypeId())) continue;
+            places.push_back(
+                {static_cast<SoGroup*>(parent), path->getIndexFromTail(0), path->getTail()});
+        }
+    }  // the paths go before the groups change, which would cut them short
+    // From the last place back, so that the earlier places' indices still hold; a place
+    // seen twice (its group used twice) is gone the second time.
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+        SoGroup* parent = it->parent;
+        const int n = parent->getNumChildren();
+        if (it->index >= n || parent->getChild(it->index) != it->camera) continue;
+        const bool anchorsStart =
+            parent->isOfType(SoWWWAnchor::getClassTypeId()) && n > 1 && it->index == n - 1;
+        if (!anchorsStart) parent->removeChild(it->index);
+    }
+}
+
 bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile,
                       SceneSize* worldSize) {
     if (!worldRoot || !node) return false;
@@ -95,6 +134,7 @@ bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& l
     if (!newRoot) return false;
     newRoot->ref();
     CheckFontNames(newRoot);
+    DropInlineCameras(newRoot);
 
     if (paths.getLength() < 2) {
         SoGroup* parent = worldRoot->isOfType(SoGroup::getClassTypeId())

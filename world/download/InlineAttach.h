@@ -19,13 +19,18 @@ bool IsSoundInline(const std::string& localFile);
 // the inline hook again and plays the file.)
 void ResetSoundInline(SoWWWInline* node);
 
+// The world is seen from its own camera: a camera read with an inline would set the view
+// of everything after it while the world is drawn. Takes every camera out of the inline's
+// scene but an anchor's last child, which only says where the anchor's world starts.
+void DropInlineCameras(SoGroup* inlineRoot);
+
 // Reads localFile as a scene and puts its root in the inline's place in every parent
 // that holds the inline under worldRoot (all parents share the one new root). False when
 // the file cannot be opened or read, or the screen refuses it: the inline stays as it is.
 // The screen gives the inline what is left of its bounds where it goes: the nesting left
 // below its deepest place, and (with worldSize, which grows by what was attached) the
 // nodes, values and characters of text left in the world, shared among its places. Its shapes are
-// checked in those places.
+// checked in those places, and its cameras dropped.
 bool AttachInlineFile(SoNode* worldRoot, SoWWWInline* node, const std::string& localFile,
                       SceneSize* worldSize = nullptr);
 

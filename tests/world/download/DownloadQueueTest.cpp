@@ -3,6 +3,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -392,6 +393,53 @@ TEST_F(Downloads, AttachedInlineGetsWhatIsLeftOfTheBounds) {
     inl->unref();
     root->unref();
     for (const std::string& f : {deep, cycle, many, faces}) unlink(f.c_str());
+}
+
+// An inline's cameras go, wherever they are, but the camera an anchor ends with, which
+// says where the anchor's world starts.
+TEST_F(Downloads, InlineCamerasAreDropped) {
+    const struct {
+        const char* what;
+        const char* scene;
+        int left;  // cameras left, each the last child of an anchor
+    } cases[] = {
+        {"at the top", "PerspectiveCamera { } Cube { }", 0},
+        {"in a separator", "Separator { OrthographicCamera { } Cube { } }", 0},
+        {"under an inactive switch", "Switch { whichChild -1 PerspectiveCamera { } }", 0},
+        {"used twice", "DEF C PerspectiveCamera { } Separator { USE C Cube { } } USE C", 0},
+        {"in a group used twice", "DEF G Group { PerspectiveCamera { } } USE G Cube { }", 0},
+        {"ending an anchor", "WWWAnchor { name \"b.wrl\" Cube { } PerspectiveCamera { } }", 1},
+        {"first in an anchor", "WWWAnchor { name \"b.wrl\" PerspectiveCamera { } Cube { } }", 0},
+        {"alone in an anchor", "WWWAnchor { name \"b.wrl\" PerspectiveCamera { } }", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("#VRML V1.0 ascii\n") + c.scene + "\n";
+        SoInput in;
+        in.setBuffer(text.data(), text.size());
+        SoSeparator* root = SoDB::readAll(&in);
+        ASSERT_NE(root, nullptr);
+        root->ref();
+        DropInlineCameras(root);
+        SoSearchAction cameras;
+        cameras.setType(SoCamera::getClassTypeId(), TRUE);
+        cameras.setInterest(SoSearchAction::ALL);
+        cameras.setSearchingAll(TRUE);
+        cameras.apply(root);
+        const SoPathList& paths = cameras.getPaths();
+        EXPECT_EQ(paths.getLength(), c.left);
+        for (int i = 0; i < paths.getLength(); ++i) {
+            auto* anchor = static_cast<SoGroup*>(paths[i]->getNodeFromTail(1));
+            EXPECT_STREQ(anchor->getTypeId().getName().getString(), "WWWAnchor");
+            EXPECT_EQ(anchor->getChild(anchor->getNumChildren() - 1), paths[i]->getTail());
+        }
+        SoSearchAction cubes;
+        cubes.setType(SoCube::getClassTypeId());
+        cubes.apply(root);
+        EXPECT_EQ(cubes.getPath() != nullptr,
+                  std::string(c.scene).find("Cube") != std::string::npos);
+        root->unref();
+    }
 }
 
 TEST_F(Downloads, SoundInline) {

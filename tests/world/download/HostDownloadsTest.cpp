@@ -207,3 +207,40 @@ TEST_F(HostDownloads, MissingAndDamagedFilesStillDraw) {
         EXPECT_PRED3(Near, p.At(0, 0, 0), kBlack, 8) << p.At(0, 0, 0);
     }
 }
+
+// The world is seen from its own camera: a camera inside an inline does not take the
+// view, neither of the inline's shapes nor of the world's shapes after it.
+TEST_F(HostDownloads, ACameraInAnInlineDoesNotTakeTheView) {
+    const std::string site = tmp + "/site";
+    auto cube = [](double x, const char* emissive) {
+        return "Separator { Translation { translation " + std::to_string(x) +
+               " 0 0 } Material { diffuseColor 0 0 0 ambientColor 0 0 0 emissiveColor " + emissive +
+               " } Cube { width 2 height 2 depth 0.1 } }\n";
+    };
+    // The inline's camera looks away from everything, from far off.
+    WriteFile(site + "/away.wrl",
+              "#VRML V1.0 ascii\n"
+              "PerspectiveCamera { position 0 0 500 orientation 0 1 0 3.14159 }\n" +
+                  cube(3, "0 0 1"));
+    WriteFile(site + "/camera-inline.wrl",
+              "#VRML V1.0 ascii\nSeparator {\n"
+              "PerspectiveCamera { position 0 0 10 heightAngle 0.8 nearDistance 1 "
+              "farDistance 20 }\n" +
+                  cube(0, "1 0 0") + "WWWInline { name \"away.wrl\" }\n" + cube(-3, "0 1 0") +
+                  "}\n");
+    const RunResult r = Host(site + "/camera-inline.wrl", "camera-inline");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p(r.png);
+    ASSERT_TRUE(p.ok) << r.err;
+    const struct {
+        const char* what;
+        double x;
+        Rgb colour;
+    } cubes[] = {{"the world's cube", 0, kRed},
+                 {"the inline's cube", 3, kBlue},
+                 {"the world's cube after the inline", -3, kGreen}};
+    for (const auto& c : cubes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_PRED3(Near, p.At(c.x, 0, 0.05), c.colour, 8) << p.At(c.x, 0, 0.05);
+    }
+}
