@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <Inventor/SbName.h>
+
 #include "world/screen/VrmlLimits.h"
 #include "world/screen/VrmlTokens.h"
 #include "world/screen/VrmlTypes.h"
@@ -231,8 +233,12 @@ private:
 
     // -------------------------------------------------- nodes
 
-    // "fields [ SFFloat a, MFString b ]" of an extension node.
-    bool ReadDeclarations(std::vector<std::pair<std::string, FieldKind>>& declared) {
+    // "fields [ SFFloat a, MFString b ]": the fields of an extension node, or a built-in
+    // node's own, which must be declared by their names and types. (Coin adds a field a
+    // built-in node lacks to every node of its type.)
+    bool ReadDeclarations(const NodeType& node,
+                          std::vector<std::pair<std::string, FieldKind>>& declared) {
+        const bool builtIn = node.body != NodeType::Body::Unknown;
         char c;
         if (!GetChar(c) || c != '[') return Fail("'[' was expected after fields");
         for (;;) {
@@ -242,15 +248,25 @@ private:
             std::string_view typeName, fieldName;
             if (ReadIdent(typeName) != Got::Yes) return Fail("a field type was expected");
             const std::string type(typeName);
+            const SoType fieldType = FindType(type);
             FieldKind kind;
-            if (!KindOf(type, FindType(type), kind))
+            if (!KindOf(type, fieldType, kind))
                 return Fail("a field of type \"" + type + "\" is not read");
             if (ReadIdent(fieldName) != Got::Yes) return Fail("a field name was expected");
-            kind.nodeOk = true;
-            kind.open = true;
-            bool known = false;
-            for (const auto& f : declared) known = known || f.first == fieldName;
-            if (!known) declared.emplace_back(std::string(fieldName), kind);
+            const std::string name(fieldName);
+            if (builtIn) {
+                const FieldKind* own = node.Find(name);
+                if (!own) return Fail("a declared field \"" + name + "\" the node does not have");
+                if (own->type != fieldType)
+                    return Fail("the field \"" + name + "\" declared as " + type +
+                                ", not as its own type " + own->type.getName().getString());
+            } else {
+                kind.nodeOk = true;
+                kind.open = true;
+                bool known = false;
+                for (const auto& f : declared) known = known || f.first == name;
+                if (!known) declared.emplace_back(name, kind);
+            }
             if (GetChar(c) && c != ',') Unget();
         }
     }
@@ -277,8 +293,7 @@ private:
             if (kind) {
                 if (!ReadField(*kind, level, body)) return false;
             } else if (first && name == "fields") {
-                if (!unknown) return Fail("field declarations in a built-in node");
-                if (!ReadDeclarations(*declared)) return false;
+                if (!ReadDeclarations(type, *declared)) return false;
                 declaredFields = true;
             } else if (type.body == NodeType::Body::Leaf) {
                 return Fail("the field \"" + std::string(name) + "\" is unknown");

@@ -262,6 +262,7 @@ private:
             // type: only the inline's stand-in may hold a node.
             kind.nodeOk = fieldName == "alternateRep";
             if (fieldName == "string") kind.textCost = TextCharCost(type);
+            kind.type = fieldType;
             info.fields.emplace_back(fieldName, kind);
         }
         node->unref();

@@ -22,6 +22,7 @@ struct FieldKind {
     bool open = false;    // an enumeration without names of its own: numbers too
     // A text node's strings: each character counts this much against the text bound.
     uint64_t textCost = 0;
+    SoType type = SoType::badType();  // a built-in node's field: Coin's type of it
 };
 
 // The kind of a field type named as Coin names it ("SFVec3f", "MFString"); false for a

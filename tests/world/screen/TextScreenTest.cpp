@@ -135,8 +135,15 @@ TEST(TextScreen, RefusesWhatTheReaderCannotTake) {
          "IndexedFaceSet { vertexProperty Cube { } coordIndex [ 0, 1, 2, -1 ] }", "holds none"},
         {"a type named as a path", "/tmp/x { fields [ SFFloat a ] }", "as a path"},
         {"an extension node without its fields", "Gadget { }", "unknown type"},
-        {"field declarations in a built-in node", "Cube { fields [ SFFloat width ] width 2 }",
-         "built-in"},
+        {"a built-in node declaring a field it does not have",
+         "Cube { fields [ SFFloat width, SFFloat length ] width 2 }", "does not have"},
+        {"a built-in node declaring the marker of an extension",
+         "Cube { fields [ MFString isA ] isA \"Cube\" }", "does not have"},
+        {"a built-in node declaring a field of another type",
+         "Cube { fields [ SFInt32 width ] width 2 }", "not as its own type SFFloat"},
+        {"a built-in node declaring a field of a type not read", "Cube { fields [ SFPath width ] }",
+         "is not read"},
+        {"declarations after a field", "Cube { width 2 fields [ SFFloat width ] }", "unknown"},
         {"an unknown field", "Cube { depth 2 height 2 length 3 }", "unknown"},
         {"a declared field of a type not read", "Gadget { fields [ SFPath p ] }", "is not read"},
         {"an unclosed node", "Separator { Cube { }", "'}' was expected"},
@@ -172,6 +179,12 @@ TEST(TextScreen, PassesWorldsWithinTheBounds) {
         {"an extension node",
          "Separator { Gadget { fields [ SFFloat a, MFString b ] a 1.5 "
          "b [ \"x\", \"y\" ] Cube { } } }",
+         nullptr},
+        {"a built-in node declaring its own fields",
+         "Separator { fields [ SFEnum renderCaching ] Cube { fields [ SFFloat width, "
+         "SFFloat height SFFloat depth ] width 2 } Material { fields [ MFColor diffuseColor ] "
+         "diffuseColor 1 0 0 } WWWInline { fields [ SFString name, SFNode alternateRep ] } "
+         "Group { fields [ ] } }",
          nullptr},
         {"enumerations, bit masks, booleans",
          "DrawStyle { style LINES } FontStyle { style (BOLD | ITALIC) } "
