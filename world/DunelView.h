@@ -210,7 +210,7 @@ public:
     void CancelTextureRequests();
     // A fetched inline into the scene (a ".wav" one to the sound player); a fetched
     // texture into its node.
-    void AttachInline(CUrlRequest& request);
+    bool AttachInline(CUrlRequest& request);  // true: the scene changed
     void DecodeTexture(CTextureRequest& request);
 
     // One line on stderr for a name that is not fetched, at most a few per world.

@@ -246,8 +246,12 @@ bool MatchTextureDelivery(TextureQueue& queue, const std::string& url, const std
     return MatchDelivery(queue, url, localFile, currentUrl, true);
 }
 
-void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach) {
-    for (size_t i = queue.size(); i-- > 0;) {
+int PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach,
+                    int maxAttach) {
+    int attached = 0;
+    // An attach appends the requests of the file it reads behind i (they wait for the next
+    // tick), and may cancel the whole queue.
+    for (size_t i = queue.size(); i-- > 0 && attached < maxAttach;) {
         CUrlRequest* req = queue[i];
         if (req->m_state == REQUEST_WAITING) StartOrJoin(queue, req);
         if (req->m_state == REQUEST_READY) {
@@ -255,9 +259,11 @@ void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>
             if (attach) attach(*req);
             req->m_state = REQUEST_STARTED;
             delete req;
-            return;
+            ++attached;
+            i = std::min(i, queue.size());
         }
     }
+    return attached;
 }
 
 void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,

@@ -23,6 +23,9 @@ namespace world {
 constexpr size_t kMaxInlineDepth = 32;
 constexpr int kMaxInlineRequests = 4096;
 constexpr int kMaxTextureRequests = 4096;
+// Inlines the view attaches in one tick, drawn in one picture after them: a picture per
+// inline made a chain of thousands take minutes.
+constexpr int kMaxInlinesPerTick = 64;
 
 // How requests ask the web browser for a URL (NPN_GetURL with no target in the plug-in;
 // tests put their own here). Null: nothing is asked.
@@ -114,9 +117,12 @@ bool MatchTextureDelivery(TextureQueue& queue, const std::string& url, const std
                           const std::string& currentUrl);
 
 // One tick of a pump, newest request first: waiting requests are started; the first
-// ready one is taken out, handed over (attach / decode) and deleted, and the tick ends.
-// decodingTexture guards the texture pump against re-entry.
-void PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach);
+// ready one (of the inline pump: up to maxAttach of those ready when the tick began) is
+// taken out, handed over (attach / decode) and deleted, and the tick ends. The inline
+// pump returns how many it handed over. decodingTexture guards the texture pump against
+// re-entry.
+int PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach,
+                    int maxAttach = 1);
 void PumpTextureQueue(TextureQueue& queue, int& decodingTexture,
                       const std::function<void(CTextureRequest&)>& decode);
 

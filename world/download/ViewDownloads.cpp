@@ -114,7 +114,11 @@ int CDunelView::OnTextureDownloaded(const std::string& url, const std::string& l
 }
 
 void CDunelView::PumpInlineRequests() {
-    world::PumpInlineQueue(m_inlineRequests, [this](CUrlRequest& req) { AttachInline(req); });
+    bool redraw = false;
+    world::PumpInlineQueue(
+        m_inlineRequests, [this, &redraw](CUrlRequest& req) { redraw |= AttachInline(req); },
+        world::kMaxInlinesPerTick);
+    if (redraw) Refresh(false);  // one picture for the tick's inlines
 }
 
 void CDunelView::PumpTextureRequests() {
@@ -122,12 +126,12 @@ void CDunelView::PumpTextureRequests() {
                             [this](CTextureRequest& req) { DecodeTexture(req); });
 }
 
-void CDunelView::AttachInline(CUrlRequest& req) {
-    if (!req.m_pNode) return;
+bool CDunelView::AttachInline(CUrlRequest& req) {
+    if (!req.m_pNode) return false;
     std::string why;
     if (!world::IsRequestFile(req.m_strLocalFile, world::kMaxRequestFileBytes, &why)) {
         platform::Warn("the inline " + req.m_strUrl + " is not read: " + why);
-        return;
+        return false;
     }
     // The hooks are this view's while its inline is read (another view may have loaded
     // since): the names inside reach this world's queues, resolved against the inline.
@@ -137,7 +141,7 @@ void CDunelView::AttachInline(CUrlRequest& req) {
         world::ResetSoundInline(req.m_pNode);
         m_soundPlayer.SetFile(req.m_strLocalFile, nullptr);
         m_soundPlayer.Play();
-        return;
+        return false;
     }
     std::vector<std::string> chain = req.m_chain;
     chain.push_back(req.m_strFileUrl);
@@ -148,7 +152,7 @@ void CDunelView::AttachInline(CUrlRequest& req) {
     const bool attached =
         world::AttachInlineFile(root, req.m_pNode, req.m_strLocalFile, &m_sceneSize);
     m_pReadChain = outer;
-    if (attached) Refresh(false);
+    return attached;
 }
 
 void CDunelView::DecodeTexture(CTextureRequest& req) {
