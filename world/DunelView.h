@@ -19,6 +19,7 @@
 #include "world/ViewFrame.h"
 #include "world/ViewTick.h"
 #include "world/ViewingSettings.h"
+#include "world/image/WorldImages.h"
 #include "world/positions/Positions.h"
 #include "world/screen/VrmlScreen.h"
 
@@ -295,6 +296,8 @@ private:
     int m_nInlineRequestsMade = 0;
     int m_nTextureRequestsMade = 0;
     int m_nRefusalsTold = 0;
+    // The images the world's textures and background have decoded, each URL's once.
+    world::WorldImages m_worldImages;
     // While a fetched inline's file is read: the files it lies in, itself last, which the
     // names inside it resolve against. Null while the world file itself is read.
     const std::vector<std::string>* m_pReadChain = nullptr;

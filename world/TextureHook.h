@@ -8,6 +8,8 @@
 #include <Inventor/SbString.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include "world/image/WorldImages.h"
+
 // filename: the name about to be read; the hook may change it.
 typedef void SoTexture2FetchURLCB(SbString* filename, void* userData, SoTexture2* node);
 
@@ -40,9 +42,23 @@ public:
         void* m_userData;
     };
 
+    // Shows the image without copying it: the nodes naming one file share its pixels,
+    // which each keeps for as long as it shows them, and the first node's GL texture.
+    void showImage(world::SharedImage image);
+
+    // Draws with the texture of the first node showing the same image (when this node's
+    // wrap, model and blend colour are that node's too): one GL texture for all of them.
+    void GLRender(SoGLRenderAction* action) override;
+
     const char* getFileFormatName() const override { return "Texture2"; }
 
 protected:
     ~SoHookTexture2() override;
     SbBool readInstance(SoInput* in, unsigned short flags) override;
+
+private:
+    bool drawsAs(const SoHookTexture2& other) const;
+
+    world::SharedImage m_shown;
+    SoHookTexture2* m_glSource = nullptr;  // referenced; null: draws its own texture
 };

@@ -16,6 +16,7 @@ struct Probe<CDunelView> {
     TOLMEN_PROBE(m_pBackgroundBitmap)
     TOLMEN_PROBE(m_nBackgroundWidth)
     TOLMEN_PROBE(m_nBackgroundHeight)
+    TOLMEN_PROBE(m_worldImages)
     TOLMEN_PROBE(m_dragVector)
     TOLMEN_PROBE(m_turnFactor)
     TOLMEN_PROBE(m_pPositionsDlg)

@@ -20,6 +20,7 @@
 #include "world/image/BackgroundBitmap.h"
 #include "world/image/ImageDecode.h"
 #include "world/image/TextureDecode.h"
+#include "world/image/WorldImages.h"
 #include "world/screen/SgiCheck.h"
 
 namespace {
@@ -161,13 +162,18 @@ void CDunelView::DecodeTexture(CTextureRequest& req) {
         platform::Warn("the texture " + req.m_strUrl + " is not read: " + why);
         return;
     }
+    world::TextureStore store{m_worldImages, req.m_strUrl};
     const world::TextureDecodeResult r = world::DecodeTextureFile(
-        req.m_pNode, req.m_strLocalFile, [](const std::function<void()>& handOver) {
+        req.m_pNode, req.m_strLocalFile,
+        [](const std::function<void()>& handOver) {
             SoHookTexture2::Lifted lifted;
             handOver();
-        });
+        },
+        &store);
     if (r == world::TextureDecodeResult::Decoded || r == world::TextureDecodeResult::ToSceneLibrary)
         Refresh(false);
+    else if (r == world::TextureDecodeResult::PastCap)
+        platform::Warn(world::PastImageCap("the texture " + req.m_strUrl));
     else if (r == world::TextureDecodeResult::Failed &&
              world::TextureKindOf(req.m_strLocalFile) == world::TextureFileKind::SgiRgb)
         world::WarnDamagedSgiImage(req.m_strUrl);
@@ -187,6 +193,7 @@ void CDunelView::CancelTextureRequests() {
     SoHookTexture2::setFetchURLCallBack(&CDunelView::FetchTextureCallback, this);
     RememberOutstanding(m_textureRequests, m_abandonedUrls);
     world::CancelTextureQueue(m_textureRequests);
+    m_worldImages.Clear();  // the nodes showing them keep theirs
     m_nTextureRequestsMade = 0;
     m_nRefusalsTold = 0;
 }
@@ -202,10 +209,15 @@ wxBitmap* CDunelView::LoadBackgroundImage(const std::string& file) {
         return nullptr;
     }
     int w = 0, h = 0;
-    wxBitmap* bitmap = world::LoadBackgroundBitmap(file, &w, &h);
+    const int64_t room = m_worldImages.Room();
+    wxBitmap* bitmap = world::LoadBackgroundBitmap(file, &w, &h, room);
+    const int64_t tiledBytes = int64_t(w) * h * 3 * 9;
     if (bitmap) {
+        m_worldImages.Count(tiledBytes);
         m_nBackgroundWidth = w;
         m_nBackgroundHeight = h;
+    } else if (tiledBytes > room) {
+        platform::Warn(world::PastImageCap("the background image \"" + file + "\""));
     }
     return bitmap;
 }

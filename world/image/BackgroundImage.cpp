@@ -38,10 +38,13 @@ unsigned char* TileThreeByThree(const unsigned char* rgb, int w, int h) {
     return out;
 }
 
-unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight) {
+unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight,
+                                    int64_t maxBytes) {
     if (!tileWidth || !tileHeight) return nullptr;
     BackgroundKind kind = BackgroundKindOf(name);
     if (kind == BackgroundKind::None) return nullptr;
+    // The tiled picture holds nine tiles of three bytes a pixel.
+    const int64_t tileRoom = maxBytes / 9;
     int w = 0, h = 0;
     unsigned char* px = nullptr;
     if (kind == BackgroundKind::Bmp) {
@@ -51,8 +54,18 @@ unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int
     } else {
         std::vector<unsigned char> bytes;
         if (!ReadImageFile(name, bytes)) return nullptr;
-        px = kind == BackgroundKind::Gif ? GifMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0)
-                                         : JpegMemoryToRgb(bytes.data(), bytes.size(), &w, &h, 0);
+        px = kind == BackgroundKind::Gif
+                 ? GifMemoryToRgbWithin(bytes.data(), bytes.size(), &w, &h, 0, tileRoom)
+                 : JpegMemoryToRgbWithin(bytes.data(), bytes.size(), &w, &h, 0, tileRoom);
+    }
+    const bool pastRoom = int64_t(w) * h * 3 > tileRoom;
+    if (px && pastRoom) {
+        std::free(px);
+        px = nullptr;
+    }
+    if (pastRoom) {
+        *tileWidth = w;
+        *tileHeight = h;
     }
     if (!px) return nullptr;
     unsigned char* tiled = TileThreeByThree(px, w, h);

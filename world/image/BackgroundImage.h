@@ -2,6 +2,7 @@
 // repeated three times across and three times down.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace world {
@@ -17,7 +18,10 @@ BackgroundKind BackgroundKindOf(const std::string& name);
 unsigned char* TileThreeByThree(const unsigned char* rgb, int w, int h);
 
 // Reads and decodes the file and tiles it: the tiled RGB pixels (3w x 3h, top-down rows,
-// malloc, the caller frees), or null. *tileWidth and *tileHeight receive w and h.
-unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight);
+// malloc, the caller frees), or null. *tileWidth and *tileHeight receive w and h, also
+// when the tiled picture would pass maxBytes (then nothing is tiled, and a GIF or JPEG is
+// not decoded).
+unsigned char* LoadBackgroundPixels(const std::string& name, int* tileWidth, int* tileHeight,
+                                    int64_t maxBytes = INT64_MAX);
 
 }  // namespace world

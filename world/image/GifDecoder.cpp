@@ -307,7 +307,9 @@ struct GifImage {
     std::unique_ptr<uint8_t[]> indices;  // width x height, row-major, zero-filled
 };
 
-bool GifReadImage(GifMemoryStream& s, GifImage& image) {
+// An image whose decoded pixels would pass maxBytes is refused before any is decoded, its
+// size kept in image.
+bool GifReadImage(GifMemoryStream& s, GifImage& image, int64_t maxBytes) {
     uint8_t desc[9];
     if (!s.Read(desc, 9)) return false;
     image.width = platform::Get16(desc + 4);
@@ -318,6 +320,7 @@ bool GifReadImage(GifMemoryStream& s, GifImage& image) {
         image.localTable = true;
     }
     if (!world::ImageSizeAllowed(image.width, image.height)) return false;
+    if (int64_t(image.width) * image.height * 3 > maxBytes) return false;
     int minCodeSize = s.ReadByte();
     // The 4096-entry tables hold codes of at most 12 bits, so 11 is the largest minimum.
     if (minCodeSize < 0 || minCodeSize > 11) return false;
@@ -346,7 +349,7 @@ bool GifReadImage(GifMemoryStream& s, GifImage& image) {
 }
 
 // Header, screen descriptor, global colour table and the blocks up to the first image.
-bool GifReadFile(GifMemoryStream& s, ColourTable& global, GifImage& image) {
+bool GifReadFile(GifMemoryStream& s, ColourTable& global, GifImage& image, int64_t maxBytes) {
     GifHeaderRecord header;
     if (!s.Read(&header, sizeof header)) return false;
     if (std::memcmp(header.sig, "GIF", 3) != 0 ||
@@ -360,7 +363,7 @@ bool GifReadFile(GifMemoryStream& s, ColourTable& global, GifImage& image) {
     for (;;) {
         int id = s.ReadByte();
         if (id < 1) return false;
-        if (id == 0x2C) return GifReadImage(s, image);
+        if (id == 0x2C) return GifReadImage(s, image, maxBytes);
         if (id != 0x21) return false;  // the trailer or garbage before any image
         if (!GifReadExtension(s)) return false;
     }
@@ -368,11 +371,19 @@ bool GifReadFile(GifMemoryStream& s, ColourTable& global, GifImage& image) {
 
 }  // namespace
 
-unsigned char* GifDecodeToRgb(GifMemoryStream& s, int* width, int* height, int flags) {
+unsigned char* GifDecodeToRgb(GifMemoryStream& s, int* width, int* height, int flags,
+                              int64_t maxBytes) {
     std::unique_ptr<ColourTable> global(new (std::nothrow) ColourTable);
     std::unique_ptr<GifImage> image(new (std::nothrow) GifImage);
     if (!global || !image) return nullptr;
-    if (!GifReadFile(s, *global, *image)) return nullptr;
+    if (!GifReadFile(s, *global, *image, maxBytes)) {
+        if (!image->indices && world::ImageSizeAllowed(image->width, image->height) &&
+            int64_t(image->width) * image->height * 3 > maxBytes) {
+            *width = image->width;
+            *height = image->height;
+        }
+        return nullptr;
+    }
     const ColourTable& table = image->localTable ? image->local : *global;
 
     uint8_t map[256 * 3];
@@ -404,9 +415,14 @@ unsigned char* GifDecodeToRgb(GifMemoryStream& s, int* width, int* height, int f
     return out;
 }
 
-unsigned char* GifMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
-                              int flags) {
+unsigned char* GifMemoryToRgbWithin(const unsigned char* data, size_t size, int* width, int* height,
+                                    int flags, int64_t maxBytes) {
     if (!data || !width || !height) return nullptr;
     GifMemoryStream stream{data, size, 0, false};
-    return GifDecodeToRgb(stream, width, height, flags);
+    return GifDecodeToRgb(stream, width, height, flags, maxBytes);
+}
+
+unsigned char* GifMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
+                              int flags) {
+    return GifMemoryToRgbWithin(data, size, width, height, flags, INT64_MAX);
 }

@@ -91,4 +91,5 @@ struct GifInterlace {
 
 }  // namespace world
 
-unsigned char* GifDecodeToRgb(GifMemoryStream& stream, int* width, int* height, int flags);
+unsigned char* GifDecodeToRgb(GifMemoryStream& stream, int* width, int* height, int flags,
+                              int64_t maxBytes);

@@ -23,6 +23,8 @@ constexpr int kMaxImageSide = 32767;
 constexpr int64_t kMaxImagePixels = int64_t(64) * 1024 * 1024;
 // Largest image file read into memory for decoding.
 constexpr int64_t kMaxImageFileBytes = int64_t(128) * 1024 * 1024;
+// What the decoded images of one world (its textures and background) take together at most.
+constexpr int64_t kMaxWorldImageBytes = int64_t(512) * 1024 * 1024;
 
 // True when an image of this size may be decoded.
 inline bool ImageSizeAllowed(int64_t width, int64_t height) {
@@ -39,6 +41,12 @@ unsigned char* GifMemoryToRgb(const unsigned char* data, size_t size, int* width
 // The JPEG buffer holds one spare row after the image.
 unsigned char* JpegMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
                                int flags);
+// The same, refusing before any pixel is decoded an image whose width x height x 3 bytes
+// pass maxBytes: then *width and *height receive the size the file declares.
+unsigned char* GifMemoryToRgbWithin(const unsigned char* data, size_t size, int* width, int* height,
+                                    int flags, int64_t maxBytes);
+unsigned char* JpegMemoryToRgbWithin(const unsigned char* data, size_t size, int* width,
+                                     int* height, int flags, int64_t maxBytes);
 namespace world {
 
 unsigned char* BmpMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,

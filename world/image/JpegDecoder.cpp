@@ -81,7 +81,7 @@ void JpegMemorySource(j_decompress_ptr cinfo, const unsigned char* data, size_t 
 // Only plain data lives in this frame: the decompression object, the error manager and
 // the result pointer (volatile, as it changes between setjmp and a possible longjmp).
 unsigned char* DecodeJpeg(const unsigned char* data, size_t size, int* width, int* height,
-                          int flags) {
+                          int flags, int64_t maxBytes) {
     jpeg_decompress_struct cinfo;
     JpegErrorManager jerr;
     unsigned char* volatile result = nullptr;
@@ -113,6 +113,12 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, int* width, in
             return nullptr;
     }
     if (!world::ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    if (int64_t(cinfo.image_width) * cinfo.image_height * 3 > maxBytes) {
+        *width = int(cinfo.image_width);
+        *height = int(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
@@ -156,8 +162,13 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, int* width, in
 
 }  // namespace
 
+unsigned char* JpegMemoryToRgbWithin(const unsigned char* data, size_t size, int* width,
+                                     int* height, int flags, int64_t maxBytes) {
+    if (!width || !height) return nullptr;
+    return DecodeJpeg(data, size, width, height, flags, maxBytes);
+}
+
 unsigned char* JpegMemoryToRgb(const unsigned char* data, size_t size, int* width, int* height,
                                int flags) {
-    if (!width || !height) return nullptr;
-    return DecodeJpeg(data, size, width, height, flags);
+    return JpegMemoryToRgbWithin(data, size, width, height, flags, INT64_MAX);
 }

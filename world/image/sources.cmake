@@ -5,4 +5,5 @@ set(TOLMEN_IMAGE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JpegDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BmpReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BackgroundImage.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldImages.cpp)

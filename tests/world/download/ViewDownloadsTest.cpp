@@ -426,8 +426,8 @@ TEST_F(ViewDownloads, LocalNamesNeedNoDownload) {
     }
 }
 
-// Two inline nodes naming one URL: it is asked once, and its one delivery fills both,
-// one per tick; nothing is left over to be opened as a world.
+// Two inline nodes naming one URL: it is asked once, and its one delivery fills both
+// in one tick; nothing is left over to be opened as a world.
 TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload) {
     ASSERT_EQ(Load("w7.wrl",
                    "WWWInline { name \"tree.wrl\" } Separator { WWWInline { name \"tree.wrl\" } }"),
@@ -440,8 +440,6 @@ TEST_F(ViewDownloads, TwoInlinesOfOneUrlShareOneDownload) {
     EXPECT_EQ(
         g_view->OnUrlDownloaded(g_asked[0], Delivered(Example("textured-inline.wrl"), "tree.wrl")),
         1);
-    Tick();
-    EXPECT_EQ(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).size(), 1u);
     Tick();
     EXPECT_TRUE(NodesOf<SoWWWInline>(SoWWWInline::getClassTypeId()).empty());
     EXPECT_TRUE(g_view->m_inlineRequests.empty());
@@ -462,6 +460,39 @@ TEST_F(ViewDownloads, EachCancelledAskOwesOneDelivery) {
     EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
     EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 1);
     EXPECT_EQ(g_view->OnUrlDownloaded(url, gif), 0);
+}
+
+// Three texture nodes naming one URL, one naming another: each URL is decoded once and
+// its nodes show the same pixels; the next world keeps none of them.
+TEST_F(ViewDownloads, TexturesOfOneUrlShareOneDecodedImage) {
+    ASSERT_EQ(Load("w9.wrl",
+                   Tex("t/flag.gif") + Tex("t/flag.gif") + Tex("t/stone.jpg") + Tex("t/flag.gif")),
+              1);
+    ASSERT_EQ(g_asked.size(), 2u);  // a URL asked while another request waits for it is not
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/t/flag.gif",
+                                      Delivered(Example("textures/flag.gif"), "flag.gif")),
+              1);
+    EXPECT_EQ(g_view->OnUrlDownloaded("http://127.0.0.1:9/w/t/stone.jpg",
+                                      Delivered(Example("textures/stone.jpg"), "stone.jpg")),
+              1);
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_TRUE(g_view->m_textureRequests.empty());
+    const std::vector<SoTexture2*> t = Textures();
+    ASSERT_EQ(t.size(), 4u);
+    std::vector<const unsigned char*> px;
+    for (SoTexture2* node : t) {
+        SbVec2s size;
+        int nc = 0;
+        px.push_back(node->image.getValue(size, nc));
+        EXPECT_NE(px.back(), nullptr);
+    }
+    EXPECT_EQ(px[0], px[1]);
+    EXPECT_EQ(px[0], px[3]);
+    EXPECT_NE(px[0], px[2]);
+    const int64_t room = testsupport::Probe(*g_view).m_worldImages.Room();
+    EXPECT_LT(room, world::kMaxWorldImageBytes);
+    ASSERT_EQ(Load("w10.wrl", "Cube { }"), 1);
+    EXPECT_EQ(testsupport::Probe(*g_view).m_worldImages.Room(), world::kMaxWorldImageBytes);
 }
 
 // A world's hooks make at most 4,096 inline and 4,096 texture requests; the count starts
