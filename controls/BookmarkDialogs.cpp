@@ -7,6 +7,7 @@
 
 #include "controls/Bookmarks.h"
 #include "controls/DialogUnits.h"
+#include "platform/TextUndo.h"
 #include "platform/WxText.h"
 
 using platform::FromUtf8;
@@ -33,6 +34,8 @@ CBookmarkDlg::CBookmarkDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "URL B
                  controls::DluSize(this, 50, 14));
     ok->SetDefault();
     m_pDescription->SetFocus();
+    // Opened outside the modal runner too (from the bookmarks dialog): its own undo.
+    platform::KeepOneUndoBelow(this);
 }
 
 bool CBookmarkDlg::TransferDataToWindow() {

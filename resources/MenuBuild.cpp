@@ -111,4 +111,32 @@ std::vector<wxAcceleratorEntry> AcceleratorEntries(bool commandsOnly) {
     return entries;
 }
 
+bool IsTextEditingKey(int flags, int keyCode) {
+    switch (keyCode) {
+        case WXK_HOME:
+        case WXK_END:
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_UP:
+        case WXK_DOWN:
+        case WXK_INSERT:
+        case WXK_DELETE:
+        case WXK_BACK:
+            return true;
+        default:
+            break;
+    }
+    if ((flags & wxACCEL_CTRL) == 0 || (flags & wxACCEL_ALT) != 0) return false;
+    switch (keyCode) {
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Z':
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace res

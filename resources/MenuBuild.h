@@ -24,4 +24,9 @@ wxMenu* BuildPopupMenu(int menuId);
 wxAcceleratorTable BuildAcceleratorTable(bool commandsOnly = true);
 std::vector<wxAcceleratorEntry> AcceleratorEntries(bool commandsOnly = true);
 
+// A key that a text field edits with (flags are wxACCEL_*): Home, End, the arrows, Insert,
+// Delete and Backspace with any modifiers, and Ctrl with A, C, V, X or Z. An accelerator
+// on such a key acts only where no text field has the focus.
+bool IsTextEditingKey(int flags, int keyCode);
+
 }  // namespace res

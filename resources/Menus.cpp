@@ -53,7 +53,7 @@ const MenuItem kMainFrameMenu[] = {
     Item(ID_HEADLIGHT, "Head&light"),
     Item(ID_COLLISION, "&Collision Detection", kChecked),
     Item(ID_GRAVITY, "&Gravity", kChecked),
-    Item(ID_SOUND_EFFECTS, "&Sound Effects", kChecked),
+    Item(ID_SOUND_EFFECTS, "Sound &Effects", kChecked),
     Sep(),
     Popup("&View Positions"),
     Item(ID_NEXT_VIEW, "&Next View"),

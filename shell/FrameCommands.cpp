@@ -88,6 +88,7 @@ void CMainFrame::BindCommandEvents() {
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     Bind(wxEVT_MENU_CLOSE, &CMainFrame::OnMenuClose, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
 }
 
 bool CMainFrame::RouteCommand(int id) {
@@ -262,7 +263,7 @@ bool CMainFrame::AttachMenuBar() {
     const int view = bar->FindMenu("&View");
     if (view != wxNOT_FOUND) {
         InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, "&Status Bar", true);
-        InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_LOCATION_BAR, "&Location Bar", true);
+        InsertAfter(bar->GetMenu(view), ID_VIEW_TOOLBAR, ID_LOCATION_BAR, "Loc&ation Bar", true);
     }
     const int prefs = bar->FindMenu("&Preferences");
     if (prefs != wxNOT_FOUND)
@@ -273,11 +274,6 @@ bool CMainFrame::AttachMenuBar() {
     top->SetMenuBar(bar);
     m_pMenuBar = bar;
     return true;
-}
-
-void CMainFrame::AttachAccelerators() {
-    if (!m_pWindow) return;
-    m_pWindow->SetAcceleratorTable(res::BuildAcceleratorTable());
 }
 
 void CMainFrame::AttachBarHelp() {

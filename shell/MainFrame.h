@@ -54,6 +54,7 @@ class wxUpdateUIEvent;
 class wxMenuEvent;
 class wxIdleEvent;
 class wxMouseEvent;
+class wxKeyEvent;
 struct CCmdUI;
 
 // m_nLiveTag while the frame may be used by the entry points.
@@ -229,8 +230,12 @@ public:
     // The resources' menu bar on the adopted window when it is a top-level frame (a
     // frame started through TolmenStart); false when the window is no wxFrame.
     bool AttachMenuBar();
-    // The accelerator table on the adopted window (every frame).
+    // The accelerator table on the adopted window (every frame), and the undo of the
+    // frame's text fields (shell/FrameKeys.cpp).
     void AttachAccelerators();
+    // The keyboard focus to the 3D view, where the frame's keys work: a fresh frame
+    // starts with it there.
+    void FocusView();
     // Tooltips and message-line prompts for the controls of the location bar, the
     // navigation bar and the pad bar, from the string table.
     void AttachBarHelp();
@@ -295,6 +300,11 @@ private:
     void OnMenuHighlight(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnIdleEvent(wxIdleEvent& event);
+    // The accelerators on keys a text field edits with (shell/FrameKeys.cpp), and Tab.
+    void OnCharHook(wxKeyEvent& event);
+    // Tab: the focus to the next (or previous) control of the shown bars, or the view.
+    void MoveFocus(bool forward);
+    wxWindow* ViewFocusWindow() const;
     bool AcceptsCalls() const override { return m_nLiveTag == kFrameLiveTag; }
     void BindCommandEvents();
     // Re-applies the window's own position and size (a size message), then lays out.
@@ -389,6 +399,11 @@ private:
     CDunelView* m_pActiveView = nullptr;
     // The menu bar this frame attached (owned by the window), or null.
     wxMenuBar* m_pMenuBar = nullptr;
+    // The accelerators whose keys a text field edits with (wxACCEL_* flags, key code).
+    struct FieldKey {
+        int flags, key, command;
+    };
+    std::vector<FieldKey> m_fieldKeys;
 
     wxWindow* m_pWindow = nullptr;
     bool m_bHandlerPushed = false;

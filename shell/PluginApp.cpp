@@ -135,6 +135,8 @@ int CPluginApp::InitMainFrame(CMainFrame* frame) {
     frame->SetDocument(doc);
     // The panes from the first picture on, with the options' collision and gravity.
     frame->UpdateStatusPanes();
+    // The frame's keys work from the start, before any click.
+    frame->FocusView();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/DialogUnits.h"
 #include "controls/SmallDialogs.h"
+#include "platform/TextUndo.h"
 #include "world/positions/Positions.h"
 
 CPositionDescDlg::CPositionDescDlg() : wxDialog(nullptr, wxID_ANY, "VRML Position Description") {
@@ -21,6 +22,8 @@ CPositionDescDlg::CPositionDescDlg() : wxDialog(nullptr, wxID_ANY, "VRML Positio
                  controls::DluSize(this, 50, 14));
     ok->SetDefault();
     m_pEdit->SetFocus();
+    // Opened outside the modal runner (from the positions dialog): its own undo.
+    platform::KeepOneUndo(m_pEdit);
 }
 
 bool CPositionDescDlg::TransferDataToWindow() {

@@ -50,9 +50,7 @@ inline bool WalkIntoTheWall(const xtest::Display& d, Window frame,
     xtest::Display::Pause(500);
     d.Key(XK_v, true);
     xtest::Display::Pause(300);
-    d.Key(XK_s);  // the item's mnemonic selects it; Return chooses it
-    xtest::Display::Pause(200);
-    d.Key(XK_Return);
+    d.Key(XK_e);  // Sound &Effects: the item's own letter chooses it
     xtest::Display::Pause(300);
     d.MoveTo(cx, cy);
     xtest::Display::Pause(100);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,62 @@ public:
         if (alt) XTestFakeKeyEvent(m_d, altCode, False, 0);
         XSync(m_d, False);
     }
+    // Presses and lets go of key with the modifiers (XK_Control_L, XK_Shift_L, XK_Alt_L)
+    // held, in order.
+    void Press(KeySym key, const std::vector<KeySym>& modifiers = {}) const {
+        for (KeySym m : modifiers) XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, m), True, 0);
+        const KeyCode code = XKeysymToKeycode(m_d, key);
+        XTestFakeKeyEvent(m_d, code, True, 0);
+        XTestFakeKeyEvent(m_d, code, False, 0);
+        for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m)
+            XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, *m), False, 0);
+        XSync(m_d, False);
+    }
+    // Types ASCII text key by key, with Shift where the character needs it (':', capitals).
+    void Type(const std::string& text) const {
+        for (unsigned char c : text) {
+            const KeySym ks = KeySym(c);
+            const KeyCode code = XKeysymToKeycode(m_d, ks);
+            KeySym plain = NoSymbol;
+            int per = 0;
+            if (KeySym* map = XGetKeyboardMapping(m_d, code, 1, &per)) {
+                plain = map[0];
+                XFree(map);
+            }
+            const bool shift = plain != ks && plain != NoSymbol && !(c >= 'a' && c <= 'z');
+            if (shift)
+                Press(ks, {XK_Shift_L});
+            else
+                Press(ks);
+        }
+    }
+    // The largest viewable child of a top-level window: a frame's 3D view, which has an
+    // X window of its own for GL. 0 when there is none yet.
+    Window LargestChild(Window top) const {
+        Window root = 0, parent = 0, *kids = nullptr, best = 0;
+        unsigned n = 0;
+        int bestArea = 0;
+        if (!XQueryTree(m_d, top, &root, &parent, &kids, &n)) return 0;
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(m_d, kids[i], &a) && a.map_state == IsViewable &&
+                a.width * a.height > bestArea) {
+                bestArea = a.width * a.height;
+                best = kids[i];
+            }
+        }
+        if (kids) XFree(kids);
+        return best;
+    }
+    // The colour of the pixel (x, y) of window w as 0xRRGGBB; -1 when it cannot be read.
+    long Pixel(Window w, int x, int y) const {
+        XImage* img = XGetImage(m_d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return -1;
+        const long p = long(XGetPixel(img, 0, 0) & 0xffffff);
+        XDestroyImage(img);
+        return p;
+    }
+
     // Does what a window manager does when the user clicks the close button.
     void Close(Window w) const {
         XEvent e{};

@@ -1,5 +1,7 @@
 #include "world/commands/ModalRunner.h"
 
+#include "platform/TextUndo.h"
+
 #include <wx/dialog.h>
 
 namespace world {
@@ -11,6 +13,8 @@ ModalRunner& Runner() {
 }  // namespace
 
 int RunModal(wxDialog& dialog) {
+    // Its edit boxes undo as edit boxes do.
+    platform::KeepOneUndoBelow(&dialog);
     if (Runner()) return Runner()(dialog);
     return dialog.ShowModal();
 }
