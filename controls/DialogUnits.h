@@ -51,4 +51,14 @@ inline void UseTemplateFont(wxWindow* w) {
     }
 }
 
+// A control placed smaller than the toolkit draws it (a check box of 10 dialog units in a
+// small font) makes the toolkit complain: it gets the size it needs, wider to the right and
+// higher about the same middle.
+inline void GrowToBestSize(wxWindow* control) {
+    const wxRect r = control->GetRect();
+    const wxSize need = control->GetBestSize();
+    const int h = need.y > r.height ? need.y : r.height;
+    control->SetSize(r.x, r.y - (h - r.height) / 2, need.x > r.width ? need.x : r.width, h);
+}
+
 }  // namespace controls

@@ -64,6 +64,7 @@ bool CChatDialogBar::Create(wxWindow* parent, int templateId, const wxSize& size
         new wxButton(this, res::WxId(IDC_TALK_BUTTON), "Talk", dlu.Pos(321, 56), dlu.Size(51, 15));
     m_pBroadcastBox = new wxCheckBox(this, res::WxId(IDC_BROADCAST), "&Broadcast", dlu.Pos(325, 41),
                                      dlu.Size(52, 10));
+    controls::GrowToBestSize(m_pBroadcastBox);
 
     m_pLamps = new CStatusLamps;
     if (m_pLamps->Create(this, IDC_LAMPS, dlu.Pos(320, 18), dlu.Size(52, 13))) {

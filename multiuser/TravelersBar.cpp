@@ -230,6 +230,7 @@ bool CTravelersBar::Create(wxWindow* parent, int templateId, const wxSize& size)
                                   dlu.Size(51, 13), wxTE_READONLY);
     m_pFollowBox =
         new wxCheckBox(this, res::WxId(IDC_FOLLOW), "F&ollow", dlu.Pos(66, 26), dlu.Size(36, 10));
+    controls::GrowToBestSize(m_pFollowBox);
     m_pFindButton =
         new wxButton(this, res::WxId(IDC_FIND), "Fin&d", dlu.Pos(65, 8), dlu.Size(43, 15));
     m_pFindButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFind(); });

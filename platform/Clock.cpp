@@ -1,13 +1,16 @@
-// Monotonic clock on std::chrono::steady_clock, replaceable in tests.
+// Monotonic clock on std::chrono::steady_clock and the local time of day, both
+// replaceable in tests.
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <mutex>
 
 namespace platform {
 namespace {
 std::mutex g_lock;
 std::function<uint64_t()> g_testClock;
+std::function<TimeOfDay()> g_testTimeOfDay;
 
 uint64_t RealNowMs() {
     using namespace std::chrono;
@@ -37,6 +40,22 @@ double NowSeconds() {
 void SetClockForTests(std::function<uint64_t()> nowMs) {
     std::lock_guard<std::mutex> l(g_lock);
     g_testClock = std::move(nowMs);
+}
+
+TimeOfDay LocalTimeOfDay() {
+    {
+        std::lock_guard<std::mutex> l(g_lock);
+        if (g_testTimeOfDay) return g_testTimeOfDay();
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return {};
+    return {local.tm_hour, local.tm_min};
+}
+
+void SetTimeOfDayForTests(std::function<TimeOfDay()> now) {
+    std::lock_guard<std::mutex> l(g_lock);
+    g_testTimeOfDay = std::move(now);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Monotonic millisecond clock (std::chrono::steady_clock). Everything that the
-// original timed with clock() or tick counts uses this; tests can replace it.
+// original timed with clock() or tick counts uses this; tests can replace it. And the
+// local time of day, replaceable too.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,5 +13,14 @@ uint64_t NowMs();
 double NowSeconds();
 // Replaces the clock (nullptr restores the real one). Tests only.
 void SetClockForTests(std::function<uint64_t()> nowMs);
+
+// The local time of day, as the status bar's clock shows it.
+struct TimeOfDay {
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+};
+TimeOfDay LocalTimeOfDay();
+// Replaces the wall clock (nullptr restores the real one). Tests only.
+void SetTimeOfDayForTests(std::function<TimeOfDay()> now);
 
 }  // namespace platform

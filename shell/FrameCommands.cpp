@@ -14,6 +14,7 @@
 #include "multiuser/ChatBar.h"
 #include "multiuser/TravelersBar.h"
 #include "platform/Browser.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "resources/Commands.h"
 #include "resources/Ids.h"
@@ -38,6 +39,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -174,7 +177,7 @@ void CMainFrame::SetMessageText(const std::string& text) {
 namespace {
 
 // The status bar's panes after the message pane, in order.
-enum Pane { kGravityPane = 1, kCollisionPane = 2, kModePane = 3 };
+enum Pane { kGravityPane = 1, kCollisionPane = 2, kModePane = 3, kClockPane = 4 };
 
 // The mode's text as the string table has it (the fly mode's with its leading blank).
 const char* ModePaneText(NavigationMode mode) {
@@ -209,6 +212,18 @@ void CMainFrame::UpdateStatusPanes() {
         SetPaneText(m_pStatusBar, p.pane, ui.m_bEnabled && text ? text : "");
     }
     SetPaneText(m_pStatusBar, kModePane, ModePaneText(m_pView->m_nNavigationMode));
+    // The clock: its text changes when the minute does.
+    CCmdUI clock(ID_INDICATOR_TIME);
+    if (OnFrameUpdate(ID_INDICATOR_TIME, clock) && clock.m_bTextChanged)
+        SetPaneText(m_pStatusBar, kClockPane, wxString::FromUTF8(clock.m_strText));
+}
+
+std::string CMainFrame::ClockPaneText(int hour, int minute) {
+    // The indicator's own form, "00:00 AM": twelve hours, midnight and noon as 12.
+    char text[16];
+    const int twelve = hour % 12 == 0 ? 12 : hour % 12;
+    std::snprintf(text, sizeof text, "%02d:%02d %s", twelve, minute, hour < 12 ? "AM" : "PM");
+    return text;
 }
 
 void CMainFrame::SetModeText(const char* text) {
@@ -541,8 +556,15 @@ bool CMainFrame::OnFrameUpdate(int id, CCmdUI& ui) {
         case ID_VIEW_STATUS_BAR:
             ui.SetCheck(m_bShowStatusBar != 0);
             return true;
-        case ID_INDICATOR_TIME:
+        case ID_INDICATOR_TIME: {
             ui.Enable(true);
+            const platform::TimeOfDay now = platform::LocalTimeOfDay();
+            ui.SetText(ClockPaneText(now.hour, now.minute));
+            return true;
+        }
+        case ID_END_MULTIUSER:
+            // Greyed while no session runs.
+            ui.Enable(!m_bNoSession || (m_pView && m_pView->m_bMultiUserStarted));
             return true;
         default:
             return false;

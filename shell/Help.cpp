@@ -26,6 +26,12 @@ std::string HelpBookPath(const std::string& book) {
 bool ShowHelpContents(const std::string& book, wxWindow* parent) {
     auto& all = Controllers();
     auto it = all.find(book);
+    // A book whose window the user closed gets a fresh one (see below why the window
+    // must stand before the book comes in).
+    if (it != all.end() && !it->second->GetFrame()) {
+        all.erase(it);
+        it = all.end();
+    }
     if (it == all.end()) {
         const std::string path = HelpBookPath(book);
         if (!wxFileName::FileExists(wxString::FromUTF8(path))) {
@@ -38,7 +44,12 @@ bool ShowHelpContents(const std::string& book, wxWindow* parent) {
         (void)parent;
         auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
         controller->SetTitleFormat("Tolmen Help: %s");
+        // The window first, empty: made with a book, its contents tree is filled while
+        // it still has its first, tiny size, and GTK complains of scroll bars given less
+        // room than they need. Shown, it has its own size when the book comes in.
+        controller->DisplayContents();
         if (!controller->AddBook(wxFileName(wxString::FromUTF8(path)), false)) {
+            controller->Quit();
             platform::MessageBox("The help file " + path + " cannot be read.", "Help",
                                  platform::MB_OK);
             return false;

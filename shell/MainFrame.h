@@ -190,6 +190,8 @@ public:
     // The gravity, collision and mode panes as the view's state has them now: a pane
     // shows its text while its update rule enables it and is blank otherwise.
     void UpdateStatusPanes();
+    // The clock pane's text for a time of day (hour 0..23): "hh:mm AM" or "hh:mm PM".
+    static std::string ClockPaneText(int hour, int minute);
     void SetMessageText(const std::string& text) override;
     void SelectUrl(const std::string& url) override;
     void HistoryAdd(const std::string& localFile, const std::string& url) override;

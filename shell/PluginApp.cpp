@@ -10,6 +10,7 @@
 #include "platform/WxModules.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
+#include "resources/bitmaps/AboutPicture.h"
 #include "shell/MainFrame.h"
 #include "world/DunelDoc.h"
 #include "world/DunelView.h"
@@ -19,6 +20,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -191,10 +193,14 @@ void CPluginApp::OnMenuCommand(wxCommandEvent& event) {
 void CPluginApp::OnAppAbout() {
     ModalBusy busy;
     wxDialog dlg(DialogParent(), 100, "About Tolmen");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&dlg, wxID_ANY, "Tolmen  - Version 1.1 (Build 1)"), 0, wxALL, 10);
-    sizer->Add(new wxStaticText(&dlg, wxID_ANY, "VRML Web Browser"), 0, wxLEFT | wxRIGHT, 10);
-    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL | wxALIGN_RIGHT, 10);
+    // The picture on the left, the two texts beside it, OK on the right.
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(new wxStaticBitmap(&dlg, IDB_ABOUT_PICTURE, res::LoadAboutPicture()), 0, wxALL, 10);
+    auto* texts = new wxBoxSizer(wxVERTICAL);
+    texts->Add(new wxStaticText(&dlg, wxID_ANY, "Tolmen  - Version 1.1 (Build 1)"), 0, wxTOP, 18);
+    texts->Add(new wxStaticText(&dlg, wxID_ANY, "VRML Web Browser"), 0, wxTOP, 8);
+    sizer->Add(texts, 1, wxRIGHT, 16);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL, 10);
     dlg.SetSizerAndFit(sizer);
     world::RunModal(dlg);
 }
@@ -204,7 +210,7 @@ void CPluginApp::OnFileOpen() {
     {
         ModalBusy busy;
         wxFileDialog dlg(DialogParent(), wxFileSelectorPromptStr, "", "",
-                         "Vrml Files(*.wrl)|*.wrl|All Files (*.*)|*.*",
+                         "Vrml Files(*.wrl)|*.wrl;*.wrl.gz|All Files (*.*)|*.*",
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (world::RunModal(dlg) != wxID_OK) return;
         path = dlg.GetPath().ToStdString();

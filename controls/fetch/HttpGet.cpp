@@ -113,6 +113,12 @@ int CHttpGet::Run() {
             Fail(controls::ConnectErrorText(""));
             return m_nState;
         }
+        if (controls::StartsWithHttps(m_strUrl)) {
+            // Not fetched here: it fails as a host that does not answer does.
+            m_strHost = controls::HostOfUrl(m_strUrl);
+            Fail(controls::ConnectErrorText(m_strHost));
+            return m_nState;
+        }
         if (!controls::StartsWithHttp(m_strUrl)) {
             // A local file (a file: URL names one too): handed over, never deleted.
             m_strCacheFile = world::LocalFileOfUrl(m_strUrl);
@@ -132,7 +138,7 @@ int CHttpGet::Run() {
         const platform::Result<controls::HttpUrl> parsed = controls::ParseHttpUrl(m_strUrl);
         m_url = parsed.value();
         if (!parsed) {
-            m_strHost = m_strUrl.substr(7, m_strUrl.find_first_of(":/?#", 7) - 7).substr(0, 64);
+            m_strHost = controls::HostOfUrl(m_strUrl);
             Fail(controls::ConnectErrorText(m_strHost));
             return m_nState;
         }

@@ -28,6 +28,17 @@ std::string EscapeTarget(const std::string& raw) {
     return out;
 }
 
+// The lower-case scheme and "://" at the start of url, in any letter case.
+bool StartsWithScheme(const std::string& url, const std::string& scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != scheme[i]) return false;
+    }
+    return true;
+}
+
 // The folder part of a target's path, up to and including its last '/'.
 std::string TargetFolder(const std::string& target) {
     std::string path = target.substr(0, target.find('?'));
@@ -46,14 +57,19 @@ std::string HttpUrl::HostHeader() const {
 }
 
 bool StartsWithHttp(const std::string& url) {
-    static const char scheme[] = "http://";
-    if (url.size() < 7) return false;
-    for (size_t i = 0; i < 7; ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    return true;
+    return StartsWithScheme(url, "http://");
+}
+
+bool StartsWithHttps(const std::string& url) {
+    return StartsWithScheme(url, "https://");
+}
+
+std::string HostOfUrl(const std::string& url) {
+    const size_t mark = url.find("://");
+    if (mark == std::string::npos) return "";
+    const size_t start = mark + 3;
+    const size_t end = url.find_first_of(":/?#", start);
+    return url.substr(start, (end == std::string::npos ? url.size() : end) - start).substr(0, 64);
 }
 
 bool HasLineBreak(const std::string& text) {

@@ -23,6 +23,11 @@ struct HttpUrl {
 
 // "http://" at the start, in any letter case.
 bool StartsWithHttp(const std::string& url);
+// "https://" at the start, in any letter case: a URL this fetcher does not fetch.
+bool StartsWithHttps(const std::string& url);
+// The host of a "scheme://host..." URL as written (up to ':', '/', '?' or '#', at most
+// 64 characters); "" when the text has no "://".
+std::string HostOfUrl(const std::string& url);
 // True when the text holds a byte that would break a request line (CR, LF, NUL).
 bool HasLineBreak(const std::string& text);
 

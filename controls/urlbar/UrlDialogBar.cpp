@@ -103,8 +103,9 @@ void CUrlDialogBar::LoadUrl(const std::string& given) {
                              "Invalid Vrml File Error", platform::MB_OK);
         return;
     }
-    if (!platform::Contains(lower, "http://") && !IsReadableFile(text) &&
-        !IsReadableFile(world::LocalFileOfUrl(text)))
+    // An https URL keeps its scheme, so that its failure names its own host.
+    if (!platform::Contains(lower, "http://") && !controls::StartsWithHttps(text) &&
+        !IsReadableFile(text) && !IsReadableFile(world::LocalFileOfUrl(text)))
         text = "http://" + text;
     m_bAddToHistory = 1;
     StartFetch(text);

@@ -4,6 +4,7 @@
 // menus answer their letters. The X server has no window manager: keys go to the window
 // under the pointer, so the pointer is moved (never clicked) onto the window meant.
 #include "support/HostTest.h"
+#include "support/HostWindow.h"
 #include "support/XDisplay.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 namespace {
 
 using hosttest::Env;
+using hosttest::HostFrame;
+using hosttest::PointInto;
 using xtest::Display;
 
 constexpr KeySym kCtrl = XK_Control_L, kShift = XK_Shift_L, kAlt = XK_Alt_L;
@@ -68,12 +71,6 @@ void Play(const Display& d, const std::vector<Step>& steps) {
     }
 }
 
-// The host's window and its 3D view on the screen.
-struct Frame {
-    Window top = 0, view = 0;
-    int x = 0, y = 0, w = 0, h = 0;  // the view's rectangle on the screen
-};
-
 class HostKeys : public hosttest::HostWithServerTest {
 protected:
     void SetUp() override {
@@ -98,40 +95,11 @@ protected:
         setup.env = {"PATH=" + home.Path("bin") + ":" + Env("PATH")};
         return setup;
     }
-    // Waits for the window titled "Tolmen - <world>" and its 3D view.
-    static bool FindFrame(const Display& d, const std::string& world, Frame& f) {
-        return Display::WaitFor(
-            [&] {
-                f.top = d.WaitForWindow("Tolmen - " + world, 200);
-                f.view = f.top ? d.LargestChild(f.top) : 0;
-                if (!f.view) return false;
-                d.Rect(f.view, f.x, f.y, f.w, f.h);
-                return f.w * f.h > 10000;
-            },
-            20000);
-    }
-    static void Refresh(const Display& d, Frame& f) {
-        f.view = d.LargestChild(f.top);
-        d.Rect(f.view, f.x, f.y, f.w, f.h);
-    }
-    static long Centre(const Display& d, const Frame& f) {
-        return d.Pixel(f.view, f.w / 2, f.h / 2);
-    }
-    static bool WaitCentre(const Display& d, const Frame& f, long colour) {
-        return Display::WaitFor([&] { return Near(Centre(d, f), colour); }, 20000);
+    static bool WaitCentre(const Display& d, const HostFrame& f, long colour) {
+        return Display::WaitFor([&] { return Near(f.Centre(d), colour); }, 20000);
     }
     bool WaitRequest(const std::string& path, int count = 1) {
         return Display::WaitFor([&] { return server.RequestCount(path) >= count; }, 20000);
-    }
-    // The window titled title, with the pointer moved into it; 0 when none came.
-    static Window PointInto(const Display& d, const std::string& title) {
-        const Window w = d.WaitForWindow(title);
-        if (!w) return 0;
-        int x = 0, y = 0, width = 0, height = 0;
-        d.Rect(w, x, y, width, height);
-        d.MoveTo(x + width / 2, y + height / 2);
-        Display::Pause(200);
-        return w;
     }
     // What the desktop's opener was given, one URL a line.
     std::string Opened() const { return hosttest::ReadAll(opened); }
@@ -184,8 +152,8 @@ TEST_F(HostKeys, EditingKeysBelongToTheFocusedField) {
         Run({"--start", red}, Setup([&] {
                 Display d;
                 ASSERT_TRUE(d);
-                Frame f;
-                ASSERT_TRUE(FindFrame(d, red, f)) << "no host window";
+                HostFrame f;
+                ASSERT_TRUE(hosttest::FindHostFrame(d, "Tolmen - " + red, f)) << "no host window";
                 ASSERT_TRUE(WaitCentre(d, f, kRed));
                 for (const Case& c : cases) {
                     SCOPED_TRACE(std::string("location bar: ") + c.name);
@@ -235,113 +203,124 @@ TEST_F(HostKeys, KeysReachAFreshFrameAndTabWalksTheBars) {
         SCOPED_TRACE(k.name);
         std::vector<std::string> args = k.args;
         args.push_back(red);
-        const hosttest::RunResult r =
-            Run(args, Setup([&] {
-                    Display d;
-                    ASSERT_TRUE(d);
-                    Frame f;
-                    ASSERT_TRUE(FindFrame(d, red, f)) << "no host window";
-                    ASSERT_TRUE(WaitCentre(d, f, kRed));
-                    d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
-                    Display::Pause(200);
-                    d.Press(XK_F1);
-                    EXPECT_TRUE(Display::WaitFor(
-                        [&] { return !d.WindowsTitled("Tolmen Help").empty(); }, 20000))
-                        << "F1";
-                    for (Window w : d.WindowsTitled("Tolmen Help")) d.Close(w);
-                    EXPECT_TRUE(Display::WaitFor(
-                        [&] { return d.WindowsTitled("Tolmen Help").empty(); }, 20000));
-                    d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
-                    d.Press(XK_o, {kCtrl});
-                    if (PointInto(d, "Select a file")) {
-                        d.Type(green);
+        const hosttest::RunResult r = Run(
+            args, Setup([&] {
+                Display d;
+                ASSERT_TRUE(d);
+                HostFrame f;
+                ASSERT_TRUE(hosttest::FindHostFrame(d, "Tolmen - " + red, f)) << "no host window";
+                ASSERT_TRUE(WaitCentre(d, f, kRed));
+                d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
+                Display::Pause(200);
+                d.Press(XK_F1);
+                EXPECT_TRUE(Display::WaitFor(
+                    [&] { return !d.WindowsTitled("Tolmen Help").empty(); }, 20000))
+                    << "F1";
+                for (Window w : d.WindowsTitled("Tolmen Help")) d.Close(w);
+                EXPECT_TRUE(Display::WaitFor([&] { return d.WindowsTitled("Tolmen Help").empty(); },
+                                             20000));
+                d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
+                d.Press(XK_o, {kCtrl});
+                if (PointInto(d, "Select a file")) {
+                    d.Type(green);
+                    d.Press(XK_Return);
+                    EXPECT_TRUE(WaitCentre(d, f, kGreen)) << "the world chosen with Ctrl+O";
+                } else {
+                    ADD_FAILURE() << "Ctrl+O";
+                }
+                d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
+                Display::Pause(200);
+                d.Press(XK_F6, {kShift});
+                EXPECT_TRUE(WaitCentre(d, f, kRed)) << "Shift+F6";
+                if (k.locationBar) {
+                    // Tab: the view, the location bar, the view again; Shift+Tab the other way.
+                    const std::string url = server.Url("/");
+                    struct Hop {
+                        std::vector<Step> keys;
+                        const char* world;  // typed then; requested when the bar had the focus
+                        bool inBar;
+                    };
+                    const Hop hops[] = {
+                        {{Key(XK_Tab)}, "tab", true},
+                        {{Key(XK_Tab)}, "stuck", false},
+                        {{Key(XK_Tab)}, "again", true},
+                        {{Key(XK_Tab, {kShift})}, "stuckback", false},
+                        {{Key(XK_Tab, {kShift})}, "back", true},
+                    };
+                    for (const Hop& h : hops) {
+                        SCOPED_TRACE(h.world);
+                        Play(d, h.keys);
+                        d.Type(url + h.world + ".wrl");
                         d.Press(XK_Return);
-                        EXPECT_TRUE(WaitCentre(d, f, kGreen)) << "the world chosen with Ctrl+O";
-                    } else {
-                        ADD_FAILURE() << "Ctrl+O";
-                    }
-                    d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
-                    Display::Pause(200);
-                    d.Press(XK_F6, {kShift});
-                    EXPECT_TRUE(WaitCentre(d, f, kRed)) << "Shift+F6";
-                    if (k.locationBar) {
-                        // Tab: the view, the location bar, the view again; Shift+Tab the other way.
-                        const std::string url = server.Url("/");
-                        struct Hop {
-                            std::vector<Step> keys;
-                            const char* world;  // typed then; requested when the bar had the focus
-                            bool inBar;
-                        };
-                        const Hop hops[] = {
-                            {{Key(XK_Tab)}, "tab", true},
-                            {{Key(XK_Tab)}, "stuck", false},
-                            {{Key(XK_Tab)}, "again", true},
-                            {{Key(XK_Tab, {kShift})}, "stuckback", false},
-                            {{Key(XK_Tab, {kShift})}, "back", true},
-                        };
-                        for (const Hop& h : hops) {
-                            SCOPED_TRACE(h.world);
-                            Play(d, h.keys);
-                            d.Type(url + h.world + ".wrl");
-                            d.Press(XK_Return);
-                            if (h.inBar) {
-                                EXPECT_TRUE(WaitRequest(std::string("/") + h.world + ".wrl"));
-                            }
+                        if (h.inBar) {
+                            EXPECT_TRUE(WaitRequest(std::string("/") + h.world + ".wrl"));
                         }
-                        EXPECT_EQ(server.RequestCount("/stuck.wrl"), 0) << "Tab stayed in the bar";
-                        EXPECT_EQ(server.RequestCount("/stuckback.wrl"), 0) << "Shift+Tab stayed";
                     }
-                    d.Close(f.top);
-                }));
+                    EXPECT_EQ(server.RequestCount("/stuck.wrl"), 0) << "Tab stayed in the bar";
+                    EXPECT_EQ(server.RequestCount("/stuckback.wrl"), 0) << "Shift+Tab stayed";
+                }
+                d.Close(f.top);
+            }));
         EXPECT_EQ(r.code, 0) << r.err;
     }
 }
 
-// Each letter of the View menu opens one item: the added bar toggles have letters of their
-// own, and the items of the resources keep theirs.
+// Each letter of a menu opens one item: the added bar toggles have letters of their own,
+// the items of the resources keep theirs, and End Multiuser takes no letter while no
+// session runs.
 TEST_F(HostKeys, MenusAnswerTheirLetters) {
-    // Lit by the headlight alone: white under it, black without it.
-    const std::string lit = home.Path("lit.wrl");
-    std::ofstream(lit)
-        << "#VRML V1.0 ascii\nSeparator {\n PerspectiveCamera { position 0 0 5 }\n"
-           " Material { diffuseColor 1 1 1 }\n Cube { width 40 height 40 depth 1 }\n}\n";
     const hosttest::RunResult r =
-        Run({"--start", lit}, Setup([&] {
+        Run({"--start", red}, Setup([&] {
                 Display d;
                 ASSERT_TRUE(d);
-                Frame f;
-                ASSERT_TRUE(FindFrame(d, lit, f)) << "no host window";
-                ASSERT_TRUE(Display::WaitFor([&] { return Centre(d, f) > 0x404040; }, 20000));
-                const Frame before = f;
-                auto choose = [&](KeySym letter) {
-                    d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
-                    d.Press(XK_v, {kAlt});
+                HostFrame f;
+                ASSERT_TRUE(hosttest::FindHostFrame(d, "Tolmen - " + red, f)) << "no host window";
+                const HostFrame start = f;
+                auto choose = [&](KeySym menu, KeySym letter) {
+                    f.PointAtView(d);
+                    d.Press(menu, {kAlt});
                     Display::Pause(400);
                     d.Press(letter);
-                    Display::Pause(200);
                 };
-                struct Item {
-                    KeySym letter;
+                // Each step: the menu and letter pressed, and what the user sees then.
+                struct Step {
+                    KeySym menu, letter;
                     const char* what;
                     std::function<bool()> done;
                 };
-                const Item items[] = {
-                    {XK_a, "Location Bar hides the bar",
+                const Step steps[] = {
+                    {XK_v, XK_a, "Location Bar hides the location bar",
                      [&] {
-                         Refresh(d, f);
-                         return f.y < before.y && f.h > before.h;
+                         f.Refresh(d);
+                         return f.y < start.y && f.h > start.h;
                      }},
-                    {XK_s, "Status Bar hides the bar",
+                    {XK_v, XK_s, "Status Bar hides the status bar",
                      [&] {
-                         Refresh(d, f);
-                         return f.y < before.y && f.y + f.h > before.y + before.h;
+                         f.Refresh(d);
+                         return f.y + f.h > start.y + start.h;
                      }},
-                    {XK_l, "Headlight turns it off", [&] { return Centre(d, f) < 0x202020; }},
+                    {XK_m, XK_e, "End Multiuser is grey: nothing happens", nullptr},
+                    {XK_v, XK_a, "Location Bar shows it again, and no pane came up",
+                     [&] {
+                         f.Refresh(d);
+                         return f.y == start.y && f.w == start.w;
+                     }},
+                    {XK_v, XK_l, "Headlight opens its dialog",
+                     [&] { return !d.WindowsTitled("Headlight Intensity").empty(); }},
+                    {XK_v, XK_o, "Viewing Options opens its dialog",
+                     [&] { return !d.WindowsTitled("Navigation and Rendering Options").empty(); }},
                 };
-                for (const Item& i : items) {
-                    SCOPED_TRACE(i.what);
-                    choose(i.letter);
-                    EXPECT_TRUE(Display::WaitFor(i.done, 10000));
+                for (const Step& s : steps) {
+                    SCOPED_TRACE(s.what);
+                    choose(s.menu, s.letter);
+                    if (s.done) {
+                        EXPECT_TRUE(Display::WaitFor(s.done, 10000));
+                    }
+                    // A menu still open, or a dialog that came, goes.
+                    for (const char* title :
+                         {"Headlight Intensity", "Navigation and Rendering Options"})
+                        for (Window w : d.WindowsTitled(title)) d.Close(w);
+                    f.PointAtView(d);
                     d.Press(XK_Escape);
                 }
                 d.Close(f.top);

@@ -5,6 +5,7 @@
 #include "media/AviWnd.h"
 #include "multiuser/TravelersBar.h"
 #include "platform/Browser.h"
+#include "platform/Clock.h"
 #include "platform/npapi.h"
 #include "resources/Ids.h"
 #include "shell/MainFrame.h"
@@ -89,6 +90,13 @@ protected:
 
 TEST_F(StartFrame, EveryBarAndTheWorld) {
     const std::string world = WriteWorld("room.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\n");
+    // The clock pane tells the time of day from the start: a clock that says 10:42.
+    struct FixedClock {
+        FixedClock() {
+            platform::SetTimeOfDayForTests([] { return platform::TimeOfDay{10, 42}; });
+        }
+        ~FixedClock() { platform::SetTimeOfDayForTests(nullptr); }
+    } clock;
     wxFrame* top = nullptr;
     CMainFrame* f = Start(top, world);
     ASSERT_NE(f, nullptr) << "the frame is the window's first handler";
@@ -122,7 +130,7 @@ TEST_F(StartFrame, EveryBarAndTheWorld) {
     EXPECT_EQ(status->GetStatusText(1), "");
     EXPECT_EQ(status->GetStatusText(2), "");
     EXPECT_EQ(status->GetStatusText(3), "WALK");
-    EXPECT_EQ(status->GetStatusText(4), "00:00 AM");
+    EXPECT_EQ(status->GetStatusText(4), "10:42 AM");
 
     ASSERT_NO_FATAL_FAILURE(ExpectPadsAndButtons(top));
 

@@ -127,22 +127,25 @@ public:
             XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, *m), False, 0);
         XSync(m_d, False);
     }
-    // Types ASCII text key by key, with Shift where the character needs it (':', capitals).
+    // Whether the character key needs Shift (':', capitals): its key's first symbol is
+    // another one.
+    bool NeedsShift(KeySym key) const {
+        if (key >= 0x100 || (key >= 'a' && key <= 'z')) return false;
+        KeySym plain = NoSymbol;
+        int per = 0;
+        if (KeySym* map = XGetKeyboardMapping(m_d, XKeysymToKeycode(m_d, key), 1, &per)) {
+            plain = map[0];
+            XFree(map);
+        }
+        return plain != key && plain != NoSymbol;
+    }
+    // Types ASCII text key by key, with Shift where a character needs it.
     void Type(const std::string& text) const {
         for (unsigned char c : text) {
-            const KeySym ks = KeySym(c);
-            const KeyCode code = XKeysymToKeycode(m_d, ks);
-            KeySym plain = NoSymbol;
-            int per = 0;
-            if (KeySym* map = XGetKeyboardMapping(m_d, code, 1, &per)) {
-                plain = map[0];
-                XFree(map);
-            }
-            const bool shift = plain != ks && plain != NoSymbol && !(c >= 'a' && c <= 'z');
-            if (shift)
-                Press(ks, {XK_Shift_L});
+            if (NeedsShift(KeySym(c)))
+                Press(KeySym(c), {XK_Shift_L});
             else
-                Press(ks);
+                Press(KeySym(c));
         }
     }
     // The largest viewable child of a top-level window: a frame's 3D view, which has an

@@ -271,6 +271,32 @@ TEST_F(UrlBar, StatusPaneAndFailures) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Corrupt or Invalid Vrml File"});
 }
 
+// An https URL is not fetched: it fails naming its own host, in any letter case, and the
+// world and its URL stay.
+TEST_F(UrlBar, HttpsFailsWithItsOwnHost) {
+    server.On("/w.wrl",
+              {Send(RawResponse("200 OK", "#VRML V1.0 ascii\nSeparator { Cube { } }\n"))});
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        std::string text, host;
+    } cases[] = {
+        {"https://127.0.0.1:" + port + "/w.wrl", "127.0.0.1"},
+        {"HTTPS://localhost/w.wrl", "localhost"},
+        {"https://127.0.0.1", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Load(World("known.wrl"));
+        const std::string before = Url();
+        const size_t requests = server.Requests().size();
+        Load(c.text);
+        EXPECT_EQ(Status(), controls::ConnectErrorText(c.host));
+        EXPECT_EQ(Url(), before);
+        EXPECT_EQ(server.Requests().size(), requests);
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
 // Stop ends a stalled fetch at once and says so; nothing loads.
 TEST_F(UrlBar, StopCancelsAStalledFetch) {
     server.On("/slow.wrl", {Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n#VRML"),

@@ -1,5 +1,6 @@
 // The frame's own commands: Open Location, the bookmark commands, Home and the home
-// page, the bar toggles, and the mode and reset buttons.
+// page, the bar toggles, and the mode and reset buttons; the clock pane, the About box
+// and File > Open's filter.
 #include "Support.h"
 
 #include "controls/BookmarkDialogs.h"
@@ -7,14 +8,17 @@
 #include "controls/DialogBar.h"
 #include "controls/urlbar/UrlDialogBar.h"
 #include "multiuser/TravelersBar.h"
+#include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "resources/Ids.h"
+#include "resources/bitmaps/AboutPicture.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 #include "support/FrameProbe.h"
 #include "support/HttpServer.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/WxTestEnv.h"
 #include "viewer/SoMfcViewer.h"
 #include "world/DunelView.h"
 
@@ -23,9 +27,12 @@
 #include <Inventor/nodes/SoCone.h>
 #include <Inventor/nodes/SoSphere.h>
 
+#include <wx/arrstr.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -366,6 +373,102 @@ TEST(TwoFrames, ClosingOneNeverTakesBackTheOthersSave) {
     EXPECT_EQ(Int("Multiuser Options", "Collision"), 1);
     EXPECT_EQ(Int("Multiuser Options", "Gravity"), 1);
     EXPECT_EQ(Urls(), (std::vector<std::string>{urlB, urlA}));
+}
+
+// The clock pane tells the time of day in the indicator's form, and follows the clock as
+// the frame's idle updates run.
+TEST_F(FrameCommands, ClockPaneTellsTheTime) {
+    ASSERT_NE(frame->m_pStatusBar, nullptr);
+    struct Case {
+        int hour, minute;
+        const char* shown;
+    };
+    const Case cases[] = {{0, 0, "12:00 AM"},   {0, 59, "12:59 AM"}, {9, 5, "09:05 AM"},
+                          {11, 59, "11:59 AM"}, {12, 0, "12:00 PM"}, {13, 7, "01:07 PM"},
+                          {23, 30, "11:30 PM"}};
+    platform::TimeOfDay now;
+    platform::SetTimeOfDayForTests([&now] { return now; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        now = {c.hour, c.minute};
+        for (int i = 0; i < 200 && frame->m_pStatusBar->GetStatusText(4) != c.shown; ++i)
+            wxtest::PumpFor(5);
+        EXPECT_EQ(frame->m_pStatusBar->GetStatusText(4).utf8_string(), c.shown);
+    }
+    c2::Screenshot("clock-pane");
+    platform::SetTimeOfDayForTests(nullptr);
+}
+
+// The About box holds its picture (569) beside its texts.
+TEST_F(FrameCommands, AboutBoxShowsItsPicture) {
+    wxSize picture;
+    std::vector<std::string> texts;
+    {
+        c2::DialogAnswers answers(wxID_OK, [&](wxDialog& dlg) {
+            EXPECT_EQ(dlg.GetId(), 100);
+            auto* bitmap = dynamic_cast<wxStaticBitmap*>(dlg.FindWindow(569));
+            ASSERT_NE(bitmap, nullptr) << "no picture 569";
+            ASSERT_TRUE(bitmap->GetBitmap().IsOk());
+            picture = bitmap->GetBitmap().GetSize();
+            for (wxWindow* w : dlg.GetChildren())
+                if (auto* t = dynamic_cast<wxStaticText*>(w))
+                    texts.push_back(t->GetLabel().utf8_string());
+            dlg.Show();
+            c2::Screenshot("about-box");
+            dlg.Hide();
+        });
+        frame->RouteCommand(ID_APP_ABOUT);
+        EXPECT_EQ(answers.titles, std::vector<std::string>{"About Tolmen"});
+    }
+    EXPECT_EQ(picture, wxSize(64, 64));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Tolmen  - Version 1.1 (Build 1)", "VRML Web Browser"}));
+    // The picture is the icon's, in its own colours on a transparent ground.
+    const wxImage image = res::LoadAboutPicture().ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_TRUE(image.HasMask() || image.HasAlpha());
+    struct Pixel {
+        int x, y;
+        unsigned char r, g, b;
+    };
+    for (const Pixel p : {Pixel{32, 12, 0x9F, 0xD0, 0xFF}, Pixel{20, 35, 0x3C, 0x7F, 0xD0},
+                          Pixel{40, 30, 0x1F, 0x4F, 0x99}, Pixel{32, 58, 0x3A, 0x8F, 0x3A},
+                          Pixel{14, 30, 0x0B, 0x25, 0x45}, Pixel{4, 33, 0xF2, 0xB1, 0x1B}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(image.GetRed(p.x, p.y), p.r);
+        EXPECT_EQ(image.GetGreen(p.x, p.y), p.g);
+        EXPECT_EQ(image.GetBlue(p.x, p.y), p.b);
+    }
+}
+
+// File > Open offers compressed worlds under the resources' label.
+TEST_F(FrameCommands, FileOpenShowsCompressedWorlds) {
+    wxString wildcard;
+    {
+        c2::DialogAnswers answers(wxID_CANCEL, [&](wxDialog& dlg) {
+            auto* files = dynamic_cast<wxFileDialog*>(&dlg);
+            ASSERT_NE(files, nullptr);
+            wildcard = files->GetWildcard();
+        });
+        frame->RouteCommand(ID_FILE_OPEN);
+        EXPECT_EQ(answers.count, 1);
+    }
+    const wxArrayString parts = wxSplit(wildcard, '|');
+    ASSERT_EQ(parts.size(), 4u) << wildcard;
+    EXPECT_EQ(parts[0], "Vrml Files(*.wrl)");
+    EXPECT_EQ(parts[2], "All Files (*.*)");
+    struct Name {
+        const char* name;
+        bool shown;
+    };
+    for (const Name n : {Name{"room.wrl", true}, Name{"room.wrl.gz", true}, Name{"room.gz", false},
+                         Name{"page.html", false}}) {
+        SCOPED_TRACE(n.name);
+        bool matched = false;
+        for (const wxString& pattern : wxSplit(parts[1], ';'))
+            matched |= wxMatchWild(pattern, n.name);
+        EXPECT_EQ(matched, n.shown);
+    }
 }
 
 }  // namespace
