@@ -57,7 +57,8 @@ public:
         WaitFor(
             [&] {
                 w = First(prefix);
-                return w && Viewable(w) && (minChildArea == 0 || LargestChild(w) >= minChildArea);
+                return w && Viewable(w) &&
+                       (minChildArea == 0 || LargestChildArea(w) >= minChildArea);
             },
             timeoutMs);
         return w && Viewable(w) ? w : 0;
@@ -229,18 +230,10 @@ public:
 private:
     static int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
     // The area of w's largest viewable child window.
-    int LargestChild(Window w) const {
-        Window root = 0, parent = 0, *kids = nullptr;
-        unsigned n = 0;
-        int best = 0;
-        if (!XQueryTree(m_d, w, &root, &parent, &kids, &n)) return 0;
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(m_d, kids[i], &a) && a.map_state == IsViewable)
-                best = std::max(best, a.width * a.height);
-        }
-        if (kids) XFree(kids);
-        return best;
+    int LargestChildArea(Window w) const {
+        const Window child = LargestChild(w);
+        XWindowAttributes a{};
+        return child && XGetWindowAttributes(m_d, child, &a) ? a.width * a.height : 0;
     }
     Window First(const std::string& prefix) const {
         const std::vector<Window> all = WindowsTitled(prefix);
