@@ -298,10 +298,9 @@ std::string Plain(const wxString& label) {
     return wxMenuItem::GetLabelText(label).utf8_string();
 }
 
-// What the help book says is what the program does: the menu paths it names are on the
-// menu bar, each dialog it describes opens from the menu bar, the viewing options' arrows
-// step as it says, and the pads sit where it puts them.
-TEST(Help, PagesTellWhatTheProgramDoes) {
+// The help book names only menus and items the menu bar holds: every "Menu > Item" in bold
+// is there, and nothing the pages once said untruly is left.
+TEST(Help, PagesNameWhatTheMenusHold) {
     wxFrame* top = nullptr;
     CMainFrame* frame = c2::StartFrame(top, c2::WorldWithCamera());
     ASSERT_NE(frame, nullptr);
@@ -312,10 +311,15 @@ TEST(Help, PagesTellWhatTheProgramDoes) {
                                             "bookmarks.html", "multiuser.html"};
     // Every "Menu > Item" in bold names a menu and one of its items.
     const std::regex path("<b>([^<&]+) &gt; ([^<]+)</b>");
+    // What the pages once said and the program never did.
+    const char* const untrue[] = {"steps of 0.5", "lower left corner", "<h3>Movement speed",
+                                  "<h3>Camera height"};
     int paths = 0;
     for (const std::string& page : pages) {
         const std::string text = HelpPage(page);
         ASSERT_FALSE(text.empty()) << page;
+        for (const char* phrase : untrue)
+            EXPECT_EQ(text.find(phrase), std::string::npos) << page << ": " << phrase;
         for (std::sregex_iterator m(text.begin(), text.end(), path), end; m != end; ++m) {
             const std::string menuName = (*m)[1], itemName = (*m)[2];
             SCOPED_TRACE(page + ": " + menuName + " > " + itemName);
@@ -331,7 +335,18 @@ TEST(Help, PagesTellWhatTheProgramDoes) {
         }
     }
     EXPECT_GE(paths, 10);
+    c2::Close(top);
+}
 
+// The dialogs and pads as the help book describes them: each dialog of the options page
+// opens from the menu bar, the viewing options' arrows step as it says, and the pads sit
+// where it puts them.
+TEST(Help, PagesDescribeTheDialogsAndPadsAsTheyAre) {
+    wxFrame* top = nullptr;
+    CMainFrame* frame = c2::StartFrame(top, c2::WorldWithCamera());
+    ASSERT_NE(frame, nullptr);
+    wxMenuBar* bar = top->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
     // Each dialog the options page describes under a heading, with the command that opens it;
     // every such command is on the menu bar and opens a dialog.
     struct Section {
