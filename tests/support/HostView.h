@@ -161,24 +161,10 @@ public:
     // Presses and lets go of key with modifier held (none: NoSymbol); Shift too when the
     // key's character is not the first symbol of its key (':' and the like).
     void Key(KeySym key, KeySym modifier = NoSymbol) const {
-        const KeyCode code = XKeysymToKeycode(d, key);
-        KeySym plain = NoSymbol;
-        int per = 0;
-        if (KeySym* map = XGetKeyboardMapping(d, code, 1, &per)) {
-            plain = map[0];
-            XFree(map);
-        }
-        const bool shift =
-            plain != key && plain != NoSymbol && key < 0x100 && !(key >= 'a' && key <= 'z');
-        const KeyCode mod = modifier != NoSymbol ? XKeysymToKeycode(d, modifier) : 0;
-        const KeyCode sh = XKeysymToKeycode(d, XK_Shift_L);
-        if (mod) XTestFakeKeyEvent(d, mod, True, 0);
-        if (shift) XTestFakeKeyEvent(d, sh, True, 0);
-        XTestFakeKeyEvent(d, code, True, 0);
-        XTestFakeKeyEvent(d, code, False, 0);
-        if (shift) XTestFakeKeyEvent(d, sh, False, 0);
-        if (mod) XTestFakeKeyEvent(d, mod, False, 0);
-        XFlush(d);
+        std::vector<KeySym> held;
+        if (modifier != NoSymbol) held.push_back(modifier);
+        if (x.NeedsShift(key)) held.push_back(XK_Shift_L);
+        x.Press(key, held);
         xtest::Display::Pause(5);
     }
     // A click into the location bar, which sits right above the view.
