@@ -87,14 +87,14 @@ const char* const kFour = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } 
 TEST(ShapeCheck, LeavesOutShapesThatReachPastWhatIsInForce) {
     const std::string four = kFour;
     const std::vector<ShapeCase> cases = {
-        {"a point set past its coordinates (the issue's)",
+        {"a point set past its coordinates",
          "Coordinate3 { point [ 0 0 0 ] } DEF P PointSet { startIndex 100 numPoints 1000000 } "
          "DEF C Cube { }",
          {"C"},
          1},
         {"all the points from its start", four + "DEF P PointSet { startIndex 1 }", {"P"}, 0},
         {"more points than there are", four + "DEF P PointSet { startIndex 1 numPoints 4 }", {}, 1},
-        {"a face index near 2^31 (the issue's)",
+        {"a face index near 2^31",
          "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
          "DEF F IndexedFaceSet { coordIndex [ 0, 1, 2147483647, -1 ] }",
          {},
@@ -182,7 +182,7 @@ TEST(ShapeCheck, LeavesOutShapesThatReachPastWhatIsInForce) {
                 "DEF B IndexedFaceSet { coordIndex [ 0, 1, 9, -1 ] } }",
          {"A"},
          1},
-        {"too many faces at one vertex (the issue's, smaller)",
+        {"too many faces at one vertex (smaller)",
          "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } DEF F IndexedFaceSet { coordIndex [ " +
              [] {
                  std::string s;
@@ -415,7 +415,7 @@ TEST(Viewpoints, GivesWhatTheSearchesGive) {
     EXPECT_GT(withViewpoints, 50);
 }
 
-// A chain of doubling uses (the issue's hang) is walked once per use, and a world
+// A chain of doubling uses is walked once per use, and a world
 // nested to the screen's bound is walked without a search per path.
 TEST(Viewpoints, WalksDoublingAndDeepScenes) {
     std::string s = "DEF A0 Cube { }\n";
@@ -489,7 +489,7 @@ TEST(SgiCheck, PassesOnlyFilesTheReaderTakesSafely) {
         std::string data;
         bool safe;
     };
-    std::string badZ = SgiHeader(0, 1, 3, 16, 16, 255);  // the issue's: zsize 255
+    std::string badZ = SgiHeader(0, 1, 3, 16, 16, 255);  // zsize 255
     badZ += std::string(16 * 16 * 255, 'x');
     std::string shortRow = RunLength(16, 4, 3);
     Put32(shortRow, 512 + 12 * 4, 0);  // an empty row

@@ -74,7 +74,7 @@ struct Case {
     const char* refusal;  // a part of the reason, or nullptr when it passes
 };
 
-// Each of the reproducers and variants of it: refused before Coin sees them.
+// Each reproducer and variants of it: refused before Coin sees them.
 TEST(TextScreen, RefusesWhatTheReaderCannotTake) {
     const std::string digits3000(3000, '9');
     const std::string name65536(65536, 'a');
