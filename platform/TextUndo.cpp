@@ -75,8 +75,8 @@ void KeepOneUndo(wxWindow* field) {
         }
         // Setting the text is an edit of its own: the text undone becomes the one the
         // next undo puts back.
-        state->typing = false;
         entry->SetValue(state->before);
+        state->typing = false;  // after: SetValue's own change event must not start a run
         entry->SetInsertionPointEnd();
     });
 }

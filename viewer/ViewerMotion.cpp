@@ -220,6 +220,7 @@ void SoMfcViewer::StopMotion() {
     m_nMouseMode = 0;
     m_fForwardSpeed = 0.0f;
     m_fTurnRate = 0.0f;
+    if (m_bFlying) SetViewMotionDrawStyle(0);  // a flight draws in the motion style
     m_bFlying = false;
     if (m_pFlightSensor->isScheduled()) m_pFlightSensor->unschedule();
 }

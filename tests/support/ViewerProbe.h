@@ -25,6 +25,7 @@ struct Probe<SoMfcViewer> {
     TOLMEN_PROBE(m_cachedPosition)
     TOLMEN_PROBE(m_cachedOrientation)
     TOLMEN_PROBE(m_pHeadlightGroup)
+    TOLMEN_PROBE(m_fTextureQuality)
 
     // Motion state.
     TOLMEN_PROBE(m_fCollisionMargin)

@@ -450,6 +450,15 @@ TEST_F(MotionTest, StopMotionEndsEveryMotion) {
     nowMs += 1000;
     Fire();
     EXPECT_EQ(pos(), at);
+
+    // A flight draws in the motion style (here: its texture quality); once stopped, the
+    // view draws in the still one again.
+    viewer->SetStillTextureQuality(0.75f);
+    viewer->SetMotionTextureQuality(0.25f);
+    viewer->FlyTo(SbVec3f(0, 0, -20), SbRotation::identity(), 2.0f, true, true);
+    ASSERT_EQ(testsupport::Probe(*viewer).m_fTextureQuality, viewer->GetMotionTextureQuality());
+    viewer->StopMotion();
+    EXPECT_EQ(testsupport::Probe(*viewer).m_fTextureQuality, viewer->GetStillTextureQuality());
 }
 
 TEST_F(MotionTest, StepsTurnsAndContinuousMotion) {
