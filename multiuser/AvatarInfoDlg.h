@@ -22,7 +22,7 @@ namespace multiuser {
 constexpr const char* kAvatarInfoSection = "Avatar Info";
 // The wire refuses longer strings, so a longer detail would make others drop the own
 // user's announcement.
-constexpr int kAvatarDetailMax = 127;
+constexpr int kAvatarDetailMax = int(kMuMaxStringLength);
 using AvatarDetails = std::array<std::string, multiuser::MU_PROFILE_COUNT>;
 
 using platform::CutUtf8;

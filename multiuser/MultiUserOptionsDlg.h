@@ -8,6 +8,8 @@
 
 #include <wx/dialog.h>
 
+#include "multiuser/MuProtocol.h"
+
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -24,7 +26,7 @@ namespace multiuser {
 // buffer that ends in a NUL).
 constexpr size_t kServerTextMax = 254;
 // The handle goes to every user as a wire string: at most 127 bytes (MuWireString).
-constexpr int kUserHandleMax = 127;
+constexpr int kUserHandleMax = int(kMuMaxStringLength);
 // The avatar file is at most this long.
 constexpr int kAvatarFileMax = 128;
 

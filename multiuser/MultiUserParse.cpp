@@ -49,9 +49,9 @@ bool SanePose(const float* matrix, const float* position) {
     return AllWithin(matrix, 9, kMaxRotationEntry) && AllWithin(position, 3, kMaxPoseCoordinate);
 }
 
-// A pose from the wire that is not finite, lies absurdly far off or scales what it turns
-// is refused: it would poison the avatar's transform (and a followed user's camera) for
-// good, or crowd every other user's view until the room is lost.
+// A pose from the wire that is not finite, lies absurdly far off or has a matrix entry
+// past 1 (it enlarges what it turns) is refused: it would poison the avatar's transform (and a
+// followed user's camera) for good, or crowd every other user's view until the room is lost.
 bool AcceptedPose(const CAvatarMessage& rec) {
     switch (rec.m_nType) {
         case MU_AVATAR_INFO:

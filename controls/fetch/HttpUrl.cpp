@@ -1,5 +1,7 @@
 #include "controls/fetch/HttpUrl.h"
 
+#include "platform/Text.h"
+
 namespace controls {
 namespace {
 
@@ -28,17 +30,6 @@ std::string EscapeTarget(const std::string& raw) {
     return out;
 }
 
-// The lower-case scheme and "://" at the start of url, in any letter case.
-bool StartsWithScheme(const std::string& url, const std::string& scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (size_t i = 0; i < scheme.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    return true;
-}
-
 // The folder part of a target's path, up to and including its last '/'.
 std::string TargetFolder(const std::string& target) {
     std::string path = target.substr(0, target.find('?'));
@@ -57,11 +48,11 @@ std::string HttpUrl::HostHeader() const {
 }
 
 bool StartsWithHttp(const std::string& url) {
-    return StartsWithScheme(url, "http://");
+    return platform::StartsWithNoCase(url, 0, "http://");
 }
 
 bool StartsWithHttps(const std::string& url) {
-    return StartsWithScheme(url, "https://");
+    return platform::StartsWithNoCase(url, 0, "https://");
 }
 
 std::string HostOfUrl(const std::string& url) {

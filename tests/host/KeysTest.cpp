@@ -4,6 +4,7 @@
 // menus answer their letters. The X server has no window manager: keys go to the window
 // under the pointer, so the pointer is moved (never clicked) onto the window meant.
 #include "support/HostTest.h"
+#include "support/HostView.h"
 #include "support/HostWindow.h"
 #include "support/XDisplay.h"
 
@@ -34,12 +35,7 @@ std::string ColourWorld(const char* rgb) {
 
 constexpr long kRed = 0xff0000, kGreen = 0x00ff00;
 bool Near(long pixel, long colour) {
-    if (pixel < 0) return false;
-    for (int shift : {0, 8, 16}) {
-        const int a = int((pixel >> shift) & 255), b = int((colour >> shift) & 255);
-        if (a - b > 40 || b - a > 40) return false;
-    }
-    return true;
+    return pixel >= 0 && hosttest::NearColour(pixel, colour, 40);
 }
 
 // One step of a key script: text typed, or one key with its modifiers held.
@@ -175,8 +171,7 @@ TEST_F(HostKeys, EditingKeysBelongToTheFocusedField) {
                     d.Press(XK_a, {kCtrl});
                     Play(d, c.steps);
                     d.Press(XK_Return);
-                    EXPECT_TRUE(Display::WaitFor(
-                        [&] { return d.WindowsTitled("Open URL Location").empty(); }, 20000));
+                    EXPECT_TRUE(hosttest::WaitGone(d, "Open URL Location"));
                     EXPECT_TRUE(WaitRequest(std::string("/") + c.name + ".wrl", 2));
                 }
                 EXPECT_EQ(Opened(), "") << "an editing key opened a page";
@@ -217,8 +212,7 @@ TEST_F(HostKeys, KeysReachAFreshFrameAndTabWalksTheBars) {
                     [&] { return !d.WindowsTitled("Tolmen Help").empty(); }, 20000))
                     << "F1";
                 for (Window w : d.WindowsTitled("Tolmen Help")) d.Close(w);
-                EXPECT_TRUE(Display::WaitFor([&] { return d.WindowsTitled("Tolmen Help").empty(); },
-                                             20000));
+                EXPECT_TRUE(hosttest::WaitGone(d, "Tolmen Help"));
                 d.MoveTo(f.x + f.w / 2, f.y + f.h / 2);
                 d.Press(XK_o, {kCtrl});
                 if (PointInto(d, "Select a file")) {

@@ -457,7 +457,8 @@ TEST(TwoHosts, APeerFarOffOrHugeBlanksNobodysRoom) {
                 for (uint16_t to : {s.annId, s.bobId})
                     for (const auto& f : s.relay.FramesTo(to))
                         gone += f.type == 2 && f.bytes.size() >= 14 &&
-                                uint8_t(f.bytes[12]) == (eve.Id() & 0xFF);
+                                uint8_t(f.bytes[12]) == (eve.Id() & 0xFF) &&
+                                uint8_t(f.bytes[13]) == (eve.Id() >> 8);
                 return gone >= 2;
             },
             5000));

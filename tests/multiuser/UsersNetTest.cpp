@@ -3,8 +3,6 @@
 // what a hostile peer sends.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -439,12 +437,7 @@ TEST_F(UsersTest, UsersPastTheBoundAreIgnoredWithOneLine) {
 }
 
 size_t OpenDescriptors() {
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
+    return testsupport::Listing("/proc/self/fd").size();
 }
 
 // A peer's unfinished transfers hold no descriptor each; they still finish whole.

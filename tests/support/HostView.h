@@ -101,12 +101,9 @@ public:
     unsigned long Pixel(double fx, double fy) const {
         XWindowAttributes a{};
         if (!view || !XGetWindowAttributes(d, view, &a) || a.width <= 0 || a.height <= 0) return 0;
-        XImage* img = XGetImage(d, view, static_cast<int>(fx * a.width),
-                                static_cast<int>(fy * a.height), 1, 1, AllPlanes, ZPixmap);
-        if (!img) return 0;
-        const unsigned long p = XGetPixel(img, 0, 0) & 0xffffff;
-        XDestroyImage(img);
-        return p;
+        const long p =
+            x.Pixel(view, static_cast<int>(fx * a.width), static_cast<int>(fy * a.height));
+        return p < 0 ? 0 : static_cast<unsigned long>(p);
     }
     // Waits (at most timeoutMs) until the view's picture satisfies is; the last picture.
     bool WaitPicture(const std::function<bool(const ViewPixels&)>& is, int timeoutMs = 20000,
@@ -116,7 +113,8 @@ public:
         if (last) *last = p;
         return ok;
     }
-    // Waits until two pictures in a row, gapMs apart, are the same: the view is at rest.
+    // Waits until the picture stays the same from one poll to the next and for gapMs
+    // after it: the view is at rest.
     bool WaitStill(int timeoutMs = 20000, int gapMs = 250, ViewPixels* last = nullptr) const {
         ViewPixels before = Grab();
         return WaitPicture(
@@ -222,23 +220,11 @@ public:
     Window frame = 0, view = 0;
 
 private:
+    // The frame's largest child, once it is big enough to be its 3D view.
     bool FindView() {
-        Window root = 0, parent = 0, *kids = nullptr;
-        unsigned n = 0;
-        view = 0;
-        long best = 0;
-        if (XQueryTree(d, frame, &root, &parent, &kids, &n)) {
-            for (unsigned i = 0; i < n; ++i) {
-                XWindowAttributes a{};
-                if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                    long(a.width) * a.height > best) {
-                    best = long(a.width) * a.height;
-                    view = kids[i];
-                }
-            }
-            if (kids) XFree(kids);
-        }
-        return view != 0 && best > 10000;
+        view = x.LargestChild(frame);
+        XWindowAttributes a{};
+        return view && XGetWindowAttributes(d, view, &a) && long(a.width) * a.height > 10000;
     }
 };
 

@@ -109,13 +109,7 @@ public:
     }
     // Presses and lets go of key, with Alt held when alt is set.
     void Key(KeySym key, bool alt = false) const {
-        const KeyCode altCode = XKeysymToKeycode(m_d, XK_Alt_L);
-        const KeyCode code = XKeysymToKeycode(m_d, key);
-        if (alt) XTestFakeKeyEvent(m_d, altCode, True, 0);
-        XTestFakeKeyEvent(m_d, code, True, 0);
-        XTestFakeKeyEvent(m_d, code, False, 0);
-        if (alt) XTestFakeKeyEvent(m_d, altCode, False, 0);
-        XSync(m_d, False);
+        Press(key, alt ? std::vector<KeySym>{XK_Alt_L} : std::vector<KeySym>{});
     }
     // Presses and lets go of key with the modifiers (XK_Control_L, XK_Shift_L, XK_Alt_L)
     // held, in order.

@@ -116,10 +116,11 @@ bool MatchInlineDelivery(InlineQueue& queue, const std::string& url, const std::
 bool MatchTextureDelivery(TextureQueue& queue, const std::string& url, const std::string& localFile,
                           const std::string& currentUrl);
 
-// One tick of a pump, newest request first: waiting requests are started; the first
-// ready one (of the inline pump: up to maxAttach of those ready when the tick began) is
-// taken out, handed over (attach / decode) and deleted, and the tick ends. The inline
-// pump returns how many it handed over. decodingTexture guards the texture pump against
+// One tick of a pump, newest request first: waiting requests are started, then ready
+// ones are taken out, handed over (attach / decode) and deleted: the texture pump's
+// first ready one, the inline pump's up to maxAttach of those ready when the tick began
+// (requests their files add wait for the next tick). The inline pump returns how many
+// it handed over. decodingTexture guards the texture pump against
 // re-entry.
 int PumpInlineQueue(InlineQueue& queue, const std::function<void(CUrlRequest&)>& attach,
                     int maxAttach = 1);

@@ -7,14 +7,9 @@ using namespace navgui;
 
 namespace {
 
-// Pumps the event loop until done() holds, for at most ms; whether it held.
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (!done()) {
-        if (wxGetLocalTimeMillis() >= end) return false;
-        PumpFor(5);
-    }
-    return true;
+// The event loop run until done() holds, for at most 3 s; whether it held.
+bool PumpUntil(const std::function<bool()>& done) {
+    return wxtest::PumpUntil(done, 3000);
 }
 
 int Pictures(Instance& in = g_a) {

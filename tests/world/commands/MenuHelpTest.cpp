@@ -362,7 +362,9 @@ TEST(Help, PagesDescribeTheDialogsAndPadsAsTheyAre) {
     };
     const std::string options = HelpPage("options.html");
     const std::regex heading("<h3>([^<]+)</h3>");
+    size_t headings = 0;
     for (std::sregex_iterator m(options.begin(), options.end(), heading), end; m != end; ++m) {
+        ++headings;
         const std::string name = (*m)[1];
         SCOPED_TRACE(name);
         const Section* section = nullptr;
@@ -375,6 +377,7 @@ TEST(Help, PagesDescribeTheDialogsAndPadsAsTheyAre) {
         frame->RouteCommand(section->command);
         EXPECT_EQ(answers.titles, std::vector<std::string>{section->title});
     }
+    EXPECT_EQ(headings, std::size(sections)) << "the page's sections were not all read";
 
     // The viewing options' arrows step as the page says.
     EXPECT_NE(options.find("they step by 0.1 (by 1 for the height)"), std::string::npos);
