@@ -3,6 +3,7 @@
 
 #include "host/Url.h"
 #include "platform/Text.h"
+#include "platform/WriteAll.h"
 
 #include <curl/curl.h>
 #include <dirent.h>
@@ -26,18 +27,7 @@ int CreateOutput(const std::string& dir, const std::string& name, std::string* p
     return open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
+using platform::WriteAll;
 
 FetchResult FetchFile(const std::string& url, const std::string& dir, const FetchLimits& limits,
                       const std::atomic<bool>* cancel) {

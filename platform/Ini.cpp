@@ -2,6 +2,7 @@
 #include "platform/Ini.h"
 
 #include "platform/Text.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,20 +187,8 @@ bool IniFile::Save() const {
     // new files stay 0600.
     struct stat st;
     if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-    std::string text = Serialize();
-    const char* p = text.data();
-    size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    const std::string text = Serialize();
+    bool ok = WriteAll(fd, text.data(), text.size());
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && rename(name.data(), target.c_str()) != 0) ok = false;

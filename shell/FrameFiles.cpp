@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "multiuser/Avatar.h"
@@ -14,6 +12,7 @@
 #include "multiuser/MuProtocol.h"
 #include "multiuser/TravelersBar.h"
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/PluginApp.h"
 
@@ -38,9 +37,7 @@ std::string BaseName(const std::string& path) {
 
 const FileKind* KindOf(const std::string& name) {
     // The base name decides: a folder called "x.wav" does not make its files sounds.
-    std::string lower = BaseName(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string lower = platform::ToLower(BaseName(name));
     for (const FileKind& k : kFileKinds)
         if (lower.find(k.extension) != std::string::npos) return &k;
     return nullptr;
@@ -48,8 +45,8 @@ const FileKind* KindOf(const std::string& name) {
 
 // Why a file cannot go to one user in one message; empty when it can.
 std::string WhyFileCannotGo(const std::string& path) {
-    const std::string name = BaseName(path);
-    if (name.size() > multiuser::kMuMaxStringLength)
+    const std::string name = multiuser::WireFileName(path);
+    if (name.empty())
         return "its name is longer than " + std::to_string(multiuser::kMuMaxStringLength) +
                " bytes.";
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -60,7 +57,8 @@ std::string WhyFileCannotGo(const std::string& path) {
     if (st.st_size == 0) return "it is empty.";
     if (multiuser::MuFileMessageLength(1, name.size(), uint64_t(st.st_size)) >
         multiuser::kMuMaxFrameLength)
-        return "it is larger than one message carries (16 MiB).";
+        return "it is larger than one message carries (" +
+               std::to_string(multiuser::kMuMaxFrameLength >> 20) + " MiB).";
     return {};
 }
 

@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/WriteAll.h"
 
 namespace {
 
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+using platform::WriteAll;
 
 // The gzip file at path, opened for reading: a regular file whose data start with
 // gzip's magic. `mode` gets its permission bits.

@@ -11,22 +11,14 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/WriteAll.h"
 
 namespace controls {
 namespace {
 
 std::atomic<unsigned long> g_nCacheFileCount{0};
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t w = write(fd, data, size);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        size -= size_t(w);
-    }
-    return true;
-}
+using platform::WriteAll;
 
 }  // namespace
 
